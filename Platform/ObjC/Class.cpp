@@ -1,0 +1,219 @@
+#include "Class.h"
+
+#include "RuntimeInternal.h"
+#include "Runtime.h"
+
+#include <shared_mutex>
+
+namespace {
+
+std::shared_mutex& keyAccessorMutex()
+{
+    static auto* mutex = new std::shared_mutex;
+    return *mutex;
+}
+
+std::string capitalized(std::string_view key)
+{
+    std::string text(key);
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
+        text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    return text;
+}
+
+// Splits a method encoding into its types, skipping offsets and qualifiers.
+std::vector<std::string> splitTypes(std::string_view types)
+{
+    std::vector<std::string> out;
+    size_t i = 0;
+    auto skipDigits = [&] {
+        while (i < types.size() && types[i] >= '0' && types[i] <= '9')
+            ++i;
+    };
+    while (i < types.size()) {
+        size_t start = i;
+        while (i < types.size() && std::string_view("rnNoORV^").find(types[i]) != std::string_view::npos)
+            ++i;
+        if (i >= types.size())
+            break;
+        char c = types[i];
+        if (c == '{' || c == '(' || c == '[') {
+            char close = c == '{' ? '}' : c == '(' ? ')' : ']';
+            int depth = 0;
+            for (; i < types.size(); ++i) {
+                if (types[i] == c)
+                    ++depth;
+                else if (types[i] == close && --depth == 0) {
+                    ++i;
+                    break;
+                }
+            }
+        } else if (c == '@' && i + 1 < types.size() && types[i + 1] == '"') {
+            size_t end = types.find('"', i + 2);
+            i = end == std::string_view::npos ? types.size() : end + 1;
+        } else {
+            ++i;
+        }
+        out.emplace_back(types.substr(start, i - start));
+        skipDigits();
+    }
+    return out;
+}
+
+}
+
+namespace objc {
+
+std::string Method::returnType() const
+{
+    auto types = splitTypes(*impl.types);
+    return types.empty() ? std::string() : types.front();
+}
+
+std::vector<std::string> Method::argumentTypes() const
+{
+    auto types = splitTypes(*impl.types);
+    if (!types.empty())
+        types.erase(types.begin());
+    return types;
+}
+
+}
+
+Class::Class(std::string name, Class* superclass, Factory factory)
+    : m_name(std::move(name))
+    , m_superclass(superclass)
+    , m_factory(factory)
+{
+}
+
+bool Class::isSubclassOfClass(const Class* other) const
+{
+    for (const Class* cls = this; cls; cls = cls->m_superclass) {
+        if (cls == other)
+            return true;
+    }
+    return false;
+}
+
+std::vector<objc::Method> Class::methods() const
+{
+    auto& state = RuntimeState::shared();
+    std::lock_guard lock(state.mutex);
+    std::vector<objc::Method> list;
+    for (auto& [sel, method] : m_ownMethods.methods)
+        list.push_back(method);
+    std::sort(list.begin(), list.end(), [](auto& a, auto& b) { return a.sel->name < b.sel->name; });
+    return list;
+}
+
+std::vector<objc::Method> Class::classMethods() const
+{
+    auto& state = RuntimeState::shared();
+    std::lock_guard lock(state.mutex);
+    std::vector<objc::Method> list;
+    for (auto& [sel, method] : m_ownClassMethods.methods)
+        list.push_back(method);
+    std::sort(list.begin(), list.end(), [](auto& a, auto& b) { return a.sel->name < b.sel->name; });
+    return list;
+}
+
+const objc::Method* Class::lookup(std::atomic<const objc::MethodTable*>& cache, OwnTable own, SEL sel) const
+{
+    const objc::MethodTable* table = cache.load(std::memory_order_acquire);
+    if (!table)
+        table = buildCache(own);
+    auto it = table->methods.find(sel);
+    return it == table->methods.end() ? nullptr : &it->second;
+}
+
+const objc::MethodTable* Class::buildCache(OwnTable own) const
+{
+    auto& state = RuntimeState::shared();
+    std::lock_guard lock(state.mutex);
+    auto& cache = own == &Class::m_ownMethods ? m_instanceCache : m_classCache;
+    if (auto* existing = cache.load(std::memory_order_acquire))
+        return existing;
+    std::vector<const Class*> chain;
+    for (const Class* cls = this; cls; cls = cls->m_superclass)
+        chain.push_back(cls);
+    auto* table = new objc::MethodTable;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        for (auto& [sel, method] : ((*it)->*own).methods)
+            table->methods.insert_or_assign(sel, method);
+    }
+    cache.store(table, std::memory_order_release);
+    return table;
+}
+
+const objc::Property* Class::property(std::string_view name) const
+{
+    for (const Class* cls = this; cls; cls = cls->m_superclass) {
+        for (auto& property : cls->m_properties) {
+            if (property.name == name)
+                return &property;
+        }
+    }
+    return nullptr;
+}
+
+const objc::Ivar* Class::ivar(std::string_view name) const
+{
+    for (const Class* cls = this; cls; cls = cls->m_superclass) {
+        for (auto& ivar : cls->m_ivars) {
+            if (ivar.name == name)
+                return &ivar;
+        }
+    }
+    return nullptr;
+}
+
+Class::KeyAccessor Class::accessorForKey(std::string_view key) const
+{
+    {
+        std::shared_lock lock(keyAccessorMutex());
+        if (auto it = m_keyAccessors.find(std::string(key)); it != m_keyAccessors.end())
+            return it->second;
+    }
+    KeyAccessor accessor;
+    if (key.empty())
+        return accessor;
+    if (const objc::Property* property = this->property(key)) {
+        accessor.getter = property->getter;
+        accessor.setter = property->setter;
+    } else {
+        std::string capital = capitalized(key);
+        for (std::string name : { std::string(key), "is" + capital, "get" + capital }) {
+            SEL sel = sel_lookupName(name);
+            const objc::Method* method = sel ? instanceMethod(sel) : nullptr;
+            if (method && method->isGetter) {
+                accessor.getter = sel;
+                break;
+            }
+        }
+    }
+    if (!accessor.getter) {
+        std::string capital = capitalized(key);
+        for (std::string name : { "_" + std::string(key), "_is" + capital, std::string(key), "is" + capital }) {
+            if ((accessor.ivar = ivar(name)))
+                break;
+        }
+    }
+    // Only keys that exist are remembered, so names from outside cannot grow the table.
+    if (accessor.getter || accessor.ivar) {
+        std::unique_lock lock(keyAccessorMutex());
+        m_keyAccessors.emplace(std::string(key), accessor);
+    }
+    return accessor;
+}
+
+bool Protocol::conformsTo(const Protocol* other) const
+{
+    if (this == other)
+        return true;
+    for (Protocol* protocol : m_incorporated) {
+        if (protocol->conformsTo(other))
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "NSObject.h"
+
+#include <atomic>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class Protocol;
+
+using IMP = void (*)();
+
+namespace objc {
+
+struct Method;
+// Calls a zero-argument method and boxes its result (NSNumber, NSValue or the object).
+using BoxedGetter = Ref<NSObject> (*)(const Method& method, NSObject* self);
+// Calls a one-argument void method with an unboxed value; throws on a wrong kind.
+using BoxedSetter = void (*)(const Method& method, NSObject* self, NSObject* value);
+
+// An implementation together with what it was derived from: its canonical
+// signature's encoding and the boxing adapters that signature allows.
+struct TypedImp {
+    IMP imp { nullptr };
+    const std::string* types { nullptr };
+    BoxedGetter boxedGetter { nullptr };
+    BoxedSetter boxedSetter { nullptr };
+};
+
+struct Method {
+    SEL sel { nullptr };
+    TypedImp impl;
+    // Readable by key-value coding: property getters and registered getters.
+    bool isGetter { false };
+
+    const std::string& types() const { return *impl.types; }
+    std::string returnType() const;
+    std::vector<std::string> argumentTypes() const;
+};
+
+struct Property {
+    std::string name;
+    std::string type;
+    std::string attributes;
+    SEL getter { nullptr };
+    SEL setter { nullptr };
+};
+
+struct Ivar {
+    std::string name;
+    std::string type;
+    Ref<NSObject> (*get)(NSObject* self) { nullptr };
+    void (*set)(NSObject* self, NSObject* value) { nullptr };
+};
+
+struct MethodTable {
+    std::unordered_map<SEL, Method> methods;
+};
+
+}
+
+// One runtime class: immutable after load except for its method tables, which
+// class_addMethod and method exchange change on the main thread.
+class Class {
+public:
+    using Factory = Ref<NSObject> (*)();
+
+    Class(std::string name, Class* superclass, Factory factory);
+
+    const std::string& name() const { return m_name; }
+    Class* superclass() const { return m_superclass; }
+    bool isSubclassOfClass(const Class* other) const;
+
+    // Own adoptions only; see class_conformsToProtocol.
+    const std::vector<Protocol*>& protocols() const { return m_protocols; }
+    const std::vector<objc::Property>& properties() const { return m_properties; }
+    const std::vector<objc::Ivar>& ivars() const { return m_ivars; }
+    std::vector<objc::Method> methods() const;
+    std::vector<objc::Method> classMethods() const;
+
+    // Lookups through the superclasses.
+    const objc::Method* instanceMethod(SEL sel) const { return lookup(m_instanceCache, &Class::m_ownMethods, sel); }
+    const objc::Method* classMethod(SEL sel) const { return lookup(m_classCache, &Class::m_ownClassMethods, sel); }
+    const objc::Property* property(std::string_view name) const;
+    const objc::Ivar* ivar(std::string_view name) const;
+    bool instancesRespondToSelector(SEL sel) const { return instanceMethod(sel) != nullptr; }
+
+    bool isAbstract() const { return m_factory == nullptr; }
+    // Null for abstract classes.
+    Ref<NSObject> createInstance() const { return m_factory ? m_factory() : nullptr; }
+
+    // Key-value coding accessors, resolved once per key that exists.
+    struct KeyAccessor {
+        SEL getter { nullptr };
+        SEL setter { nullptr };
+        const objc::Ivar* ivar { nullptr };
+    };
+    KeyAccessor accessorForKey(std::string_view key) const;
+
+private:
+    template<typename T>
+    friend class objc::ClassBuilder;
+    friend struct RuntimeAccess;
+
+    using OwnTable = objc::MethodTable Class::*;
+    const objc::Method* lookup(std::atomic<const objc::MethodTable*>& cache, OwnTable own, SEL sel) const;
+    const objc::MethodTable* buildCache(OwnTable own) const;
+    void invalidateCaches();
+
+    std::string m_name;
+    Class* m_superclass;
+    Factory m_factory;
+    std::vector<Protocol*> m_protocols;
+    std::vector<objc::Property> m_properties;
+    std::vector<objc::Ivar> m_ivars;
+    std::vector<Class*> m_subclasses;
+    objc::MethodTable m_ownMethods;
+    objc::MethodTable m_ownClassMethods;
+    // Flattened snapshots; a replaced snapshot is retired, never freed, so a
+    // reader on another thread keeps a valid table.
+    mutable std::atomic<const objc::MethodTable*> m_instanceCache { nullptr };
+    mutable std::atomic<const objc::MethodTable*> m_classCache { nullptr };
+    mutable std::unordered_map<std::string, KeyAccessor> m_keyAccessors;
+};
+
+class Protocol {
+public:
+    explicit Protocol(std::string name)
+        : m_name(std::move(name))
+    {
+    }
+    const std::string& name() const { return m_name; }
+    const std::vector<Protocol*>& incorporated() const { return m_incorporated; }
+    bool conformsTo(const Protocol* other) const;
+
+private:
+    friend struct RuntimeAccess;
+    std::string m_name;
+    std::vector<Protocol*> m_incorporated;
+};

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "Ref.h"
+#include "Selector.h"
+
+#include <atomic>
+#include <string>
+#include <string_view>
+
+class Class;
+class Protocol;
+class NSObject;
+
+using id = NSObject*;
+
+namespace objc {
+template<typename T>
+class ClassBuilder;
+struct Associations;
+}
+
+// Declares a runtime class inside its C++ class. The C++ base must be the
+// runtime superclass; the class is described in its .cpp by OBJC_IMPLEMENT_CLASS
+// and an optional `static void describe(objc::ClassBuilder<Type>&)`.
+#define OBJC_CLASS_NAMED(Type, Name, Super)                          \
+public:                                                              \
+    using Superclass = Super;                                        \
+    static constexpr const char* className() { return Name; }        \
+    static ::Class* staticClass();                                   \
+    ::Class* isa() const override;                                   \
+                                                                     \
+private:
+
+#define OBJC_CLASS(Type, Super) OBJC_CLASS_NAMED(Type, #Type, Super)
+
+// The root of every runtime object: an intrusive atomic count, a weak-handle
+// anchor, the runtime class and key-value coding.
+class NSObject {
+public:
+    using Superclass = void;
+    static constexpr const char* className() { return "NSObject"; }
+    static Class* staticClass();
+    virtual Class* isa() const;
+
+    NSObject(const NSObject&) = delete;
+    NSObject& operator=(const NSObject&) = delete;
+    virtual ~NSObject();
+
+    void retain() const { m_refCount.fetch_add(1, std::memory_order_relaxed); }
+    void release() const;
+    bool tryRetain() const;
+    int retainCount() const { return m_refCount.load(std::memory_order_relaxed); }
+
+    bool isKindOfClass(const Class* cls) const;
+    bool isMemberOfClass(const Class* cls) const;
+    template<typename T>
+    bool isKindOf() const { return isKindOfClass(T::staticClass()); }
+    // Walks the superclasses, unlike class_conformsToProtocol.
+    bool conformsToProtocol(const Protocol* protocol) const;
+    bool respondsToSelector(SEL sel) const;
+
+    virtual std::string description() const;
+    virtual bool isEqual(const NSObject* other) const { return other == this; }
+    virtual size_t hash() const { return reinterpret_cast<size_t>(this); }
+
+    // Key-value coding over declared properties, registered getters and ivars
+    // only; an unknown key throws NSException "NSUndefinedKeyException".
+    virtual Ref<NSObject> valueForKey(std::string_view key);
+    Ref<NSObject> valueForKeyPath(std::string_view keyPath);
+    void setValue(NSObject* value, std::string_view key);
+
+    objc::WeakControl* weakControl() const;
+    objc::Associations* associations(bool create) const;
+
+    static void describe(objc::ClassBuilder<NSObject>& builder);
+
+protected:
+    NSObject() = default;
+
+private:
+    mutable std::atomic<int> m_refCount { 1 };
+    mutable std::atomic<objc::WeakControl*> m_weak { nullptr };
+    mutable std::atomic<objc::Associations*> m_associations { nullptr };
+};
+
+template<typename T>
+void WeakPtr<T>::assign(T* object)
+{
+    if (!object)
+        return;
+    m_control = static_cast<const NSObject*>(object)->weakControl();
+    m_control->retain();
+}
+
+// Downcast checked through the runtime class chain; null when the object is
+// of another class. Needs no C++ RTTI.
+template<typename T>
+T* objc_cast(NSObject* object)
+{
+    return object && object->isKindOf<T>() ? static_cast<T*>(object) : nullptr;
+}
+
+template<typename T, typename U>
+Ref<T> objc_cast(const Ref<U>& object)
+{
+    return Ref<T>(objc_cast<T>(static_cast<NSObject*>(object.get())));
+}
+
+Class* object_getClass(const NSObject* object);

@@ -1,0 +1,209 @@
+#include "NSString.h"
+
+#include "ClassBuilder.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+
+OBJC_IMPLEMENT_CLASS(NSString)
+
+namespace objc {
+
+namespace {
+
+// Decodes one code point; invalid input consumes one byte and yields U+FFFD.
+char32_t decodeOne(std::string_view text, size_t& i)
+{
+    auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    unsigned char lead = byte(i);
+    int extra;
+    char32_t cp;
+    if (lead < 0x80) {
+        ++i;
+        return lead;
+    } else if ((lead & 0xE0) == 0xC0) {
+        extra = 1;
+        cp = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        extra = 2;
+        cp = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        extra = 3;
+        cp = lead & 0x07;
+    } else {
+        ++i;
+        return 0xFFFD;
+    }
+    if (i + extra >= text.size()) {
+        ++i;
+        return 0xFFFD;
+    }
+    for (int k = 1; k <= extra; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) {
+            ++i;
+            return 0xFFFD;
+        }
+        cp = (cp << 6) | (byte(i + k) & 0x3F);
+    }
+    static constexpr char32_t minimum[] = { 0, 0x80, 0x800, 0x10000 };
+    if (cp < minimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        ++i;
+        return 0xFFFD;
+    }
+    i += extra + 1;
+    return cp;
+}
+
+void appendUtf8(std::string& out, char32_t cp)
+{
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+}
+
+std::u16string utf8ToUtf16(std::string_view utf8)
+{
+    std::u16string out;
+    out.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size();) {
+        char32_t cp = decodeOne(utf8, i);
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out += static_cast<char16_t>(0xD800 + (cp >> 10));
+            out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(cp);
+        }
+    }
+    return out;
+}
+
+std::string utf16ToUtf8(std::u16string_view utf16)
+{
+    std::string out;
+    out.reserve(utf16.size());
+    for (size_t i = 0; i < utf16.size(); ++i) {
+        char32_t unit = utf16[i];
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF) {
+            appendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (utf16[i + 1] - 0xDC00));
+            ++i;
+        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+            appendUtf8(out, 0xFFFD);
+        } else {
+            appendUtf8(out, unit);
+        }
+    }
+    return out;
+}
+
+std::string sanitizeUtf8(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();)
+        appendUtf8(out, decodeOne(text, i));
+    return out;
+}
+
+Ref<NSObject> Type<std::string>::hold(const std::string& value)
+{
+    return NSString::create(value);
+}
+
+std::string Type<std::string>::fromCanon(NSObject* value)
+{
+    if (!value)
+        return {};
+    if (auto* string = objc_cast<NSString>(value))
+        return string->UTF8String();
+    throwInvalidArgument("object is not an NSString");
+}
+
+}
+
+Ref<NSString> NSString::stringWithCharacters(std::u16string_view characters)
+{
+    return create(objc::utf16ToUtf8(characters));
+}
+
+std::u16string NSString::utf16() const
+{
+    return objc::utf8ToUtf16(m_utf8);
+}
+
+NSUInteger NSString::length() const
+{
+    bool ascii = true;
+    for (unsigned char c : m_utf8)
+        ascii &= c < 0x80;
+    return ascii ? m_utf8.size() : utf16().size();
+}
+
+unichar NSString::characterAtIndex(NSUInteger index) const
+{
+    auto units = utf16();
+    if (index >= units.size())
+        NSException::raise(NSRangeException, objc::format("-[NSString characterAtIndex:]: Range or index out of bounds (%lu of %lu)", index, units.size()));
+    return units[index];
+}
+
+NSComparisonResult NSString::compare(const NSString* other) const
+{
+    int result = m_utf8.compare(other ? other->m_utf8 : std::string());
+    return result < 0 ? NSOrderedAscending : result > 0 ? NSOrderedDescending : NSOrderedSame;
+}
+
+double NSString::doubleValue() const
+{
+    return std::strtod(m_utf8.c_str(), nullptr);
+}
+
+NSInteger NSString::integerValue() const
+{
+    return std::strtol(m_utf8.c_str(), nullptr, 10);
+}
+
+bool NSString::boolValue() const
+{
+    // As on the platform: leading blanks, then Y, y, T, t or a non-zero digit.
+    for (char c : m_utf8) {
+        if (c == ' ' || c == '\t' || c == '\n')
+            continue;
+        if (c == '+' || c == '-' || c == '0')
+            continue;
+        return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
+    }
+    return false;
+}
+
+bool NSString::isEqual(const NSObject* other) const
+{
+    auto* string = objc_cast<NSString>(const_cast<NSObject*>(other));
+    return string && string->m_utf8 == m_utf8;
+}
+
+size_t NSString::hash() const
+{
+    return std::hash<std::string>()(m_utf8);
+}
+
+void NSString::describe(objc::ClassBuilder<NSString>& builder)
+{
+    builder.getter<&NSString::length>("length");
+}

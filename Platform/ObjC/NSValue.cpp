@@ -1,0 +1,168 @@
+#include "NSValue.h"
+
+#include "ClassBuilder.h"
+
+#include <cmath>
+#include <functional>
+
+OBJC_IMPLEMENT_CLASS(NSValue)
+OBJC_IMPLEMENT_CLASS(NSNumber)
+OBJC_IMPLEMENT_CLASS(NSBooleanNumber)
+
+NSValue::NSValue(const void* bytes, size_t size, std::string type)
+    : m_type(std::move(type))
+    , m_bytes(static_cast<const unsigned char*>(bytes), static_cast<const unsigned char*>(bytes) + size)
+{
+}
+
+std::string NSValue::description() const
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string hex = "<";
+    for (size_t i = 0; i < m_bytes.size(); ++i) {
+        if (i && i % 4 == 0)
+            hex += ' ';
+        hex += digits[m_bytes[i] >> 4];
+        hex += digits[m_bytes[i] & 15];
+    }
+    return hex + ">";
+}
+
+bool NSValue::isEqual(const NSObject* other) const
+{
+    auto* value = objc_cast<NSValue>(const_cast<NSObject*>(other));
+    return value && !value->isKindOf<NSNumber>() && value->m_type == m_type && value->m_bytes == m_bytes;
+}
+
+size_t NSValue::hash() const
+{
+    return std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(m_bytes.data()), m_bytes.size()));
+}
+
+namespace {
+
+template<typename T>
+T read(const std::vector<unsigned char>& bytes)
+{
+    T value {};
+    std::memcpy(&value, bytes.data(), std::min(sizeof(T), bytes.size()));
+    return value;
+}
+
+}
+
+Ref<NSNumber> NSNumber::numberWithBool(bool value)
+{
+    static NSBooleanNumber* yes = make<NSBooleanNumber>(true).leak();
+    static NSBooleanNumber* no = make<NSBooleanNumber>(false).leak();
+    return Ref<NSNumber>(value ? yes : no);
+}
+
+bool NSNumber::isBoolean() const
+{
+    return m_type == "B";
+}
+
+bool NSNumber::isFloatingPoint() const
+{
+    return m_type == "f" || m_type == "d";
+}
+
+long long NSNumber::longLongValue() const
+{
+    switch (m_type[0]) {
+    case 'B':
+        return read<bool>(m_bytes);
+    case 'c':
+        return read<signed char>(m_bytes);
+    case 'C':
+        return read<unsigned char>(m_bytes);
+    case 's':
+        return read<short>(m_bytes);
+    case 'S':
+        return read<unsigned short>(m_bytes);
+    case 'i':
+        return read<int>(m_bytes);
+    case 'I':
+        return read<unsigned>(m_bytes);
+    case 'q':
+        return read<long>(m_bytes);
+    case 'Q':
+        return static_cast<long long>(read<unsigned long>(m_bytes));
+    case 'f':
+    case 'd': {
+        double d = doubleValue();
+        if (std::isnan(d))
+            return 0;
+        if (d >= 9.2233720368547758e18)
+            return std::numeric_limits<long long>::max();
+        if (d <= -9.2233720368547758e18)
+            return std::numeric_limits<long long>::min();
+        return static_cast<long long>(d);
+    }
+    }
+    return 0;
+}
+
+unsigned long long NSNumber::unsignedLongLongValue() const
+{
+    if (m_type == "Q")
+        return read<unsigned long>(m_bytes);
+    return static_cast<unsigned long long>(longLongValue());
+}
+
+double NSNumber::doubleValue() const
+{
+    if (m_type == "f")
+        return read<float>(m_bytes);
+    if (m_type == "d")
+        return read<double>(m_bytes);
+    if (m_type == "Q")
+        return static_cast<double>(read<unsigned long>(m_bytes));
+    return static_cast<double>(longLongValue());
+}
+
+bool NSNumber::boolValue() const
+{
+    return isFloatingPoint() ? doubleValue() != 0 : unsignedLongLongValue() != 0;
+}
+
+std::string NSNumber::stringValue() const
+{
+    if (isFloatingPoint())
+        return objc::format(m_type == "f" ? "%.7g" : "%.17g", doubleValue());
+    if (m_type == "Q")
+        return std::to_string(unsignedLongLongValue());
+    return std::to_string(longLongValue());
+}
+
+NSComparisonResult NSNumber::compare(const NSNumber* other) const
+{
+    if (!other)
+        return NSOrderedDescending;
+    if (isFloatingPoint() || other->isFloatingPoint()) {
+        double a = doubleValue(), b = other->doubleValue();
+        return a < b ? NSOrderedAscending : a > b ? NSOrderedDescending : NSOrderedSame;
+    }
+    if (m_type == "Q" || other->m_type == "Q") {
+        bool aNegative = m_type != "Q" && longLongValue() < 0;
+        bool bNegative = other->m_type != "Q" && other->longLongValue() < 0;
+        if (aNegative != bNegative)
+            return aNegative ? NSOrderedAscending : NSOrderedDescending;
+        unsigned long long a = unsignedLongLongValue(), b = other->unsignedLongLongValue();
+        return a < b ? NSOrderedAscending : a > b ? NSOrderedDescending : NSOrderedSame;
+    }
+    long long a = longLongValue(), b = other->longLongValue();
+    return a < b ? NSOrderedAscending : a > b ? NSOrderedDescending : NSOrderedSame;
+}
+
+bool NSNumber::isEqual(const NSObject* other) const
+{
+    auto* number = objc_cast<NSNumber>(const_cast<NSObject*>(other));
+    return number && compare(number) == NSOrderedSame;
+}
+
+size_t NSNumber::hash() const
+{
+    return std::hash<double>()(doubleValue());
+}

@@ -1,0 +1,29 @@
+# Every library is one folder of flat sources; new files are picked up without editing lists.
+function(bv_add_library name dir)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${dir}/*.cpp")
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/${dir}")
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# Links static libraries whole, so registrations and load hooks in otherwise
+# unreferenced object files survive the link.
+function(bv_link_whole target)
+  foreach(lib IN LISTS ARGN)
+    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+  endforeach()
+endfunction()
+
+# One test program per folder of Tests/, registered test by test with ctest.
+include(GoogleTest)
+function(bv_add_test_suite name dir)
+  cmake_parse_arguments(ARG "" "" "LIBS;WHOLE" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/Tests/${dir}/*.cpp")
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE BVTestSupport ${ARG_LIBS})
+  if(ARG_WHOLE)
+    bv_link_whole(${name} ${ARG_WHOLE})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 120)
+endfunction()
