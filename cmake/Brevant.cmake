@@ -7,11 +7,13 @@ function(bv_add_library name dir)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# Links static libraries whole, so registrations and load hooks in otherwise
-# unreferenced object files survive the link.
+# Links static libraries whole, so class registrations and load hooks in object
+# files that nothing references survive the link. Raw flags rather than
+# $<LINK_LIBRARY:WHOLE_ARCHIVE>, which refuses a library that also arrives
+# through ordinary transitive links.
 function(bv_link_whole target)
   foreach(lib IN LISTS ARGN)
-    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+    target_link_libraries(${target} PRIVATE -Wl,--whole-archive $<TARGET_FILE:${lib}> -Wl,--no-whole-archive ${lib})
   endforeach()
 endfunction()
 
@@ -21,9 +23,10 @@ function(bv_add_test_suite name dir)
   cmake_parse_arguments(ARG "" "" "LIBS;WHOLE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/Tests/${dir}/*.cpp")
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE BVTestSupport ${ARG_LIBS})
+  # Whole archives first: an archive already scanned normally would be pulled twice.
   if(ARG_WHOLE)
     bv_link_whole(${name} ${ARG_WHOLE})
   endif()
+  target_link_libraries(${name} PRIVATE BVTestSupport ${ARG_LIBS})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 120)
 endfunction()

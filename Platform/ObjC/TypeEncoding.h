@@ -203,10 +203,11 @@ std::string fieldEncodings()
 
 // Gives a plain structure its encoding: OBJC_STRUCT(CGPoint, &CGPoint::x, &CGPoint::y)
 // encodes as "{CGPoint=dd}".
-#define OBJC_STRUCT(Struct, ...)                                                          \
+#define OBJC_STRUCT_NAMED(Struct, Name, ...)                                              \
     template<>                                                                            \
     struct objc::StructInfo<Struct> {                                                     \
         static constexpr bool isStruct = true;                                            \
-        static constexpr const char* name = #Struct;                                      \
+        static constexpr const char* name = Name;                                         \
         static std::string fields() { return ::objc::fieldEncodings<__VA_ARGS__>(); }     \
     };
+#define OBJC_STRUCT(Struct, ...) OBJC_STRUCT_NAMED(Struct, #Struct, __VA_ARGS__)
