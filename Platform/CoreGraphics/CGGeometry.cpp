@@ -264,8 +264,3 @@ std::string NSStringFromUIEdgeInsets(UIEdgeInsets i)
 {
     return "{" + number(i.top) + ", " + number(i.left) + ", " + number(i.bottom) + ", " + number(i.right) + "}";
 }
-
-std::string NSStringFromRange(NSRange range)
-{
-    return "{" + std::to_string(range.location) + ", " + std::to_string(range.length) + "}";
-}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NSRange.h"
 #include "NSString.h"
 #include "TypeEncoding.h"
 
@@ -43,11 +44,6 @@ struct UIEdgeInsets {
     bool operator==(const UIEdgeInsets&) const = default;
 };
 
-struct NSRange {
-    NSUInteger location { 0 };
-    NSUInteger length { 0 };
-    bool operator==(const NSRange&) const = default;
-};
 
 OBJC_STRUCT(CGPoint, &CGPoint::x, &CGPoint::y)
 OBJC_STRUCT(CGSize, &CGSize::width, &CGSize::height)
@@ -55,7 +51,6 @@ OBJC_STRUCT(CGRect, &CGRect::origin, &CGRect::size)
 OBJC_STRUCT(CGVector, &CGVector::dx, &CGVector::dy)
 OBJC_STRUCT(CGAffineTransform, &CGAffineTransform::a, &CGAffineTransform::b, &CGAffineTransform::c, &CGAffineTransform::d, &CGAffineTransform::tx, &CGAffineTransform::ty)
 OBJC_STRUCT(UIEdgeInsets, &UIEdgeInsets::top, &UIEdgeInsets::left, &UIEdgeInsets::bottom, &UIEdgeInsets::right)
-OBJC_STRUCT_NAMED(NSRange, "_NSRange", &NSRange::location, &NSRange::length)
 
 inline constexpr CGPoint CGPointZero {};
 inline constexpr CGSize CGSizeZero {};
@@ -63,16 +58,11 @@ inline constexpr CGRect CGRectZero {};
 extern const CGRect CGRectNull;
 inline constexpr CGAffineTransform CGAffineTransformIdentity {};
 inline constexpr UIEdgeInsets UIEdgeInsetsZero {};
-inline constexpr NSUInteger NSNotFoundLocation = static_cast<NSUInteger>(-1) >> 1;
 
 inline CGPoint CGPointMake(CGFloat x, CGFloat y) { return { x, y }; }
 inline CGSize CGSizeMake(CGFloat width, CGFloat height) { return { width, height }; }
 inline CGRect CGRectMake(CGFloat x, CGFloat y, CGFloat width, CGFloat height) { return { { x, y }, { width, height } }; }
 inline UIEdgeInsets UIEdgeInsetsMake(CGFloat top, CGFloat left, CGFloat bottom, CGFloat right) { return { top, left, bottom, right }; }
-inline NSRange NSMakeRange(NSUInteger location, NSUInteger length) { return { location, length }; }
-inline NSUInteger NSMaxRange(NSRange range) { return range.location + range.length; }
-inline bool NSLocationInRange(NSUInteger location, NSRange range) { return location >= range.location && location - range.location < range.length; }
-inline bool NSEqualRanges(NSRange a, NSRange b) { return a == b; }
 
 CGRect CGRectStandardize(CGRect rect);
 CGFloat CGRectGetMinX(CGRect rect);
@@ -125,4 +115,3 @@ std::string NSStringFromCGSize(CGSize size);
 std::string NSStringFromCGRect(CGRect rect);
 std::string NSStringFromCGAffineTransform(CGAffineTransform t);
 std::string NSStringFromUIEdgeInsets(UIEdgeInsets insets);
-std::string NSStringFromRange(NSRange range);
