@@ -68,6 +68,8 @@ public:
     virtual Ref<NSObject> valueForKey(std::string_view key);
     Ref<NSObject> valueForKeyPath(std::string_view keyPath);
     void setValue(NSObject* value, std::string_view key);
+    template<typename T>
+    void setValue(const Ref<T>& value, std::string_view key) { setValue(static_cast<NSObject*>(value.get()), key); }
 
     objc::WeakControl* weakControl() const;
     objc::Associations* associations(bool create) const;
