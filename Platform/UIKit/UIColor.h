@@ -1,0 +1,44 @@
+#pragma once
+
+#include "CGColor.h"
+#include "NSObject.h"
+
+class UIColor : public NSObject {
+    OBJC_CLASS(UIColor, NSObject)
+public:
+    explicit UIColor(Ref<CGColor> color = CGColor::createGray(0, 1))
+        : m_color(std::move(color))
+    {
+    }
+    static Ref<UIColor> colorWithWhite(CGFloat white, CGFloat alpha);
+    static Ref<UIColor> colorWithRed(CGFloat red, CGFloat green, CGFloat blue, CGFloat alpha);
+    static Ref<UIColor> colorWithCGColor(CGColor* color);
+
+    static Ref<UIColor> blackColor();
+    static Ref<UIColor> darkGrayColor();
+    static Ref<UIColor> lightGrayColor();
+    static Ref<UIColor> whiteColor();
+    static Ref<UIColor> grayColor();
+    static Ref<UIColor> redColor();
+    static Ref<UIColor> greenColor();
+    static Ref<UIColor> blueColor();
+    static Ref<UIColor> cyanColor();
+    static Ref<UIColor> yellowColor();
+    static Ref<UIColor> magentaColor();
+    static Ref<UIColor> orangeColor();
+    static Ref<UIColor> purpleColor();
+    static Ref<UIColor> brownColor();
+    static Ref<UIColor> clearColor();
+
+    CGColor* CGColor() const { return m_color.get(); }
+    Ref<UIColor> colorWithAlphaComponent(CGFloat alpha) const;
+    bool getRed(CGFloat* red, CGFloat* green, CGFloat* blue, CGFloat* alpha) const;
+    bool getWhite(CGFloat* white, CGFloat* alpha) const;
+
+    bool isEqual(const NSObject* other) const override;
+    size_t hash() const override { return m_color->hash(); }
+    std::string description() const override;
+
+private:
+    Ref<::CGColor> m_color;
+};
