@@ -6,13 +6,13 @@
 class UIColor : public NSObject {
     OBJC_CLASS(UIColor, NSObject)
 public:
-    explicit UIColor(Ref<CGColor> color = CGColor::createGray(0, 1))
+    explicit UIColor(Ref<::CGColor> color = ::CGColor::createGray(0, 1))
         : m_color(std::move(color))
     {
     }
     static Ref<UIColor> colorWithWhite(CGFloat white, CGFloat alpha);
     static Ref<UIColor> colorWithRed(CGFloat red, CGFloat green, CGFloat blue, CGFloat alpha);
-    static Ref<UIColor> colorWithCGColor(CGColor* color);
+    static Ref<UIColor> colorWithCGColor(::CGColor* color);
 
     static Ref<UIColor> blackColor();
     static Ref<UIColor> darkGrayColor();
@@ -30,7 +30,7 @@ public:
     static Ref<UIColor> brownColor();
     static Ref<UIColor> clearColor();
 
-    CGColor* CGColor() const { return m_color.get(); }
+    ::CGColor* CGColor() const { return m_color.get(); }
     Ref<UIColor> colorWithAlphaComponent(CGFloat alpha) const;
     bool getRed(CGFloat* red, CGFloat* green, CGFloat* blue, CGFloat* alpha) const;
     bool getWhite(CGFloat* white, CGFloat* alpha) const;
