@@ -3,13 +3,18 @@
 #include "RuntimeInternal.h"
 #include "Runtime.h"
 
-#include <shared_mutex>
+#include <algorithm>
+#include <mutex>
+
+struct Class::KeyTable {
+    std::unordered_map<std::string, KeyAccessor, TransparentHash, std::equal_to<>> keys;
+};
 
 namespace {
 
-std::shared_mutex& keyAccessorMutex()
+std::mutex& keyAccessorMutex()
 {
-    static auto* mutex = new std::shared_mutex;
+    static auto* mutex = new std::mutex;
     return *mutex;
 }
 
@@ -170,9 +175,8 @@ const objc::Ivar* Class::ivar(std::string_view name) const
 
 Class::KeyAccessor Class::accessorForKey(std::string_view key) const
 {
-    {
-        std::shared_lock lock(keyAccessorMutex());
-        if (auto it = m_keyAccessors.find(std::string(key)); it != m_keyAccessors.end())
+    if (const KeyTable* table = m_keyAccessors.load(std::memory_order_acquire)) {
+        if (auto it = table->keys.find(key); it != table->keys.end())
             return it->second;
     }
     KeyAccessor accessor;
@@ -201,8 +205,16 @@ Class::KeyAccessor Class::accessorForKey(std::string_view key) const
     }
     // Only keys that exist are remembered, so names from outside cannot grow the table.
     if (accessor.getter || accessor.ivar) {
-        std::unique_lock lock(keyAccessorMutex());
-        m_keyAccessors.emplace(std::string(key), accessor);
+        std::lock_guard lock(keyAccessorMutex());
+        const KeyTable* old = m_keyAccessors.load(std::memory_order_acquire);
+        auto* table = old ? new KeyTable(*old) : new KeyTable;
+        table->keys.emplace(std::string(key), accessor);
+        m_keyAccessors.store(table, std::memory_order_release);
+        // The old snapshot may still be read on another thread: kept, never freed.
+        if (old) {
+            static auto* retired = new std::vector<const KeyTable*>;
+            retired->push_back(old);
+        }
     }
     return accessor;
 }

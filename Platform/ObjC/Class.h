@@ -121,7 +121,9 @@ private:
     // reader on another thread keeps a valid table.
     mutable std::atomic<const objc::MethodTable*> m_instanceCache { nullptr };
     mutable std::atomic<const objc::MethodTable*> m_classCache { nullptr };
-    mutable std::unordered_map<std::string, KeyAccessor> m_keyAccessors;
+    struct KeyTable;
+    // Copy-on-write snapshot of resolved keys, read without locking.
+    mutable std::atomic<const KeyTable*> m_keyAccessors { nullptr };
 };
 
 class Protocol {

@@ -149,7 +149,7 @@ struct MemberThunk {
 // Calls a static function as a class method; a leading Class* receives the receiver.
 template<auto F, typename Unused, typename R, typename... P>
 struct ClassThunk {
-    static CanonRetOf<R> call(Class* self, SEL, CanonOf<P>... args)
+    static CanonRetOf<R> call(Class*, SEL, CanonOf<P>... args)
     {
         return convertResult<R>([&]() -> decltype(auto) { return F(Type<Bare<P>>::fromCanon(args)...); });
     }

@@ -9,21 +9,31 @@ OBJC_IMPLEMENT_CLASS(NSValue)
 OBJC_IMPLEMENT_CLASS(NSNumber)
 OBJC_IMPLEMENT_CLASS(NSBooleanNumber)
 
-NSValue::NSValue(const void* bytes, size_t size, std::string type)
-    : m_type(std::move(type))
-    , m_bytes(static_cast<const unsigned char*>(bytes), static_cast<const unsigned char*>(bytes) + size)
+NSValue::NSValue(const void* bytes, size_t size, const std::string* type)
+    : m_type(type)
+    , m_size(size)
 {
+    if (size > sizeof(m_inline))
+        m_heap = new unsigned char[size];
+    std::memcpy(const_cast<unsigned char*>(this->bytes()), bytes, size);
+}
+
+NSValue::~NSValue()
+{
+    if (m_size > sizeof(m_inline))
+        delete[] m_heap;
 }
 
 std::string NSValue::description() const
 {
     static const char digits[] = "0123456789abcdef";
     std::string hex = "<";
-    for (size_t i = 0; i < m_bytes.size(); ++i) {
+    const unsigned char* data = bytes();
+    for (size_t i = 0; i < m_size; ++i) {
         if (i && i % 4 == 0)
             hex += ' ';
-        hex += digits[m_bytes[i] >> 4];
-        hex += digits[m_bytes[i] & 15];
+        hex += digits[data[i] >> 4];
+        hex += digits[data[i] & 15];
     }
     return hex + ">";
 }
@@ -31,21 +41,21 @@ std::string NSValue::description() const
 bool NSValue::isEqual(const NSObject* other) const
 {
     auto* value = objc_cast<NSValue>(const_cast<NSObject*>(other));
-    return value && !value->isKindOf<NSNumber>() && value->m_type == m_type && value->m_bytes == m_bytes;
+    return value && !value->isKindOf<NSNumber>() && value->m_type == m_type && value->m_size == m_size && std::memcmp(value->bytes(), bytes(), m_size) == 0;
 }
 
 size_t NSValue::hash() const
 {
-    return std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(m_bytes.data()), m_bytes.size()));
+    return std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(bytes()), m_size));
 }
 
 namespace {
 
 template<typename T>
-T read(const std::vector<unsigned char>& bytes)
+T readAs(const NSValue& box)
 {
     T value {};
-    std::memcpy(&value, bytes.data(), std::min(sizeof(T), bytes.size()));
+    std::memcpy(&value, box.bytes(), std::min(sizeof(T), box.size()));
     return value;
 }
 
@@ -60,35 +70,35 @@ Ref<NSNumber> NSNumber::numberWithBool(bool value)
 
 bool NSNumber::isBoolean() const
 {
-    return m_type == "B";
+    return *m_type == "B";
 }
 
 bool NSNumber::isFloatingPoint() const
 {
-    return m_type == "f" || m_type == "d";
+    return *m_type == "f" || *m_type == "d";
 }
 
 long long NSNumber::longLongValue() const
 {
-    switch (m_type[0]) {
+    switch ((*m_type)[0]) {
     case 'B':
-        return read<bool>(m_bytes);
+        return readAs<bool>(*this);
     case 'c':
-        return read<signed char>(m_bytes);
+        return readAs<signed char>(*this);
     case 'C':
-        return read<unsigned char>(m_bytes);
+        return readAs<unsigned char>(*this);
     case 's':
-        return read<short>(m_bytes);
+        return readAs<short>(*this);
     case 'S':
-        return read<unsigned short>(m_bytes);
+        return readAs<unsigned short>(*this);
     case 'i':
-        return read<int>(m_bytes);
+        return readAs<int>(*this);
     case 'I':
-        return read<unsigned>(m_bytes);
+        return readAs<unsigned>(*this);
     case 'q':
-        return read<long>(m_bytes);
+        return readAs<long>(*this);
     case 'Q':
-        return static_cast<long long>(read<unsigned long>(m_bytes));
+        return static_cast<long long>(readAs<unsigned long>(*this));
     case 'f':
     case 'd': {
         double d = doubleValue();
@@ -106,19 +116,19 @@ long long NSNumber::longLongValue() const
 
 unsigned long long NSNumber::unsignedLongLongValue() const
 {
-    if (m_type == "Q")
-        return read<unsigned long>(m_bytes);
+    if (*m_type == "Q")
+        return readAs<unsigned long>(*this);
     return static_cast<unsigned long long>(longLongValue());
 }
 
 double NSNumber::doubleValue() const
 {
-    if (m_type == "f")
-        return read<float>(m_bytes);
-    if (m_type == "d")
-        return read<double>(m_bytes);
-    if (m_type == "Q")
-        return static_cast<double>(read<unsigned long>(m_bytes));
+    if (*m_type == "f")
+        return readAs<float>(*this);
+    if (*m_type == "d")
+        return readAs<double>(*this);
+    if (*m_type == "Q")
+        return static_cast<double>(readAs<unsigned long>(*this));
     return static_cast<double>(longLongValue());
 }
 
@@ -130,8 +140,8 @@ bool NSNumber::boolValue() const
 std::string NSNumber::stringValue() const
 {
     if (isFloatingPoint())
-        return objc::format(m_type == "f" ? "%.7g" : "%.17g", doubleValue());
-    if (m_type == "Q")
+        return objc::format(*m_type == "f" ? "%.7g" : "%.17g", doubleValue());
+    if (*m_type == "Q")
         return std::to_string(unsignedLongLongValue());
     return std::to_string(longLongValue());
 }
@@ -144,9 +154,9 @@ NSComparisonResult NSNumber::compare(const NSNumber* other) const
         double a = doubleValue(), b = other->doubleValue();
         return a < b ? NSOrderedAscending : a > b ? NSOrderedDescending : NSOrderedSame;
     }
-    if (m_type == "Q" || other->m_type == "Q") {
-        bool aNegative = m_type != "Q" && longLongValue() < 0;
-        bool bNegative = other->m_type != "Q" && other->longLongValue() < 0;
+    if (*m_type == "Q" || *other->m_type == "Q") {
+        bool aNegative = *m_type != "Q" && longLongValue() < 0;
+        bool bNegative = *other->m_type != "Q" && other->longLongValue() < 0;
         if (aNegative != bNegative)
             return aNegative ? NSOrderedAscending : NSOrderedDescending;
         unsigned long long a = unsignedLongLongValue(), b = other->unsignedLongLongValue();

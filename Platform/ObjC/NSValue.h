@@ -8,34 +8,49 @@
 #include <type_traits>
 #include <vector>
 
+namespace objc {
+
+// The interned encoding of T, computed once per type.
+template<typename T>
+const std::string* encodingOf()
+{
+    static const std::string* encoding = internEncoding(Type<T>::encode());
+    return encoding;
+}
+
+}
+
 // A box of plain bytes that keeps the type encoding it was made with.
 class NSValue : public NSObject {
     OBJC_CLASS(NSValue, NSObject)
 public:
-    NSValue(const void* bytes, size_t size, std::string type);
-    static Ref<NSValue> valueWithBytes(const void* bytes, size_t size, std::string type)
+    // `type` is an interned encoding (objc::internEncoding).
+    NSValue(const void* bytes, size_t size, const std::string* type);
+    ~NSValue() override;
+    static Ref<NSValue> valueWithBytes(const void* bytes, size_t size, const std::string& type)
     {
-        return make<NSValue>(bytes, size, std::move(type));
+        return make<NSValue>(bytes, size, objc::internEncoding(type));
     }
     template<typename S>
         requires std::is_trivially_copyable_v<S>
     static Ref<NSValue> valueWith(const S& value)
     {
-        return valueWithBytes(&value, sizeof(S), objc::Type<S>::encode());
+        return make<NSValue>(&value, sizeof(S), objc::encodingOf<S>());
     }
 
-    const char* objCType() const { return m_type.c_str(); }
-    const std::string& type() const { return m_type; }
-    const std::vector<unsigned char>& bytes() const { return m_bytes; }
+    const char* objCType() const { return m_type->c_str(); }
+    const std::string& type() const { return *m_type; }
+    const unsigned char* bytes() const { return m_size <= sizeof(m_inline) ? m_inline : m_heap; }
+    size_t size() const { return m_size; }
 
     // Fills `out` only when the box holds exactly that type.
     template<typename S>
         requires std::is_trivially_copyable_v<S>
     bool getValue(S& out) const
     {
-        if (m_type != objc::Type<S>::encode() || m_bytes.size() != sizeof(S))
+        if (m_type != objc::encodingOf<S>() || m_size != sizeof(S))
             return false;
-        std::memcpy(&out, m_bytes.data(), sizeof(S));
+        std::memcpy(&out, bytes(), sizeof(S));
         return true;
     }
     template<typename S>
@@ -51,8 +66,12 @@ public:
     size_t hash() const override;
 
 protected:
-    std::string m_type;
-    std::vector<unsigned char> m_bytes;
+    const std::string* m_type;
+    size_t m_size;
+    union {
+        unsigned char m_inline[48];
+        unsigned char* m_heap;
+    };
 };
 
 // A scalar box. Keeps its C type ("c", "i", "q", "d", ...); booleans are the
@@ -63,7 +82,7 @@ public:
     template<typename T>
         requires std::is_arithmetic_v<T>
     NSNumber(T value)
-        : NSValue(&value, sizeof(T), objc::Type<T>::encode())
+        : NSValue(&value, sizeof(T), objc::encodingOf<T>())
     {
     }
     template<typename T>
