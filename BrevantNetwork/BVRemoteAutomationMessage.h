@@ -1,0 +1,80 @@
+#pragma once
+
+#include "NSError.h"
+#include "NSObject.h"
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+enum BVResultCode : long {
+    BVResultCodeSuccess = 100,
+    BVResultCodeFailure = 200,
+};
+
+// The envelope of every message on the runner connection, in either
+// direction, and the payloads that go into its "data".
+//
+// Identifiers are texts. "fromId" and "responseToMessageId" of a received
+// message are kept only when they are texts: the reply routing, the stash and
+// the subscriber list compare and archive them as texts, so any other kind
+// counts as absent.
+class BVRemoteAutomationMessage : public NSObject {
+    OBJC_CLASS(BVRemoteAutomationMessage, NSObject)
+public:
+    using OptionalId = std::optional<std::string>;
+
+    BVRemoteAutomationMessage(std::string messageId, OptionalId responseToMessageId, OptionalId fromId, OptionalId toId, nlohmann::json data, double timestamp);
+
+    // A new identifier, no sender, not a response, no timestamp.
+    static Ref<BVRemoteAutomationMessage> initWithToId(OptionalId toId, nlohmann::json data);
+    static Ref<BVRemoteAutomationMessage> initWithResponseToMessageId(OptionalId responseToMessageId, OptionalId fromId, OptionalId toId, nlohmann::json data);
+    // To the runner side's service, "server".
+    static Ref<BVRemoteAutomationMessage> messageToServerWithPayload(nlohmann::json payload);
+    static Ref<BVRemoteAutomationMessage> messageToId(OptionalId toId, nlohmann::json payload);
+    // A response without a sender.
+    static Ref<BVRemoteAutomationMessage> messageToId(OptionalId toId, OptionalId inResponseToMessageId, nlohmann::json payload);
+
+    // Answers this message: to its sender, from its recipient.
+    Ref<BVRemoteAutomationMessage> generateResponseWithPayload(nlohmann::json payload) const;
+
+    // Nothing for text that is not JSON (the parser's error goes to `error`)
+    // and for JSON that is not an envelope (no error).
+    static Ref<BVRemoteAutomationMessage> messageWithJSONString(std::string_view text, Ref<NSError>* error = nullptr);
+    // "id" and "toId" are texts and "data" is an object.
+    static bool isMessageJSONValid(const nlohmann::json& json);
+    // Compact JSON text; invalid UTF-8 in any text is replaced, never thrown.
+    std::string stringValue() const;
+    // The envelope as a JSON object, with the keys stringValue writes.
+    nlohmann::json jsonValue() const;
+
+    const std::string& messageId() const { return m_messageId; }
+    const OptionalId& fromId() const { return m_fromId; }
+    const OptionalId& toId() const { return m_toId; }
+    const nlohmann::json& data() const { return m_data; }
+    nlohmann::json& data() { return m_data; }
+    const OptionalId& responseToMessageId() const { return m_responseToMessageId; }
+    // Seconds; -1 when the received message had none. Never written.
+    double timestamp() const { return m_timestamp; }
+
+    static nlohmann::json successPayloadWithParams(std::optional<nlohmann::json> params = std::nullopt);
+    static nlohmann::json successPayloadWithReason(std::string_view reason);
+    static nlohmann::json failurePayloadWithReason(std::string_view reason, std::optional<nlohmann::json> params);
+    static nlohmann::json failurePayloadWithReason(std::string_view reason);
+    static nlohmann::json suspendCommandPayload();
+
+    // A new text, unique per message for the life of the process.
+    static std::string uniqueIdentifier();
+
+    std::string description() const override;
+
+private:
+    std::string m_messageId;
+    OptionalId m_fromId;
+    OptionalId m_toId;
+    nlohmann::json m_data;
+    OptionalId m_responseToMessageId;
+    double m_timestamp;
+};
