@@ -79,6 +79,12 @@ void CGContext::restoreGState()
         cairo_restore(m_cr);
 }
 
+void CGContext::restoreGStateToDepth(size_t depth)
+{
+    while (m_states.size() > std::max<size_t>(depth, 1))
+        restoreGState();
+}
+
 void CGContext::setSourceColor(const CGColor* color) const
 {
     CGFloat rgba[4] = { 0, 0, 0, 0 };

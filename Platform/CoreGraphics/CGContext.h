@@ -44,6 +44,9 @@ public:
     GState& gstate() { return m_states.back(); }
     void saveGState();
     void restoreGState();
+    // Lets a caller undo saves that foreign drawing code left unbalanced.
+    size_t gstateDepth() const { return m_states.size(); }
+    void restoreGStateToDepth(size_t depth);
 
     // Sets the Cairo source to a colour, with the context's alpha applied.
     void setSourceColor(const CGColor* color) const;
