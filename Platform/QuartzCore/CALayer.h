@@ -2,6 +2,7 @@
 
 #include "CGColor.h"
 #include "CGGeometry.h"
+#include "CGImage.h"
 #include "NSObject.h"
 
 #include <vector>
@@ -79,9 +80,20 @@ public:
     void layoutIfNeeded();
     virtual void layoutSublayers();
 
+    // An image stretched over the bounds, drawn above the background.
+    CGImage* contents() const { return m_contents.get(); }
+    void setContents(Ref<CGImage> contents) { m_contents = std::move(contents); }
+
     // Own content, drawn after the background and before sublayers, in the
     // layer's bounds space. The default asks the delegate.
     virtual void drawInContext(CGContext* context);
+
+    // Draws this layer and its visible sublayers into the context, in this
+    // layer's bounds space: the receiver's own position and transform are
+    // not applied. Sublayers come back to front (stable by zPosition) with
+    // their transforms; hidden ones and fully transparent ones are skipped;
+    // opacity applies to a layer together with its sublayers.
+    void renderInContext(CGContext* context);
 
     // Coordinate conversion between layers of one tree; a null layer means the
     // root of this layer's tree.
@@ -96,7 +108,13 @@ public:
 
     static void describe(objc::ClassBuilder<CALayer>& builder);
 
+protected:
+    // Whether drawInContext's output is cut at the bounds (the layer's backing
+    // store is bounds-sized); shape layers draw their path wherever it goes.
+    virtual bool clipsOwnContentToBounds() const { return true; }
+
 private:
+    void renderContent(CGContext* context);
     CGRect m_bounds {};
     CGPoint m_position {};
     CGPoint m_anchorPoint { 0.5, 0.5 };
@@ -107,6 +125,7 @@ private:
     Ref<CGColor> m_backgroundColor;
     CGFloat m_borderWidth { 0 };
     Ref<CGColor> m_borderColor;
+    Ref<CGImage> m_contents;
     CGFloat m_cornerRadius { 0 };
     CGFloat m_contentsScale { 1 };
     CGFloat m_zPosition { 0 };
