@@ -32,6 +32,21 @@ private:
     }
 };
 
+// The canonical form of the above: what registered implementations receive.
+template<>
+struct objc::Type<const nlohmann::json*> {
+    using Canon = const nlohmann::json*;
+    using CanonRet = const nlohmann::json*;
+    using Holder = const nlohmann::json*;
+    static std::string encode() { return objc::Type<nlohmann::json>::encode(); }
+    static std::string propertyType() { return encode(); }
+    static const nlohmann::json* hold(const nlohmann::json* value) { return value; }
+    static const nlohmann::json* canon(const nlohmann::json* value) { return value; }
+    static const nlohmann::json* fromCanon(const nlohmann::json* value) { return value; }
+    static const nlohmann::json* toCanonRet(const nlohmann::json* value) { return value; }
+    static const nlohmann::json* fromCanonRet(const nlohmann::json* value) { return value; }
+};
+
 template<>
 struct objc::Type<std::string*> {
     using Canon = std::string*;

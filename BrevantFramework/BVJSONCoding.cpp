@@ -1,0 +1,3 @@
+#include "BVJSONCoding.h"
+
+OBJC_IMPLEMENT_PROTOCOL("BVJSONCoding")
