@@ -1,0 +1,97 @@
+#pragma once
+
+#include "NSData.h"
+#include "NSError.h"
+#include "NSObject.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+inline constexpr const char* TCPSocketErrorDomain = "TCPSocketErrorDomain";
+
+enum TCPSocketError : long {
+    TCPSocketBadParamError = 1,
+    TCPSocketAlreadyOpenError = 2,
+    TCPSocketReadTimeoutError = 3,
+    TCPSocketWriteTimeoutError = 4,
+    TCPSocketSystemError = 5,
+};
+
+// Where delegate callbacks run: a function that takes a block and runs it
+// later, in order. TCPSocket::mainQueue() posts to the main queue.
+using TCPSocketDelegateQueue = std::function<void(std::function<void()>)>;
+
+// The delegate protocol "TCPSocketDelegate" has no C++ interface: every
+// callback is optional and sent through msgSend when the delegate answers
+// respondsToSelector:, on the delegate queue:
+//   "socket:didAcceptNewSocket:"     (TCPSocket* listener, TCPSocket* newSocket)
+//   "socket:didReadData:withTag:"    (TCPSocket*, NSData*, long tag)
+//   "socket:didWriteDataWithTag:"    (TCPSocket*, long tag)
+//   "socketDidDisconnect:withError:" (TCPSocket*, NSError* or null)
+inline constexpr const char* TCPSocketDelegateProtocolName = "TCPSocketDelegate";
+
+// An asynchronous TCP socket: a listener that accepts connections, or one
+// accepted connection. All I/O runs on the network I/O thread; every method
+// may be called from any thread. Reads are served in the order requested,
+// each with exactly the asked length; writes are queued and sent in order. A
+// socket that is released closes itself without further callbacks. An
+// accepted socket starts with its listener's delegate and queue; a listener
+// whose delegate does not take an accepted socket (does not implement the
+// accept callback, or drops the socket) closes it.
+class TCPSocket : public NSObject {
+    OBJC_CLASS(TCPSocket, NSObject)
+public:
+    TCPSocket();
+    TCPSocket(NSObject* delegate, TCPSocketDelegateQueue delegateQueue);
+    ~TCPSocket() override;
+
+    static TCPSocketDelegateQueue mainQueue();
+
+    Ref<NSObject> delegate() const;
+    void setDelegate(NSObject* delegate);
+    void setDelegateQueue(TCPSocketDelegateQueue queue);
+
+    // Listens on every interface (IPv6 and IPv4 where the host has both).
+    // Port 0 picks a free port: see localPort(). Answers false and sets
+    // `error` when the port cannot be opened or the socket is already in use.
+    bool acceptOnPort(uint16_t port, Ref<NSError>* error = nullptr);
+    // Listens on one interface given as a numeric address ("127.0.0.1", "::1")
+    // or "localhost"; empty means every interface.
+    bool acceptOnInterface(const std::string& interface, uint16_t port, Ref<NSError>* error = nullptr);
+
+    // Reads exactly `length` bytes (0 is allowed and answered at once). A
+    // time-out below or equal to zero means none; otherwise the socket closes
+    // with TCPSocketReadTimeoutError if the bytes have not all arrived in time.
+    void readDataToLength(size_t length, double timeout, long tag);
+    // Queues the bytes; the write callback comes once they are all sent.
+    void writeData(const NSData* data, double timeout, long tag);
+    void writeBytes(std::vector<uint8_t> bytes, double timeout, long tag);
+
+    // Closes now; queued writes are dropped. The disconnect callback follows.
+    void disconnect();
+    // Closes once every queued write is sent; reads stop at once.
+    void disconnectAfterWriting();
+
+    // True for an open accepted connection; a listener is never "connected".
+    bool isConnected() const;
+    bool isListening() const;
+    // The listener's port (useful after port 0); 0 when not listening.
+    uint16_t localPort() const;
+    // The peer's address and port of a connection; empty and 0 otherwise.
+    std::string connectedHost() const;
+    uint16_t connectedPort() const;
+
+    struct Impl;
+
+private:
+    friend struct Impl;
+    void post(std::function<void(NSObject* delegate)> callback, SEL selector);
+
+    std::shared_ptr<Impl> m_impl;
+    mutable std::mutex m_delegateMutex;
+    WeakPtr<NSObject> m_delegate;
+    TCPSocketDelegateQueue m_delegateQueue;
+};
