@@ -1,6 +1,11 @@
 #include "UIColor.h"
 
+#include "CGContext.h"
 #include "ClassBuilder.h"
+#include "UIGraphics.h"
+
+#include <algorithm>
+#include <cmath>
 
 OBJC_IMPLEMENT_CLASS(UIColor)
 
@@ -19,6 +24,18 @@ Ref<UIColor> UIColor::colorWithCGColor(::CGColor* color)
     return color ? make<UIColor>(Ref<::CGColor>(color)) : nullptr;
 }
 
+Ref<UIColor> UIColor::colorWithHue(CGFloat hue, CGFloat saturation, CGFloat brightness, CGFloat alpha)
+{
+    auto unit = [](CGFloat v) { return std::isnan(v) ? 0.0 : std::clamp(v, 0.0, 1.0); };
+    CGFloat h = unit(hue), s = unit(saturation), v = unit(brightness);
+    CGFloat sector = h >= 1 ? 0 : h * 6;
+    int i = static_cast<int>(std::floor(sector));
+    CGFloat f = sector - i;
+    CGFloat p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
+    CGFloat rgb[6][3] = { { v, t, p }, { q, v, p }, { p, v, t }, { p, q, v }, { t, p, v }, { v, p, q } };
+    return colorWithRed(rgb[i][0], rgb[i][1], rgb[i][2], alpha);
+}
+
 Ref<UIColor> UIColor::blackColor() { return colorWithWhite(0, 1); }
 Ref<UIColor> UIColor::darkGrayColor() { return colorWithWhite(1.0 / 3, 1); }
 Ref<UIColor> UIColor::lightGrayColor() { return colorWithWhite(2.0 / 3, 1); }
@@ -34,6 +51,10 @@ Ref<UIColor> UIColor::orangeColor() { return colorWithRed(1, 0.5, 0, 1); }
 Ref<UIColor> UIColor::purpleColor() { return colorWithRed(0.5, 0, 0.5, 1); }
 Ref<UIColor> UIColor::brownColor() { return colorWithRed(0.6, 0.4, 0.2, 1); }
 Ref<UIColor> UIColor::clearColor() { return colorWithWhite(0, 0); }
+
+Ref<UIColor> UIColor::lightTextColor() { return colorWithWhite(1, 0.6); }
+Ref<UIColor> UIColor::darkTextColor() { return colorWithWhite(0, 1); }
+Ref<UIColor> UIColor::groupTableViewBackgroundColor() { return colorWithRed(0.937, 0.937, 0.957, 1); }
 
 Ref<UIColor> UIColor::colorWithAlphaComponent(CGFloat alpha) const
 {
@@ -66,6 +87,49 @@ bool UIColor::getWhite(CGFloat* white, CGFloat* alpha) const
     if (alpha)
         *alpha = m_color->components()[1];
     return true;
+}
+
+bool UIColor::getHue(CGFloat* hue, CGFloat* saturation, CGFloat* brightness, CGFloat* alpha) const
+{
+    CGFloat rgba[4];
+    m_color->getRGBA(rgba);
+    CGFloat max = std::max({ rgba[0], rgba[1], rgba[2] }), min = std::min({ rgba[0], rgba[1], rgba[2] });
+    CGFloat delta = max - min;
+    CGFloat h = 0;
+    if (delta > 0) {
+        if (max == rgba[0])
+            h = std::fmod((rgba[1] - rgba[2]) / delta + 6, 6);
+        else if (max == rgba[1])
+            h = (rgba[2] - rgba[0]) / delta + 2;
+        else
+            h = (rgba[0] - rgba[1]) / delta + 4;
+        h /= 6;
+    }
+    if (hue)
+        *hue = h;
+    if (saturation)
+        *saturation = max > 0 ? delta / max : 0;
+    if (brightness)
+        *brightness = max;
+    if (alpha)
+        *alpha = rgba[3];
+    return true;
+}
+
+void UIColor::set() const
+{
+    setFill();
+    setStroke();
+}
+
+void UIColor::setFill() const
+{
+    CGContextSetFillColorWithColor(UIGraphicsGetCurrentContext(), m_color.get());
+}
+
+void UIColor::setStroke() const
+{
+    CGContextSetStrokeColorWithColor(UIGraphicsGetCurrentContext(), m_color.get());
 }
 
 bool UIColor::isEqual(const NSObject* other) const

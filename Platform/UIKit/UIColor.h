@@ -13,6 +13,8 @@ public:
     static Ref<UIColor> colorWithWhite(CGFloat white, CGFloat alpha);
     static Ref<UIColor> colorWithRed(CGFloat red, CGFloat green, CGFloat blue, CGFloat alpha);
     static Ref<UIColor> colorWithCGColor(::CGColor* color);
+    // Hue, saturation and brightness from 0 to 1; made in the RGB space.
+    static Ref<UIColor> colorWithHue(CGFloat hue, CGFloat saturation, CGFloat brightness, CGFloat alpha);
 
     static Ref<UIColor> blackColor();
     static Ref<UIColor> darkGrayColor();
@@ -29,11 +31,19 @@ public:
     static Ref<UIColor> purpleColor();
     static Ref<UIColor> brownColor();
     static Ref<UIColor> clearColor();
+    static Ref<UIColor> lightTextColor();
+    static Ref<UIColor> darkTextColor();
+    static Ref<UIColor> groupTableViewBackgroundColor();
 
     ::CGColor* CGColor() const { return m_color.get(); }
     Ref<UIColor> colorWithAlphaComponent(CGFloat alpha) const;
     bool getRed(CGFloat* red, CGFloat* green, CGFloat* blue, CGFloat* alpha) const;
     bool getWhite(CGFloat* white, CGFloat* alpha) const;
+    bool getHue(CGFloat* hue, CGFloat* saturation, CGFloat* brightness, CGFloat* alpha) const;
+    // Makes this colour the fill and stroke colour of the current context.
+    void set() const;
+    void setFill() const;
+    void setStroke() const;
 
     bool isEqual(const NSObject* other) const override;
     size_t hash() const override { return m_color->hash(); }

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "CGGeometry.h"
+#include "NSString.h"
+
+#include <string_view>
+
+class CGColor;
+class CGContext;
+class UIFont;
+
+enum NSTextAlignment : NSInteger {
+    NSTextAlignmentLeft = 0,
+    NSTextAlignmentCenter = 1,
+    NSTextAlignmentRight = 2,
+    NSTextAlignmentJustified = 3,
+    NSTextAlignmentNatural = 4,
+};
+
+enum NSLineBreakMode : NSInteger {
+    NSLineBreakByWordWrapping = 0,
+    NSLineBreakByCharWrapping = 1,
+    NSLineBreakByClipping = 2,
+    NSLineBreakByTruncatingHead = 3,
+    NSLineBreakByTruncatingTail = 4,
+    NSLineBreakByTruncatingMiddle = 5,
+};
+
+// How a piece of text is laid out and drawn. A null font is the system font
+// at its default size; a null colour is opaque black.
+struct UITextStyle {
+    UIFont* font { nullptr };
+    CGColor* color { nullptr };
+    NSTextAlignment alignment { NSTextAlignmentNatural };
+    NSLineBreakMode lineBreakMode { NSLineBreakByWordWrapping };
+    // 0: as many lines as the text needs (and the height allows).
+    NSInteger numberOfLines { 0 };
+};
+
+// The size the text takes within `constraint` (a non-positive or infinite
+// side is unbounded), rounded up to whole points. Text that is not valid
+// UTF-8 has its bad bytes replaced.
+CGSize UITextSize(std::string_view text, const UITextStyle& style, CGSize constraint);
+// Lays the text out from the top of `rect`, wrapping and aligning within its
+// width, cut at its bottom, and draws it into the context (null: the current
+// one). Returns the size the text took.
+CGSize UITextDrawInRect(std::string_view text, CGRect rect, const UITextStyle& style, CGContext* context = nullptr);
+// One line from `point` (its top left), unwrapped.
+CGSize UITextDrawAtPoint(std::string_view text, CGPoint point, const UITextStyle& style, CGContext* context = nullptr);
