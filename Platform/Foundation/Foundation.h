@@ -1,0 +1,35 @@
+#pragma once
+
+// Everything of the Foundation stand-in, runtime value classes included.
+
+#include "NSArray.h"
+#include "NSDictionary.h"
+#include "NSError.h"
+#include "NSException.h"
+#include "NSNull.h"
+#include "NSObject.h"
+#include "NSRange.h"
+#include "NSString.h"
+#include "NSValue.h"
+#include "StringFormat.h"
+
+#include "NSData.h"
+#include "NSDate.h"
+#include "NSDateFormatter.h"
+#include "NSIndexPath.h"
+#include "NSLocale.h"
+#include "NSLog.h"
+#include "NSNumberFormatter.h"
+#include "NSStringAdditions.h"
+#include "NSTimeZone.h"
+#include "NSUUID.h"
+
+#include "Clock.h"
+#include "NSDelayedPerform.h"
+#include "NSNotification.h"
+#include "NSNotificationCenter.h"
+#include "NSOperationQueue.h"
+#include "NSProcessInfo.h"
+#include "NSRunLoop.h"
+#include "NSThread.h"
+#include "NSTimer.h"
