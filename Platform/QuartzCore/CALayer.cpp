@@ -29,6 +29,39 @@ void CALayer::setAnchorPoint(CGPoint anchorPoint)
     m_anchorPoint = anchorPoint;
 }
 
+// Setters registered as properties live out of line: the runtime's builder
+// compares their addresses at compile time, which sanitizer builds refuse
+// for inline functions.
+void CALayer::setHidden(bool hidden)
+{
+    m_hidden = hidden;
+}
+
+void CALayer::setOpacity(float opacity)
+{
+    m_opacity = opacity;
+}
+
+void CALayer::setMasksToBounds(bool masks)
+{
+    m_masksToBounds = masks;
+}
+
+void CALayer::setBorderWidth(CGFloat width)
+{
+    m_borderWidth = width;
+}
+
+void CALayer::setCornerRadius(CGFloat radius)
+{
+    m_cornerRadius = radius;
+}
+
+void CALayer::setContentsScale(CGFloat scale)
+{
+    m_contentsScale = scale;
+}
+
 void CALayer::setAffineTransform(CGAffineTransform transform)
 {
     m_transform = transform;

@@ -43,21 +43,21 @@ public:
     void setFrame(CGRect frame);
 
     bool isHidden() const { return m_hidden; }
-    void setHidden(bool hidden) { m_hidden = hidden; }
+    void setHidden(bool hidden);
     float opacity() const { return m_opacity; }
-    void setOpacity(float opacity) { m_opacity = opacity; }
+    void setOpacity(float opacity);
     bool masksToBounds() const { return m_masksToBounds; }
-    void setMasksToBounds(bool masks) { m_masksToBounds = masks; }
+    void setMasksToBounds(bool masks);
     CGColor* backgroundColor() const { return m_backgroundColor.get(); }
     void setBackgroundColor(Ref<CGColor> color) { m_backgroundColor = std::move(color); }
     CGFloat borderWidth() const { return m_borderWidth; }
-    void setBorderWidth(CGFloat width) { m_borderWidth = width; }
+    void setBorderWidth(CGFloat width);
     CGColor* borderColor() const { return m_borderColor.get(); }
     void setBorderColor(Ref<CGColor> color) { m_borderColor = std::move(color); }
     CGFloat cornerRadius() const { return m_cornerRadius; }
-    void setCornerRadius(CGFloat radius) { m_cornerRadius = radius; }
+    void setCornerRadius(CGFloat radius);
     CGFloat contentsScale() const { return m_contentsScale; }
-    void setContentsScale(CGFloat scale) { m_contentsScale = scale; }
+    void setContentsScale(CGFloat scale);
     CGFloat zPosition() const { return m_zPosition; }
     void setZPosition(CGFloat z) { m_zPosition = z; }
 

@@ -17,6 +17,11 @@ void CAShapeLayer::setPath(CGPath* path)
     m_path = CGPathCreateCopy(path);
 }
 
+void CAShapeLayer::setLineWidth(CGFloat width)
+{
+    m_lineWidth = width;
+}
+
 void CAShapeLayer::drawInContext(CGContext* context)
 {
     CALayer::drawInContext(context);

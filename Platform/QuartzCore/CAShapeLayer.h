@@ -24,7 +24,7 @@ public:
     CGColor* strokeColor() const { return m_strokeColor.get(); }
     void setStrokeColor(Ref<CGColor> color) { m_strokeColor = std::move(color); }
     CGFloat lineWidth() const { return m_lineWidth; }
-    void setLineWidth(CGFloat width) { m_lineWidth = width; }
+    void setLineWidth(CGFloat width);
     // "non-zero" or "even-odd".
     const std::string& fillRule() const { return m_fillRule; }
     void setFillRule(std::string rule) { m_fillRule = std::move(rule); }

@@ -52,6 +52,11 @@ void UIBezierPath::addArcWithCenter(CGPoint center, CGFloat radius, CGFloat star
     m_path->addArc(center, radius, startAngle, endAngle, !clockwise);
 }
 
+void UIBezierPath::setLineWidth(CGFloat width)
+{
+    m_lineWidth = width;
+}
+
 void UIBezierPath::appendPath(const UIBezierPath* other)
 {
     if (other)

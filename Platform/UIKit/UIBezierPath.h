@@ -33,7 +33,7 @@ public:
     bool isEmpty() const { return m_path->isEmpty(); }
     bool containsPoint(CGPoint point) const { return m_path->containsPoint(point, m_usesEvenOddFillRule); }
     CGFloat lineWidth() const { return m_lineWidth; }
-    void setLineWidth(CGFloat width) { m_lineWidth = width; }
+    void setLineWidth(CGFloat width);
     bool usesEvenOddFillRule() const { return m_usesEvenOddFillRule; }
     void setUsesEvenOddFillRule(bool evenOdd) { m_usesEvenOddFillRule = evenOdd; }
 

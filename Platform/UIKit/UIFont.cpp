@@ -1,6 +1,7 @@
 #include "UIFont.h"
 
 #include "ClassBuilder.h"
+#include "NSProcessInfo.h"
 
 #include <pango/pangocairo.h>
 
@@ -24,6 +25,7 @@ const UIFont::Face faces[] = {
     { ".SFUIText-Italic", ".SF UI Text", sans, false, true },
     { ".HelveticaNeueInterface-Regular", ".Helvetica Neue Interface", sans, false, false },
     { ".HelveticaNeueInterface-MediumP4", ".Helvetica Neue Interface", sans, true, false },
+    { ".HelveticaNeueInterface-Italic", ".Helvetica Neue Interface", sans, false, true },
     { "Helvetica", "Helvetica", sans, false, false },
     { "Helvetica-Bold", "Helvetica", sans, true, false },
     { "Helvetica-Oblique", "Helvetica", sans, false, true },
@@ -68,9 +70,11 @@ const UIFont::Face faces[] = {
     { "Menlo-Bold", "Menlo", mono, true, false },
 };
 
+// The system font changed its name with OS 9.
 const UIFont::Face& systemFace(bool bold, bool italic)
 {
-    return faces[bold ? 1 : italic ? 2 : 0];
+    bool before9 = !NSProcessInfo::processInfo()->isOperatingSystemAtLeastVersion({ 9, 0, 0 });
+    return faces[(before9 ? 3 : 0) + (bold ? 1 : italic ? 2 : 0)];
 }
 
 // Family names that open the family's regular face, as the platform allows.

@@ -1,3 +1,4 @@
+#include "NSProcessInfo.h"
 #include "UIFont.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,19 @@ TEST(FontTest, SystemFontsAndSizes)
     EXPECT_EQ(UIFont::systemFontOfSize(0)->pointSize(), UIFont::systemFontSize());
     EXPECT_EQ(system->fontWithSize(9)->pointSize(), 9);
     EXPECT_EQ(system->fontWithSize(9)->fontName(), system->fontName());
+}
+
+TEST(FontTest, SystemFontNameFollowsTheOSVersion)
+{
+    auto* info = NSProcessInfo::processInfo();
+    NSOperatingSystemVersion saved = info->operatingSystemVersion();
+    info->setOperatingSystemVersion({ 8, 4, 0 });
+    EXPECT_EQ(UIFont::systemFontOfSize(12)->fontName(), ".HelveticaNeueInterface-Regular");
+    EXPECT_EQ(UIFont::boldSystemFontOfSize(12)->fontName(), ".HelveticaNeueInterface-MediumP4");
+    info->setOperatingSystemVersion({ 9, 0, 0 });
+    EXPECT_EQ(UIFont::systemFontOfSize(12)->fontName(), ".SFUIText-Regular");
+    EXPECT_EQ(UIFont::boldSystemFontOfSize(12)->fontName(), ".SFUIText-Semibold");
+    info->setOperatingSystemVersion(saved);
 }
 
 TEST(FontTest, EqualityIsNameAndSize)
