@@ -25,6 +25,11 @@ struct FormatArg {
 };
 
 template<typename T>
+constexpr bool isRef = false;
+template<typename T>
+constexpr bool isRef<Ref<T>> = true;
+
+template<typename T>
 FormatArg toFormatArg(const T& value)
 {
     using V = std::remove_cvref_t<T>;
@@ -56,12 +61,12 @@ FormatArg toFormatArg(const T& value)
     } else if constexpr (std::is_pointer_v<V> && std::is_base_of_v<NSObject, std::remove_cv_t<std::remove_pointer_t<V>>>) {
         arg.kind = FormatArg::Kind::Object;
         arg.object = value;
-    } else if constexpr (requires { value.get(); } && std::is_base_of_v<NSObject, std::remove_cv_t<std::remove_pointer_t<decltype(value.get())>>>) {
-        arg.kind = FormatArg::Kind::Object;
-        arg.object = value.get();
     } else if constexpr (std::is_pointer_v<V>) {
         arg.kind = FormatArg::Kind::Pointer;
         arg.pointer = value;
+    } else if constexpr (isRef<V>) {
+        arg.kind = FormatArg::Kind::Object;
+        arg.object = value.get();
     } else {
         static_assert(sizeof(V) == 0, "unsupported format argument");
     }

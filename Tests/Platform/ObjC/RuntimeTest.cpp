@@ -329,4 +329,7 @@ TEST(Runtime, FormatHandlesObjectsAndMismatchedArguments)
     EXPECT_EQ(objc::format("%d %s", std::string("x")), "0 (null)");
     EXPECT_EQ(objc::format("%s %d", 1.5, "y"), "1.5 0");
     EXPECT_EQ(objc::format("100%%"), "100%");
+    int local = 0;
+    EXPECT_EQ(objc::format("%p", static_cast<const void*>(&local)), objc::format("%p", &local));
+    EXPECT_NE(objc::format("%p", static_cast<const void*>(&local)), "(null)");
 }
