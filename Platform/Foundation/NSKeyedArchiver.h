@@ -1,0 +1,67 @@
+#pragma once
+
+#include "NSCoder.h"
+#include "NSData.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+typedef void* plist_t;
+
+// Writes the platform's keyed-archive layout: a binary property list
+// {"$archiver": "NSKeyedArchiver", "$version": 100000, "$top": {key: UID},
+// "$objects": ["$null", ...]}. Strings, numbers and data are stored as plain
+// values; arrays, sets and dictionaries as "NS.objects"/"NS.keys" records;
+// every other object must adopt NSCoding and is stored as a dictionary of its
+// keys with "$class" pointing at a {"$classname", "$classes"} record. An
+// object encoded twice is stored once.
+class NSKeyedArchiver : public NSCoder {
+    OBJC_CLASS(NSKeyedArchiver, NSCoder)
+public:
+    NSKeyedArchiver();
+    ~NSKeyedArchiver() override;
+    // The platform's older form: finishEncoding writes the archive into `data`.
+    static Ref<NSKeyedArchiver> initForWritingWithMutableData(NSMutableData* data);
+    // The archive of `root` under the top-level key "root". An object that
+    // cannot be archived gives nil, with the reason in `error`.
+    static Ref<NSData> archivedDataWithRootObject(NSObject* root, Ref<NSError>* error = nullptr);
+
+    void encodeObject(NSObject* object, std::string_view key) override;
+    using NSCoder::encodeObject;
+    void encodeBool(bool value, std::string_view key) override;
+    void encodeInt64(int64_t value, std::string_view key) override;
+    void encodeDouble(double value, std::string_view key) override;
+
+    // Ends the archive; later encodes are ignored. Idempotent.
+    void finishEncoding();
+    // The archive, finished first when it was not.
+    Ref<NSData> encodedData();
+
+private:
+    uint64_t encodeObjectReference(NSObject* object);
+    plist_t encodeObjectNode(NSObject* object);
+    uint64_t classReference(const Class* cls);
+    void setValue(std::string_view key, plist_t node);
+
+    plist_t m_objects;
+    plist_t m_top;
+    // The keyed record being filled: $top, or the object encoding itself.
+    plist_t m_current;
+    std::unordered_map<const NSObject*, uint64_t> m_objectIds;
+    // Keeps archived objects alive so their addresses stay unique.
+    std::vector<Ref<NSObject>> m_retained;
+    std::unordered_map<const Class*, uint64_t> m_classIds;
+    Ref<NSMutableData> m_output;
+    Ref<NSData> m_encoded;
+    bool m_finished { false };
+};
+
+namespace objc {
+
+// "$"-led keys are reserved by the layout; user keys that start with "$"
+// gain one more "$", as the platform does.
+std::string escapeArchiveKey(std::string_view key);
+
+}

@@ -1,0 +1,532 @@
+#include "NSKeyedUnarchiver.h"
+
+#include "ClassBuilder.h"
+#include "NSKeyedArchiver.h"
+#include "NSSet.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <plist/plist.h>
+
+OBJC_IMPLEMENT_CLASS(NSKeyedUnarchiver)
+
+namespace {
+
+constexpr size_t kMaxPlistObjects = 1 << 20;
+// A keyed archive is flat: its deepest container is an array of references
+// inside an object record inside "$objects".
+constexpr int kMaxPlistDepth = 16;
+
+uint64_t readBigEndian(const uint8_t* bytes, size_t width)
+{
+    uint64_t value = 0;
+    for (size_t i = 0; i < width; ++i)
+        value = (value << 8) | bytes[i];
+    return value;
+}
+
+// libplist's copying reader asserts on an embedded zero byte; the pointer
+// form gives the whole text.
+std::string stringValue(plist_t node)
+{
+    uint64_t length = 0;
+    const char* text = plist_get_string_ptr(node, &length);
+    return text ? std::string(text, length) : std::string();
+}
+
+// One container of a binary property list: where its references start and
+// how many there are.
+struct ContainerRefs {
+    size_t start { 0 };
+    uint64_t count { 0 };
+};
+
+}
+
+std::string objc::checkBinaryPropertyList(const uint8_t* bytes, size_t length, size_t maxObjects, int maxDepth)
+{
+    constexpr size_t kTrailer = 32;
+    if (length < 8 + 1 + kTrailer || std::string_view(reinterpret_cast<const char*>(bytes), 8) != "bplist00")
+        return "not a binary property list";
+    const uint8_t* trailer = bytes + length - kTrailer;
+    size_t offsetSize = trailer[6];
+    size_t refSize = trailer[7];
+    uint64_t objectCount = readBigEndian(trailer + 8, 8);
+    uint64_t top = readBigEndian(trailer + 16, 8);
+    uint64_t tableOffset = readBigEndian(trailer + 24, 8);
+    size_t tableEnd = length - kTrailer;
+    if (offsetSize < 1 || offsetSize > 8 || refSize < 1 || refSize > 8)
+        return "bad integer widths in the property list trailer";
+    if (objectCount == 0 || objectCount > maxObjects || top >= objectCount)
+        return "bad object count in the property list trailer";
+    if (tableOffset < 8 || tableOffset > tableEnd || (tableEnd - tableOffset) / offsetSize < objectCount)
+        return "bad offset table in the property list";
+
+    std::vector<ContainerRefs> containers(objectCount);
+    std::vector<bool> isContainer(objectCount, false);
+    for (uint64_t i = 0; i < objectCount; ++i) {
+        uint64_t offset = readBigEndian(bytes + tableOffset + i * offsetSize, offsetSize);
+        if (offset < 8 || offset >= tableOffset)
+            return "object offset out of range";
+        uint8_t marker = bytes[offset];
+        uint8_t kind = marker >> 4;
+        if (kind != 0xA && kind != 0xC && kind != 0xD)
+            continue;
+        size_t position = offset + 1;
+        uint64_t count = marker & 0x0F;
+        if (count == 0x0F) {
+            if (position >= tableOffset)
+                return "truncated container count";
+            uint8_t intMarker = bytes[position++];
+            if ((intMarker >> 4) != 0x1 || (intMarker & 0x0F) > 3)
+                return "bad container count";
+            size_t width = size_t(1) << (intMarker & 0x0F);
+            if (tableOffset - position < width)
+                return "truncated container count";
+            count = readBigEndian(bytes + position, width);
+            position += width;
+        }
+        uint64_t refCount = kind == 0xD ? count * 2 : count;
+        if (count > tableOffset || (tableOffset - position) / refSize < refCount)
+            return "container runs past the object data";
+        for (uint64_t r = 0; r < refCount; ++r) {
+            if (readBigEndian(bytes + position + r * refSize, refSize) >= objectCount)
+                return "reference to a missing object";
+        }
+        containers[i] = { position, refCount };
+        isContainer[i] = true;
+    }
+
+    // Depth-first walk from the top object without recursion.
+    enum : uint8_t { White, Grey, Black };
+    std::vector<uint8_t> colour(objectCount, White);
+    struct Frame {
+        uint64_t object;
+        uint64_t next;
+    };
+    std::vector<Frame> stack { { top, 0 } };
+    colour[top] = Grey;
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (!isContainer[frame.object] || frame.next == containers[frame.object].count) {
+            colour[frame.object] = Black;
+            stack.pop_back();
+            continue;
+        }
+        const ContainerRefs& refs = containers[frame.object];
+        uint64_t child = readBigEndian(bytes + refs.start + frame.next * refSize, refSize);
+        ++frame.next;
+        if (colour[child] == Grey)
+            return "a container contains itself";
+        if (colour[child] == Black || !isContainer[child])
+            continue;
+        if (static_cast<int>(stack.size()) >= maxDepth)
+            return "containers nested too deeply";
+        colour[child] = Grey;
+        stack.push_back({ child, 0 });
+    }
+    return {};
+}
+
+NSKeyedUnarchiver::NSKeyedUnarchiver(const NSData* data, std::vector<Class*> allowedClasses)
+    : m_allowed(std::move(allowedClasses))
+{
+    load(data);
+}
+
+NSKeyedUnarchiver::~NSKeyedUnarchiver()
+{
+    if (m_root)
+        plist_free(m_root);
+}
+
+void NSKeyedUnarchiver::load(const NSData* data)
+{
+    if (!data || data->length() == 0)
+        return failWithReason("no archive data");
+    if (data->length() > kMaxArchiveBytes)
+        return failWithReason("archive too large");
+    std::string problem = objc::checkBinaryPropertyList(data->byteData(), data->length(), kMaxPlistObjects, kMaxPlistDepth);
+    if (!problem.empty())
+        return failWithReason(problem);
+    plist_from_bin(reinterpret_cast<const char*>(data->byteData()), static_cast<uint32_t>(data->length()), &m_root);
+    if (!m_root || plist_get_node_type(m_root) != PLIST_DICT)
+        return failWithReason("the property list is not a dictionary");
+    plist_t archiver = plist_dict_get_item(m_root, "$archiver");
+    if (!archiver || plist_get_node_type(archiver) != PLIST_STRING || plist_string_val_compare(archiver, "NSKeyedArchiver") != 0)
+        return failWithReason("not a keyed archive");
+    plist_t version = plist_dict_get_item(m_root, "$version");
+    if (!version || plist_get_node_type(version) != PLIST_UINT)
+        return failWithReason("the archive has no version");
+    plist_t top = plist_dict_get_item(m_root, "$top");
+    m_objects = plist_dict_get_item(m_root, "$objects");
+    if (!top || plist_get_node_type(top) != PLIST_DICT || !m_objects || plist_get_node_type(m_objects) != PLIST_ARRAY)
+        return failWithReason("the archive lacks its top or its objects");
+    m_objectCount = plist_array_get_size(m_objects);
+    m_states.assign(m_objectCount, State::Unread);
+    m_decoded.resize(m_objectCount);
+    m_current = top;
+}
+
+Ref<NSKeyedUnarchiver> NSKeyedUnarchiver::initForReadingWithData(const NSData* data, std::vector<Class*> allowedClasses, Ref<NSError>* error)
+{
+    auto unarchiver = make<NSKeyedUnarchiver>(data, std::move(allowedClasses));
+    if (unarchiver->hasFailed()) {
+        if (error)
+            *error = unarchiver->error();
+        return nullptr;
+    }
+    return unarchiver;
+}
+
+Ref<NSObject> NSKeyedUnarchiver::unarchivedObjectOfClasses(const std::vector<Class*>& classes, const NSData* data, Ref<NSError>* error, std::string_view key)
+{
+    auto unarchiver = initForReadingWithData(data, classes, error);
+    if (!unarchiver)
+        return nullptr;
+    auto object = unarchiver->decodeObjectOfClasses(classes, key);
+    unarchiver->finishDecoding();
+    if (unarchiver->hasFailed()) {
+        if (error)
+            *error = unarchiver->error();
+        return nullptr;
+    }
+    if (!object && error)
+        *error = NSError::errorWithDescription(NSCocoaErrorDomain, NSCoderValueNotFoundError, objc::format("The archive has no object under \"%s\".", std::string(key).c_str()));
+    return object;
+}
+
+void NSKeyedUnarchiver::finishDecoding()
+{
+    m_finished = true;
+}
+
+bool NSKeyedUnarchiver::isAllowed(const Class* cls, const std::vector<Class*>* extra) const
+{
+    for (const Class* allowed : m_allowed) {
+        if (allowed && cls->isSubclassOfClass(allowed))
+            return true;
+    }
+    if (extra) {
+        for (const Class* allowed : *extra) {
+            if (allowed && cls->isSubclassOfClass(allowed))
+                return true;
+        }
+    }
+    return false;
+}
+
+plist_t NSKeyedUnarchiver::valueNode(std::string_view key)
+{
+    if (hasFailed() || m_finished || !m_current)
+        return nullptr;
+    return plist_dict_get_item(m_current, objc::escapeArchiveKey(key).c_str());
+}
+
+bool NSKeyedUnarchiver::containsValueForKey(std::string_view key)
+{
+    return valueNode(key) != nullptr;
+}
+
+Ref<NSObject> NSKeyedUnarchiver::decodeObjectForKey(std::string_view key)
+{
+    return decodeReference(valueNode(key), nullptr, key);
+}
+
+Ref<NSObject> NSKeyedUnarchiver::decodeObjectOfClasses(const std::vector<Class*>& classes, std::string_view key)
+{
+    auto object = decodeReference(valueNode(key), &classes, key);
+    if (!object)
+        return nullptr;
+    for (const Class* cls : classes) {
+        if (cls && object->isKindOfClass(cls))
+            return object;
+    }
+    failWithReason(objc::format("value for key \"%s\" is of unexpected class %s", std::string(key).c_str(), object->isa()->name().c_str()));
+    return nullptr;
+}
+
+Ref<NSObject> NSKeyedUnarchiver::decodeReference(plist_t reference, const std::vector<Class*>* extra, std::string_view key)
+{
+    if (!reference)
+        return nullptr;
+    if (plist_get_node_type(reference) != PLIST_UID) {
+        failWithReason(objc::format("value for key \"%s\" is not an object reference", std::string(key).c_str()));
+        return nullptr;
+    }
+    uint64_t uid = 0;
+    plist_get_uid_val(reference, &uid);
+    return decodeObjectAt(uid, extra);
+}
+
+Ref<NSObject> NSKeyedUnarchiver::decodeObjectAt(uint64_t uid, const std::vector<Class*>* extra)
+{
+    if (hasFailed())
+        return nullptr;
+    if (uid == 0)
+        return nullptr;
+    if (uid >= m_objectCount) {
+        failWithReason("object reference out of range");
+        return nullptr;
+    }
+    if (m_states[uid] == State::Reading) {
+        failWithReason("an object refers to itself");
+        return nullptr;
+    }
+    plist_t node = plist_array_get_item(m_objects, static_cast<uint32_t>(uid));
+    Class* cls = nullptr;
+    plist_type type = plist_get_node_type(node);
+    switch (type) {
+    case PLIST_STRING:
+        cls = NSString::staticClass();
+        break;
+    case PLIST_UINT:
+    case PLIST_REAL:
+        cls = NSNumber::staticClass();
+        break;
+    case PLIST_BOOLEAN:
+        cls = NSBooleanNumber::staticClass();
+        break;
+    case PLIST_DATA:
+        cls = NSData::staticClass();
+        break;
+    case PLIST_DICT: {
+        plist_t classRef = plist_dict_get_item(node, "$class");
+        uint64_t classUid = 0;
+        if (!classRef || plist_get_node_type(classRef) != PLIST_UID || (plist_get_uid_val(classRef, &classUid), classUid == 0 || classUid >= m_objectCount)) {
+            failWithReason("an object record has no class");
+            return nullptr;
+        }
+        plist_t classRecord = plist_array_get_item(m_objects, static_cast<uint32_t>(classUid));
+        plist_t name = plist_get_node_type(classRecord) == PLIST_DICT ? plist_dict_get_item(classRecord, "$classname") : nullptr;
+        if (!name || plist_get_node_type(name) != PLIST_STRING) {
+            failWithReason("a class record has no name");
+            return nullptr;
+        }
+        std::string className = stringValue(name);
+        cls = NSClassFromString(className);
+        if (!cls) {
+            failWithReason(objc::format("unknown class %s", objc::sanitizeUtf8(className).c_str()));
+            return nullptr;
+        }
+        break;
+    }
+    default:
+        failWithReason("an object of a kind the archive format does not hold");
+        return nullptr;
+    }
+    if (!isAllowed(cls, extra)) {
+        failWithReason(objc::format("class %s is not allowed here", cls->name().c_str()));
+        return nullptr;
+    }
+    if (m_states[uid] == State::Read)
+        return m_decoded[uid];
+
+    Ref<NSObject> object;
+    switch (type) {
+    case PLIST_STRING: {
+        object = NSString::create(objc::sanitizeUtf8(stringValue(node)));
+        break;
+    }
+    case PLIST_UINT: {
+        uint64_t value = 0;
+        plist_get_uint_val(node, &value);
+        object = NSNumber::numberWith(static_cast<long long>(value));
+        break;
+    }
+    case PLIST_REAL: {
+        double value = 0;
+        plist_get_real_val(node, &value);
+        object = NSNumber::numberWith(value);
+        break;
+    }
+    case PLIST_BOOLEAN: {
+        uint8_t value = 0;
+        plist_get_bool_val(node, &value);
+        object = NSNumber::numberWithBool(value != 0);
+        break;
+    }
+    case PLIST_DATA: {
+        uint64_t length = 0;
+        const char* bytes = plist_get_data_ptr(node, &length);
+        object = NSData::dataWithBytes(bytes, length);
+        break;
+    }
+    default:
+        if (m_nesting >= kMaxNesting) {
+            failWithReason("objects nested too deeply");
+            return nullptr;
+        }
+        m_states[uid] = State::Reading;
+        ++m_nesting;
+        object = decodeRecord(node, cls);
+        --m_nesting;
+        m_states[uid] = State::Unread;
+        break;
+    }
+    if (hasFailed() || !object)
+        return nullptr;
+    m_states[uid] = State::Read;
+    m_decoded[uid] = object;
+    return object;
+}
+
+bool NSKeyedUnarchiver::decodeReferenceList(plist_t record, const char* key, std::vector<Ref<NSObject>>& out)
+{
+    plist_t list = plist_dict_get_item(record, key);
+    if (!list || plist_get_node_type(list) != PLIST_ARRAY) {
+        failWithReason(objc::format("a collection record lacks \"%s\"", key));
+        return false;
+    }
+    uint32_t count = plist_array_get_size(list);
+    out.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        plist_t item = plist_array_get_item(list, i);
+        auto object = decodeReference(item, nullptr, key);
+        if (hasFailed())
+            return false;
+        if (!object) {
+            failWithReason("a collection holds nil");
+            return false;
+        }
+        out.push_back(std::move(object));
+    }
+    return true;
+}
+
+Ref<NSObject> NSKeyedUnarchiver::decodeRecord(plist_t record, Class* cls)
+{
+    if (cls->isSubclassOfClass(NSArray::staticClass())) {
+        std::vector<Ref<NSObject>> objects;
+        if (!decodeReferenceList(record, "NS.objects", objects))
+            return nullptr;
+        if (cls->isSubclassOfClass(NSMutableArray::staticClass()))
+            return make<NSMutableArray>(std::move(objects));
+        return make<NSArray>(std::move(objects));
+    }
+    if (cls->isSubclassOfClass(NSSet::staticClass())) {
+        std::vector<Ref<NSObject>> objects;
+        if (!decodeReferenceList(record, "NS.objects", objects))
+            return nullptr;
+        if (cls->isSubclassOfClass(NSMutableSet::staticClass()))
+            return make<NSMutableSet>(objects);
+        return make<NSSet>(objects);
+    }
+    if (cls->isSubclassOfClass(NSDictionary::staticClass())) {
+        std::vector<Ref<NSObject>> keys, values;
+        if (!decodeReferenceList(record, "NS.keys", keys) || !decodeReferenceList(record, "NS.objects", values))
+            return nullptr;
+        if (keys.size() != values.size()) {
+            failWithReason("a dictionary record has unequal key and value counts");
+            return nullptr;
+        }
+        std::vector<NSDictionary::Entry> entries;
+        for (size_t i = 0; i < keys.size(); ++i)
+            entries.emplace_back(std::move(keys[i]), std::move(values[i]));
+        if (cls->isSubclassOfClass(NSMutableDictionary::staticClass()))
+            return make<NSMutableDictionary>(std::move(entries));
+        return make<NSDictionary>(std::move(entries));
+    }
+    auto object = cls->createInstance();
+    auto* coding = object && object->conformsToProtocol(NSCoding::protocol()) ? dynamic_cast<NSCoding*>(object.get()) : nullptr;
+    if (!coding) {
+        failWithReason(objc::format("class %s cannot be decoded", cls->name().c_str()));
+        return nullptr;
+    }
+    plist_t outer = m_current;
+    m_current = record;
+    bool accepted = coding->initWithCoder(this);
+    m_current = outer;
+    if (!accepted) {
+        failWithReason(objc::format("%s refused its archived values", cls->name().c_str()));
+        return nullptr;
+    }
+    return object;
+}
+
+bool NSKeyedUnarchiver::decodeBoolForKey(std::string_view key)
+{
+    plist_t node = valueNode(key);
+    if (!node)
+        return false;
+    switch (plist_get_node_type(node)) {
+    case PLIST_BOOLEAN: {
+        uint8_t value = 0;
+        plist_get_bool_val(node, &value);
+        return value != 0;
+    }
+    case PLIST_UINT: {
+        uint64_t value = 0;
+        plist_get_uint_val(node, &value);
+        return value != 0;
+    }
+    default:
+        failWithReason(objc::format("value for key \"%s\" is not a boolean", std::string(key).c_str()));
+        return false;
+    }
+}
+
+int64_t NSKeyedUnarchiver::decodeInt64ForKey(std::string_view key)
+{
+    plist_t node = valueNode(key);
+    if (!node)
+        return 0;
+    switch (plist_get_node_type(node)) {
+    case PLIST_UINT: {
+        uint64_t value = 0;
+        plist_get_uint_val(node, &value);
+        return static_cast<int64_t>(value);
+    }
+    case PLIST_BOOLEAN: {
+        uint8_t value = 0;
+        plist_get_bool_val(node, &value);
+        return value;
+    }
+    case PLIST_REAL: {
+        double value = 0;
+        plist_get_real_val(node, &value);
+        // Only a whole number inside the range converts; anything else would
+        // be undefined behaviour.
+        if (std::isfinite(value) && value == std::trunc(value) && value >= -9223372036854775808.0 && value < 9223372036854775808.0)
+            return static_cast<int64_t>(value);
+        break;
+    }
+    default:
+        break;
+    }
+    failWithReason(objc::format("value for key \"%s\" is not an integer", std::string(key).c_str()));
+    return 0;
+}
+
+int32_t NSKeyedUnarchiver::decodeInt32ForKey(std::string_view key)
+{
+    int64_t value = decodeInt64ForKey(key);
+    if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) {
+        failWithReason(objc::format("value for key \"%s\" does not fit 32 bits", std::string(key).c_str()));
+        return 0;
+    }
+    return static_cast<int32_t>(value);
+}
+
+double NSKeyedUnarchiver::decodeDoubleForKey(std::string_view key)
+{
+    plist_t node = valueNode(key);
+    if (!node)
+        return 0;
+    switch (plist_get_node_type(node)) {
+    case PLIST_REAL: {
+        double value = 0;
+        plist_get_real_val(node, &value);
+        return value;
+    }
+    case PLIST_UINT: {
+        uint64_t value = 0;
+        plist_get_uint_val(node, &value);
+        return static_cast<double>(static_cast<int64_t>(value));
+    }
+    default:
+        failWithReason(objc::format("value for key \"%s\" is not a number", std::string(key).c_str()));
+        return 0;
+    }
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "NSCoder.h"
+#include "NSData.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+typedef void* plist_t;
+
+// Reads archives in the layout NSKeyedArchiver writes (binary property lists
+// only). Only classes on the caller's allow-list (or their subclasses) are
+// made; each object's class must also be a runtime class that the reader
+// knows: strings, numbers, data, arrays, sets, dictionaries, or an NSCoding
+// class. Every malformed archive (not a property list, a wrong layout, bad or
+// dangling references, reference cycles, nesting beyond a limit, wrong kinds
+// of values, a class not allowed) fails the coder: the decode answers nil and
+// `error()` says why. Nothing throws and nothing recurses without bound.
+class NSKeyedUnarchiver : public NSCoder {
+    OBJC_CLASS(NSKeyedUnarchiver, NSCoder)
+public:
+    // Archives larger than this are refused unread.
+    static constexpr size_t kMaxArchiveBytes = 16 * 1024 * 1024;
+    // Objects nested inside objects, deeper than this, are refused.
+    static constexpr int kMaxNesting = 64;
+
+    NSKeyedUnarchiver(const NSData* data, std::vector<Class*> allowedClasses);
+    ~NSKeyedUnarchiver() override;
+    // Nil, with `error`, when the bytes are not a keyed archive.
+    static Ref<NSKeyedUnarchiver> initForReadingWithData(const NSData* data, std::vector<Class*> allowedClasses, Ref<NSError>* error = nullptr);
+    // The object under the top-level key (default "root", as
+    // archivedDataWithRootObject writes it); nil with `error` on any failure,
+    // including a root that is not of one of `classes`.
+    static Ref<NSObject> unarchivedObjectOfClasses(const std::vector<Class*>& classes, const NSData* data, Ref<NSError>* error = nullptr, std::string_view key = "root");
+
+    bool containsValueForKey(std::string_view key) override;
+    Ref<NSObject> decodeObjectForKey(std::string_view key) override;
+    Ref<NSObject> decodeObjectOfClasses(const std::vector<Class*>& classes, std::string_view key) override;
+    bool decodeBoolForKey(std::string_view key) override;
+    int64_t decodeInt64ForKey(std::string_view key) override;
+    int32_t decodeInt32ForKey(std::string_view key) override;
+    double decodeDoubleForKey(std::string_view key) override;
+
+    // Ends decoding; later decodes answer nil or zero.
+    void finishDecoding();
+
+private:
+    void load(const NSData* data);
+    plist_t valueNode(std::string_view key);
+    Ref<NSObject> decodeReference(plist_t reference, const std::vector<Class*>* extra, std::string_view key);
+    Ref<NSObject> decodeObjectAt(uint64_t uid, const std::vector<Class*>* extra);
+    Ref<NSObject> decodeRecord(plist_t record, Class* cls);
+    bool decodeReferenceList(plist_t record, const char* key, std::vector<Ref<NSObject>>& out);
+    bool isAllowed(const Class* cls, const std::vector<Class*>* extra) const;
+
+    std::vector<Class*> m_allowed;
+    plist_t m_root { nullptr };
+    plist_t m_objects { nullptr };
+    plist_t m_current { nullptr };
+    uint32_t m_objectCount { 0 };
+    enum class State : uint8_t { Unread, Reading, Read };
+    std::vector<State> m_states;
+    std::vector<Ref<NSObject>> m_decoded;
+    int m_nesting { 0 };
+    bool m_finished { false };
+};
+
+namespace objc {
+
+// Checks the structure of a binary property list before a parser that
+// recurses sees it: header, trailer, offset table, references in range, and
+// containers that neither contain themselves nor nest deeper than
+// `maxDepth`. Empty when sound, otherwise the reason.
+std::string checkBinaryPropertyList(const uint8_t* bytes, size_t length, size_t maxObjects, int maxDepth);
+
+}

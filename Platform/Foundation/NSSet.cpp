@@ -1,0 +1,119 @@
+#include "NSSet.h"
+
+#include "ClassBuilder.h"
+
+#include <algorithm>
+
+OBJC_IMPLEMENT_CLASS(NSSet)
+OBJC_IMPLEMENT_CLASS(NSMutableSet)
+
+NSSet::NSSet(const std::vector<Ref<NSObject>>& objects)
+{
+    for (auto& object : objects)
+        add(object);
+}
+
+Ref<NSSet> NSSet::setWithArray(const NSArray* array)
+{
+    return array ? make<NSSet>(array->objects()) : set();
+}
+
+Ref<NSSet> NSSet::setWithSet(const NSSet* other)
+{
+    return other ? make<NSSet>(other->m_objects) : set();
+}
+
+Ref<NSMutableSet> NSSet::mutableCopy() const
+{
+    return make<NSMutableSet>(m_objects);
+}
+
+NSObject* NSSet::member(const NSObject* object) const
+{
+    if (!object)
+        return nullptr;
+    auto it = m_index.find(object);
+    return it == m_index.end() ? nullptr : m_objects[it->second].get();
+}
+
+bool NSSet::isSubsetOfSet(const NSSet* other) const
+{
+    if (!other)
+        return m_objects.empty();
+    for (auto& object : m_objects) {
+        if (!other->containsObject(object.get()))
+            return false;
+    }
+    return true;
+}
+
+bool NSSet::isEqualToSet(const NSSet* other) const
+{
+    return other && other->count() == count() && isSubsetOfSet(other);
+}
+
+bool NSSet::isEqual(const NSObject* other) const
+{
+    return other == this || isEqualToSet(objc_cast<NSSet>(const_cast<NSObject*>(other)));
+}
+
+std::string NSSet::description() const
+{
+    std::string text = "{(\n";
+    for (size_t i = 0; i < m_objects.size(); ++i)
+        text += "    " + m_objects[i]->description() + (i + 1 < m_objects.size() ? ",\n" : "\n");
+    return text + ")}";
+}
+
+void NSSet::add(Ref<NSObject> object)
+{
+    if (!object || m_index.contains(object.get()))
+        return;
+    m_index.emplace(object.get(), m_objects.size());
+    m_objects.push_back(std::move(object));
+}
+
+void NSSet::remove(const NSObject* object)
+{
+    if (!object)
+        return;
+    auto it = m_index.find(object);
+    if (it == m_index.end())
+        return;
+    size_t index = it->second;
+    m_index.erase(it);
+    m_objects.erase(m_objects.begin() + static_cast<std::ptrdiff_t>(index));
+    for (auto& entry : m_index) {
+        if (entry.second > index)
+            --entry.second;
+    }
+}
+
+Ref<NSMutableSet> NSMutableSet::setWithCapacity(NSUInteger capacity)
+{
+    // Only a hint: a count from outside must not reserve without bound.
+    capacity = std::min<NSUInteger>(capacity, 1024);
+    auto result = set();
+    result->m_objects.reserve(capacity);
+    result->m_index.reserve(capacity);
+    return result;
+}
+
+void NSMutableSet::addObject(Ref<NSObject> object)
+{
+    add(std::move(object));
+}
+
+void NSMutableSet::addObjectsFromArray(const NSArray* array)
+{
+    if (!array)
+        return;
+    for (auto& object : *array)
+        add(object);
+}
+
+void NSMutableSet::removeAllObjects()
+{
+    m_index.clear();
+    m_objects.clear();
+}
