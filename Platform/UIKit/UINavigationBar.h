@@ -1,0 +1,53 @@
+#pragma once
+
+#include "UINavigationItem.h"
+#include "UIView.h"
+
+class UINavigationItemButtonView;
+
+// A stack of navigation items; shows the top one's title and bar buttons
+// and, below the root, a back button (private key "_backButtonView") that
+// pops when tapped, after asking the delegate `navigationBar:shouldPopItem:`.
+class UINavigationBar : public UIView {
+    OBJC_CLASS(UINavigationBar, UIView)
+public:
+    explicit UINavigationBar(CGRect frame = CGRectZero);
+    ~UINavigationBar() override;
+
+    Ref<NSArray> items() const;
+    void setItems(const std::vector<Ref<UINavigationItem>>& items, bool animated);
+    UINavigationItem* topItem() const { return m_items.empty() ? nullptr : m_items.back().get(); }
+    UINavigationItem* backItem() const { return m_items.size() < 2 ? nullptr : m_items[m_items.size() - 2].get(); }
+    void pushNavigationItem(UINavigationItem* item, bool animated);
+    Ref<UINavigationItem> popNavigationItemAnimated(bool animated);
+
+    NSObject* delegate() const { return m_delegate.lock().get(); }
+    void setDelegate(NSObject* delegate);
+    void setDelegateImpl(NSObject* delegate) { m_delegate = delegate; }
+    NSInteger barStyle() const { return m_barStyle; }
+    void setBarStyle(NSInteger style) { m_barStyle = style; }
+    bool isTranslucent() const { return m_translucent; }
+    void setTranslucent(bool translucent) { m_translucent = translucent; }
+
+    UINavigationItemButtonView* backButtonView() const { return m_backButtonView.get(); }
+    UIView* titleView() const { return m_titleView.get(); }
+    // The back button's tap: asks the delegate, then pops.
+    void backButtonTapped();
+
+    void layoutSubviews() override;
+
+    static void describe(objc::ClassBuilder<UINavigationBar>& builder);
+
+private:
+    void rebuild();
+    UIView* viewForItem(UIBarButtonItem* item);
+
+    std::vector<Ref<UINavigationItem>> m_items;
+    WeakPtr<NSObject> m_delegate;
+    NSInteger m_barStyle { 0 };
+    bool m_translucent { true };
+    Ref<UINavigationItemButtonView> m_backButtonView;
+    Ref<UIView> m_titleView;
+    Ref<UIView> m_leftView;
+    Ref<UIView> m_rightView;
+};

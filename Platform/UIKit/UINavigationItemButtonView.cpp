@@ -1,0 +1,49 @@
+#include "UINavigationItemButtonView.h"
+
+#include "ClassBuilder.h"
+#include "UITouch.h"
+
+OBJC_IMPLEMENT_CLASS(UINavigationItemButtonView)
+
+UINavigationItemButtonView::UINavigationItemButtonView(CGRect frame)
+    : UIView(frame)
+{
+}
+
+bool UINavigationItemButtonView::isInside(NSArray* touches) const
+{
+    auto* touch = static_cast<UITouch*>(touches->firstObject());
+    return touch && CGRectContainsPoint(CGRectInset(bounds(), -20, -20), touch->locationInView(this));
+}
+
+void UINavigationItemButtonView::touchesBeganImpl(NSArray*, UIEvent*)
+{
+    setPressed(true);
+}
+
+void UINavigationItemButtonView::touchesMovedImpl(NSArray* touches, UIEvent*)
+{
+    setPressed(isInside(touches));
+}
+
+void UINavigationItemButtonView::touchesEndedImpl(NSArray* touches, UIEvent*)
+{
+    Ref<UINavigationItemButtonView> keep(this);
+    bool inside = isInside(touches);
+    setPressed(false);
+    if (inside && m_tapped) {
+        auto handler = m_tapped;
+        handler();
+    }
+}
+
+void UINavigationItemButtonView::touchesCancelledImpl(NSArray*, UIEvent*)
+{
+    setPressed(false);
+}
+
+void UINavigationItemButtonView::describe(objc::ClassBuilder<UINavigationItemButtonView>& b)
+{
+    b.property<&UINavigationItemButtonView::title, &UINavigationItemButtonView::setTitle>("title");
+    b.property<&UINavigationItemButtonView::isPressed, &UINavigationItemButtonView::setPressed>("pressed", { .getter = "isPressed" });
+}

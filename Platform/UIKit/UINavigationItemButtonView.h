@@ -1,0 +1,31 @@
+#pragma once
+
+#include "UIView.h"
+
+// The navigation bar's back button: pressed while a finger is down on it;
+// lifting the finger inside calls the handler (the bar pops).
+class UINavigationItemButtonView : public UIView {
+    OBJC_CLASS(UINavigationItemButtonView, UIView)
+public:
+    explicit UINavigationItemButtonView(CGRect frame = CGRectZero);
+
+    std::string title() const { return m_title; }
+    void setTitle(const std::string& title) { m_title = title; setNeedsDisplay(); }
+    bool isPressed() const { return m_pressed; }
+    void setPressed(bool pressed) { m_pressed = pressed; setNeedsDisplay(); }
+    void setTapHandler(std::function<void()> handler) { m_tapped = std::move(handler); }
+
+    void touchesBeganImpl(NSArray* touches, UIEvent* event) override;
+    void touchesMovedImpl(NSArray* touches, UIEvent* event) override;
+    void touchesEndedImpl(NSArray* touches, UIEvent* event) override;
+    void touchesCancelledImpl(NSArray* touches, UIEvent* event) override;
+
+    static void describe(objc::ClassBuilder<UINavigationItemButtonView>& builder);
+
+private:
+    bool isInside(NSArray* touches) const;
+
+    std::string m_title;
+    bool m_pressed { false };
+    std::function<void()> m_tapped;
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "UIView.h"
+
+// The title a navigation bar shows for its top item.
+class UINavigationItemView : public UIView {
+    OBJC_CLASS(UINavigationItemView, UIView)
+public:
+    explicit UINavigationItemView(CGRect frame = CGRectZero)
+        : UIView(frame)
+    {
+    }
+
+    std::string title() const { return m_title; }
+    void setTitle(const std::string& title) { m_title = title; setNeedsDisplay(); }
+
+    static void describe(objc::ClassBuilder<UINavigationItemView>& builder);
+
+private:
+    std::string m_title;
+};

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "../Dispatch/RunLoopTestSupport.h"
+
+#include "Clock.h"
+#include "NSRunLoop.h"
+#include "UIApplication.h"
+#include "UIEvent.h"
+#include "UITouch.h"
+#include "UIWindow.h"
+
+#include <initializer_list>
+
+// Synthesized touches for the UIKit tests: built with the touch's own
+// setters and sent through the application's shared touches event.
+namespace uikit_test {
+
+inline Ref<UITouch> makeTouch(UIWindow* window, CGPoint point)
+{
+    auto touch = make<UITouch>();
+    touch->setWindow(window);
+    touch->setTapCount(1);
+    touch->setLocationInWindow(point, true);
+    touch->setView(window->hitTest(point, nullptr));
+    touch->setPhase(UITouchPhaseBegan);
+    touch->setIsFirstTouchForView(true);
+    touch->setIsTap(true);
+    touch->setTimestamp(Clock::current().now());
+    return touch;
+}
+
+inline void send(std::initializer_list<UITouch*> touches)
+{
+    UIApplication* application = UIApplication::sharedApplication();
+    UIEvent* event = application->touchesEvent();
+    event->clearTouches();
+    for (UITouch* touch : touches)
+        event->addTouch(touch, false);
+    application->sendEvent(event);
+}
+
+inline void move(UITouch* touch, CGPoint point, UITouchPhase phase = UITouchPhaseMoved)
+{
+    touch->setLocationInWindow(point, false);
+    touch->setPhase(phase);
+    touch->setTimestamp(Clock::current().now());
+}
+
+inline void spin(double seconds)
+{
+    NSRunLoop::mainRunLoop()->runMode(NSDefaultRunLoopMode, seconds);
+}
+
+// Down and up at one window point, with a short spin after each, as the
+// gesture engine taps.
+inline void tap(UIWindow* window, CGPoint point)
+{
+    Ref<UITouch> touch = makeTouch(window, point);
+    send({ touch.get() });
+    spin(0.01);
+    move(touch.get(), point, UITouchPhaseEnded);
+    send({ touch.get() });
+    spin(0.01);
+}
+
+// One finger along a straight line in `steps` events, 0.01 s apart.
+inline void drag(UIWindow* window, CGPoint from, CGPoint to, int steps)
+{
+    Ref<UITouch> touch = makeTouch(window, from);
+    send({ touch.get() });
+    for (int i = 1; i <= steps; ++i) {
+        spin(0.01);
+        CGFloat f = CGFloat(i) / steps;
+        move(touch.get(), { from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f }, i == steps ? UITouchPhaseEnded : UITouchPhaseMoved);
+        send({ touch.get() });
+    }
+    spin(0.01);
+}
+
+// A visible key window filling the screen, with a fresh virtual clock.
+class UIKitTest : public RunLoopTestBase {
+protected:
+    void SetUp() override
+    {
+        RunLoopTestBase::SetUp();
+        window = make<UIWindow>(CGRectMake(0, 0, 320, 568));
+        window->makeKeyAndVisible();
+    }
+    void TearDown() override
+    {
+        // Lets waiting recognizers give up before the base checks for timers.
+        spin(1);
+        window->setHidden(true);
+        window->resignKeyWindow();
+        RunLoopTestBase::TearDown();
+    }
+
+    ManualClock clock;
+    Clock::Scope clockScope { clock };
+    Ref<UIWindow> window;
+};
+
+}
