@@ -1,0 +1,49 @@
+#pragma once
+
+#include "BVRemoteAutomationMessage.h"
+#include "BVRemoteAutomationState.h"
+#include "BVRemoteAutomationStateMachine.h"
+
+#include <functional>
+
+inline constexpr const char* kBVRemoteAutomationConnectionEndedNotification = "kBVRemoteAutomationConnectionEndedNotification";
+inline constexpr const char* kBVRemoteAutomationConnectionFailedNotification = "kBVRemoteAutomationConnectionFailedNotification";
+
+// Answers a received message with one payload: a response to the sender from
+// the recipient, sent through the provider. Callable from any thread; a state
+// that answers later keeps its own copy.
+using BVReplyFunction = std::function<void(nlohmann::json payload)>;
+
+// The base of every connection state, with the default answers: stay on
+// connection events (posting the ended and failed notifications), a stopping
+// state on will-stop, nil (the machine ends) on did-stop; received text is
+// parsed as an envelope and handed to handleMessage().
+class BVRemoteAutomationElevatedState : public NSObject, public BVRemoteAutomationState {
+    OBJC_CLASS(BVRemoteAutomationElevatedState, NSObject)
+public:
+    BVRemoteAutomationElevatedState() = default;
+
+    void beginStateWithAutomationProvider(NSObject* provider) override;
+    void endStateWithAutomationProvider(NSObject* provider) override;
+    Ref<NSObject> remoteAutomationProviderEstablishedConnection(NSObject* provider) override;
+    Ref<NSObject> remoteAutomationProvider(NSObject* provider, NSString* message) override;
+    Ref<NSObject> remoteAutomationProviderConnectionEnded(NSObject* provider) override;
+    Ref<NSObject> remoteAutomationProviderConnectionFailed(NSObject* provider, int code) override;
+    Ref<NSObject> remoteAutomationProviderWillStop(NSObject* provider) override;
+    Ref<NSObject> remoteAutomationProviderDidStop(NSObject* provider) override;
+    Ref<NSObject> remoteAutomationProvider(NSObject* provider, NSObject* descriptor, NSObject* element) override;
+
+    // The override point for a valid envelope; the base stays.
+    virtual Ref<NSObject> handleMessage(BVRemoteAutomationMessage* message, NSObject* provider, BVReplyFunction reply);
+
+    Ref<BVRemoteAutomationStateMachine> machine() const override { return m_machine.lock(); }
+    void setMachine(BVRemoteAutomationStateMachine* machine) override { m_machine = machine; }
+
+    static void describe(objc::ClassBuilder<BVRemoteAutomationElevatedState>& builder);
+
+protected:
+    Ref<NSObject> itself() { return Ref<NSObject>(this); }
+
+private:
+    WeakPtr<BVRemoteAutomationStateMachine> m_machine;
+};

@@ -1,0 +1,3 @@
+#include "BVRemoteAutomationProvider.h"
+
+OBJC_IMPLEMENT_PROTOCOL("BVRemoteAutomationProvider")

@@ -1,0 +1,3 @@
+#include "BVRemoteAutomationState.h"
+
+OBJC_IMPLEMENT_PROTOCOL("BVRemoteAutomationState")

@@ -1,0 +1,219 @@
+#include "BVRemoteAutomationStateMachine.h"
+
+#include "BVRemoteAutomationProvider.h"
+#include "BVRemoteAutomationState.h"
+#include "ClassBuilder.h"
+#include "Dispatch.h"
+#include "MessageSend.h"
+#include "NSLog.h"
+#include "NSNotificationCenter.h"
+#include "NSThread.h"
+
+OBJC_IMPLEMENT_CLASS(BVRemoteAutomationStateMachine)
+
+void BVRemoteAutomationStateMachine::describe(objc::ClassBuilder<BVRemoteAutomationStateMachine>& b)
+{
+    b.adopts<BVRemoteAutomationProviderDelegate>();
+    b.adoptsProtocol("BVRemoteAutomationStateMachine");
+    b.getter<&BVRemoteAutomationStateMachine::isStarted>("isStarted");
+    b.method<&BVRemoteAutomationStateMachine::remoteAutomationProviderEstablishedConnection>("remoteAutomationProviderEstablishedConnection:");
+    b.method<static_cast<void (BVRemoteAutomationStateMachine::*)(NSObject*, NSString*)>(&BVRemoteAutomationStateMachine::remoteAutomationProvider)>("remoteAutomationProvider:receivedMessage:");
+    b.method<&BVRemoteAutomationStateMachine::remoteAutomationProviderConnectionEnded>("remoteAutomationProviderConnectionEnded:");
+    b.method<&BVRemoteAutomationStateMachine::remoteAutomationProviderConnectionFailed>("remoteAutomationProviderConnectionFailed:withError:");
+    b.method<&BVRemoteAutomationStateMachine::remoteAutomationProviderWillStop>("remoteAutomationProviderWillStop:");
+    b.method<&BVRemoteAutomationStateMachine::remoteAutomationProviderDidStop>("remoteAutomationProviderDidStop:");
+    b.method<&BVRemoteAutomationStateMachine::descriptorGeneratedNotification>("descriptorGeneratedNotification:");
+}
+
+BVRemoteAutomationStateMachine::BVRemoteAutomationStateMachine()
+    : m_messageStash(make<BVMessageStash>())
+{
+    NSNotificationCenter::defaultCenter()->addObserver(this, "descriptorGeneratedNotification:"_sel, BVDescriptorGeneratedNotificationName, nullptr);
+}
+
+BVRemoteAutomationStateMachine::~BVRemoteAutomationStateMachine()
+{
+    NSNotificationCenter::defaultCenter()->removeObserver(this);
+    if (BVRemoteAutomationProvider* provider = BVAsProvider(m_provider.get())) {
+        if (provider->delegate().get() == this)
+            provider->setDelegate(nullptr);
+    }
+    if (m_messageStash)
+        m_messageStash->stop();
+}
+
+std::string BVRemoteAutomationStateMachine::logExcerpt(std::string_view text)
+{
+    if (text.size() <= kLogExcerptLength)
+        return std::string(text);
+    size_t cut = kLogExcerptLength;
+    // Back up to the start of a UTF-8 character.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return std::string(text.substr(0, cut)) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
+void BVRemoteAutomationStateMachine::startWithProvider(NSObject* provider, NSObject* initialState)
+{
+    if (m_isStarted) {
+        NSLog("Error: Attempted to start state machine that was already started.");
+        return;
+    }
+    BVRemoteAutomationProvider* transport = BVAsProvider(provider);
+    if (!transport) {
+        NSLog("Error: Attempted to start state machine without a provider.");
+        return;
+    }
+    Ref<BVRemoteAutomationStateMachine> keepAlive(this);
+    auto userInfo = NSDictionary::dictionaryWithObjectsAndKeys({ { NSString::create(kBVRemoteAutomationProviderModeChanged_providerMode), NSNumber::numberWithInt(transport->providerMode()) } });
+    NSNotificationCenter::defaultCenter()->postNotificationName(kBVRemoteAutomationProviderModeChanged, nullptr, userInfo.get());
+    m_provider = provider;
+    transport->setDelegate(this);
+    m_state = initialState;
+    m_messageStash->start();
+    Ref<NSObject> keepProvider(provider);
+    transport->start();
+    m_isStarted = true;
+}
+
+void BVRemoteAutomationStateMachine::stop(bool force)
+{
+    if (!m_isStarted) {
+        NSLog("Error: Attempted to stop state machine that was already stopped.");
+        return;
+    }
+    m_messageStash->stop();
+    // The provider may report did-stop inside stop(), which ends the machine
+    // and drops the provider: both stay alive until the call returns.
+    Ref<BVRemoteAutomationStateMachine> keepAlive(this);
+    Ref<NSObject> provider = m_provider;
+    if (BVRemoteAutomationProvider* transport = BVAsProvider(provider.get()))
+        transport->stop(force);
+}
+
+void BVRemoteAutomationStateMachine::transitionToState(NSObject* state)
+{
+    if (!NSThread::isMainThread()) {
+        dispatch_async(dispatch_get_main_queue(), [self = Ref<BVRemoteAutomationStateMachine>(this), state = Ref<NSObject>(state)] {
+            self->transitionOnMain(state.get());
+        });
+        return;
+    }
+    transitionOnMain(state);
+}
+
+void BVRemoteAutomationStateMachine::transitionToStateThenSendMessage(NSObject* state, NSObject* provider, std::string message)
+{
+    auto work = [self = Ref<BVRemoteAutomationStateMachine>(this), state = Ref<NSObject>(state), provider = Ref<NSObject>(provider), message = std::move(message)] {
+        self->transitionOnMain(state.get());
+        if (BVRemoteAutomationProvider* transport = BVAsProvider(provider.get()))
+            transport->sendMessage(message);
+    };
+    if (NSThread::isMainThread())
+        work();
+    else
+        dispatch_async(dispatch_get_main_queue(), std::move(work));
+}
+
+void BVRemoteAutomationStateMachine::transitionOnMain(NSObject* newState)
+{
+    if (newState == m_state.get())
+        return;
+    Ref<BVRemoteAutomationStateMachine> keepAlive(this);
+    Ref<NSObject> provider = m_provider;
+    // The old state lives until its end has returned.
+    Ref<NSObject> old = std::move(m_state);
+    if (BVRemoteAutomationState* state = BVAsState(old.get())) {
+        state->endStateWithAutomationProvider(provider.get());
+        state->setMachine(nullptr);
+    }
+    if (newState && !BVAsState(newState)) {
+        NSLog("Error: %@ is not a connection state; the state machine ends.", newState);
+        newState = nullptr;
+    }
+    if (newState) {
+        m_state = newState;
+        Ref<NSObject> current(newState);
+        BVRemoteAutomationState* state = BVAsState(newState);
+        state->setMachine(this);
+        state->beginStateWithAutomationProvider(provider.get());
+        return;
+    }
+    // The machine ends: detach the provider now, tell the delegate shortly.
+    m_provider = nullptr;
+    if (BVRemoteAutomationProvider* transport = BVAsProvider(provider.get()))
+        transport->setDelegate(nullptr);
+    m_isStarted = false;
+    // A machine can end without stop() (a state gives up): its stash must not tick on.
+    m_messageStash->stop();
+    dispatch_after(dispatch_time(DISPATCH_TIME_NOW, int64_t(kDidStopReportDelay * NSEC_PER_SEC)), dispatch_get_main_queue(), [self = keepAlive, provider] {
+        Ref<NSObject> delegate = self->delegate();
+        SEL selector = "remoteAutomationStateMachineDidStop:forProvider:"_sel;
+        if (delegate && delegate->respondsToSelector(selector))
+            msgSend<void>(delegate.get(), selector, static_cast<NSObject*>(self.get()), provider.get());
+    });
+}
+
+template<typename Event>
+void BVRemoteAutomationStateMachine::deliver(Event event)
+{
+    Ref<BVRemoteAutomationStateMachine> keepAlive(this);
+    Ref<NSObject> current = m_state;
+    BVRemoteAutomationState* state = BVAsState(current.get());
+    if (!state)
+        return;
+    Ref<NSObject> next = event(state);
+    transitionOnMain(next.get());
+}
+
+void BVRemoteAutomationStateMachine::remoteAutomationProviderEstablishedConnection(NSObject* provider)
+{
+    NSLog("BVRemoteAutomationStateMachine - remoteAutomationProviderEstablishedConnection:");
+    deliver([&](BVRemoteAutomationState* state) { return state->remoteAutomationProviderEstablishedConnection(provider); });
+}
+
+void BVRemoteAutomationStateMachine::remoteAutomationProvider(NSObject* provider, NSString* message)
+{
+    NSLog("BVRemoteAutomationStateMachine - remoteAutomationProvider:receivedMessage: %@", logExcerpt(message ? message->UTF8String() : ""));
+    deliver([&](BVRemoteAutomationState* state) { return state->remoteAutomationProvider(provider, message); });
+}
+
+void BVRemoteAutomationStateMachine::remoteAutomationProviderConnectionEnded(NSObject* provider)
+{
+    NSLog("BVRemoteAutomationStateMachine - remoteAutomationProviderConnectionEnded:");
+    deliver([&](BVRemoteAutomationState* state) { return state->remoteAutomationProviderConnectionEnded(provider); });
+}
+
+void BVRemoteAutomationStateMachine::remoteAutomationProviderConnectionFailed(NSObject* provider, int code)
+{
+    NSLog("BVRemoteAutomationStateMachine - remoteAutomationProviderConnectionFailed:");
+    deliver([&](BVRemoteAutomationState* state) { return state->remoteAutomationProviderConnectionFailed(provider, code); });
+}
+
+void BVRemoteAutomationStateMachine::remoteAutomationProviderWillStop(NSObject* provider)
+{
+    NSLog("BVRemoteAutomationStateMachine - remoteAutomationProviderWillStop:");
+    deliver([&](BVRemoteAutomationState* state) { return state->remoteAutomationProviderWillStop(provider); });
+}
+
+void BVRemoteAutomationStateMachine::remoteAutomationProviderDidStop(NSObject* provider)
+{
+    NSLog("BVRemoteAutomationStateMachine - remoteAutomationProviderDidStop:");
+    deliver([&](BVRemoteAutomationState* state) { return state->remoteAutomationProviderDidStop(provider); });
+}
+
+void BVRemoteAutomationStateMachine::descriptorGeneratedNotification(NSNotification* notification)
+{
+    NSDictionary* userInfo = notification ? notification->userInfo() : nullptr;
+    Ref<NSObject> descriptor(userInfo ? userInfo->objectForKey("descriptor") : nullptr);
+    Ref<NSObject> element(userInfo ? userInfo->objectForKey("event") : nullptr);
+    auto handle = [self = Ref<BVRemoteAutomationStateMachine>(this), descriptor, element] {
+        Ref<NSObject> provider = self->m_provider;
+        self->deliver([&](BVRemoteAutomationState* state) { return state->remoteAutomationProvider(provider.get(), descriptor.get(), element.get()); });
+    };
+    // Recording runs on main; a post from elsewhere is carried over there.
+    if (NSThread::isMainThread())
+        handle();
+    else
+        dispatch_async(dispatch_get_main_queue(), std::move(handle));
+}

@@ -1,0 +1,3 @@
+#include "BVRemoteAutomationStateMachineDelegate.h"
+
+OBJC_IMPLEMENT_PROTOCOL("BVRemoteAutomationStateMachineDelegate")
