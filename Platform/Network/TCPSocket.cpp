@@ -97,6 +97,9 @@ struct TCPSocket::Impl : std::enable_shared_from_this<TCPSocket::Impl> {
     bool writing { false };
     bool closeAfterWrites { false };
     uint64_t nextSerial { 1 };
+    // Set by disconnect requests: the owner stays alive until its close is
+    // reported, even if everyone else drops it right after asking.
+    Ref<TCPSocket> closingOwner;
 
     template<typename F>
     void onStrand(F function)
@@ -276,6 +279,8 @@ struct TCPSocket::Impl : std::enable_shared_from_this<TCPSocket::Impl> {
         writes.clear();
         if (report)
             deliverDisconnect(std::move(error));
+        // May release the owner here, on the I/O thread; its destructor only posts.
+        closingOwner = nullptr;
     }
 
     void startAccepting(tcp::acceptor prepared)
@@ -497,12 +502,22 @@ void TCPSocket::writeBytes(std::vector<uint8_t> bytes, double timeout, long tag)
 
 void TCPSocket::disconnect()
 {
-    m_impl->onStrand([](Impl& impl) { impl.closeWithError(nullptr); });
+    m_impl->onStrand([self = Ref<TCPSocket>(this)](Impl& impl) mutable {
+        if (impl.closed)
+            return;
+        impl.closingOwner = std::move(self);
+        impl.closeWithError(nullptr);
+    });
 }
 
 void TCPSocket::disconnectAfterWriting()
 {
-    m_impl->onStrand([](Impl& impl) { impl.disconnectAfterWriting(); });
+    m_impl->onStrand([self = Ref<TCPSocket>(this)](Impl& impl) mutable {
+        if (impl.closed)
+            return;
+        impl.closingOwner = std::move(self);
+        impl.disconnectAfterWriting();
+    });
 }
 
 bool TCPSocket::isConnected() const

@@ -70,9 +70,11 @@ public:
     void writeData(const NSData* data, double timeout, long tag);
     void writeBytes(std::vector<uint8_t> bytes, double timeout, long tag);
 
-    // Closes now; queued writes are dropped. The disconnect callback follows.
+    // Closes now; queued writes are dropped. The disconnect callback follows,
+    // even when the caller drops the socket right after asking.
     void disconnect();
-    // Closes once every queued write is sent; reads stop at once.
+    // Closes once every queued write is sent; reads stop at once. The socket
+    // keeps itself alive until then and reports its disconnect.
     void disconnectAfterWriting();
 
     // True for an open accepted connection; a listener is never "connected".

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "BVRemoteAutomationProvider.h"
+#include "NSData.h"
+#include "NSError.h"
+#include "NSObject.h"
+#include "TCPSocket.h"
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+// The TCP server transport: one runner at a time, each message one frame of a
+// 4-byte big-endian byte count and that many bytes of UTF-8 text. Socket
+// callbacks, start and stop run on the main thread; sendMessage() may come
+// from any thread.
+class BVSocketsServerRemoteAutomationProvider : public NSObject, public BVRemoteAutomationProvider {
+    OBJC_CLASS(BVSocketsServerRemoteAutomationProvider, NSObject)
+public:
+    enum ReadTag : long {
+        ReadTagLength = 1,
+        ReadTagBody = 2,
+    };
+    static constexpr uint32_t kDefaultMaximumFrameLength = 64u * 1024 * 1024;
+    static constexpr double kShutdownReportDelay = 0.1;
+
+    explicit BVSocketsServerRemoteAutomationProvider(uint16_t port);
+    ~BVSocketsServerRemoteAutomationProvider() override;
+    static Ref<BVSocketsServerRemoteAutomationProvider> initWithPort(uint16_t port) { return make<BVSocketsServerRemoteAutomationProvider>(port); }
+
+    uint16_t port() const { return m_port; }
+    // The port actually listened on (useful with port 0); 0 when not listening.
+    uint16_t localPort() const;
+    // Every interface by default; tests listen on "127.0.0.1". Takes effect at start().
+    void setListenInterface(std::string interface) { m_listenInterface = std::move(interface); }
+    // A frame announcing more bytes than this is not read: the connection is
+    // closed and the listener keeps serving.
+    uint32_t maximumFrameLength() const { return m_maximumFrameLength; }
+    void setMaximumFrameLength(uint32_t length) { m_maximumFrameLength = length; }
+    bool isClientConnected() const;
+
+    Ref<NSObject> connectionInfo() override;
+    int providerType() override { return BVRemoteAutomationProviderTypeSocketsServer; }
+    void start() override;
+    void stop(bool force) override;
+    void stop(bool force, bool isFailure) override;
+    void sendMessage(const std::string& message) override;
+    Ref<NSObject> delegate() override { return m_delegate.lock(); }
+    void setDelegate(NSObject* delegate) override { m_delegate = delegate; }
+    int providerMode() override { return BVRemoteAutomationProviderModeSocketsServer; }
+
+    // Socket delegate callbacks.
+    void socketDidAcceptNewSocket(TCPSocket* listener, TCPSocket* socket);
+    void socketDidReadData(TCPSocket* socket, NSData* data, long tag);
+    void socketDidDisconnect(TCPSocket* socket, NSError* error);
+
+    // The wire form of one message.
+    static std::vector<uint8_t> frameForMessage(std::string_view message);
+
+    static void describe(objc::ClassBuilder<BVSocketsServerRemoteAutomationProvider>& builder);
+
+private:
+    Ref<TCPSocket> connection() const;
+    void setConnection(Ref<TCPSocket> socket);
+    void shutdownReport(NSError* error);
+
+    uint16_t m_port;
+    std::string m_listenInterface;
+    uint32_t m_maximumFrameLength { kDefaultMaximumFrameLength };
+    Ref<TCPSocket> m_listenSocket;
+    // Changed on main, read by senders on any thread.
+    mutable std::mutex m_connectionMutex;
+    Ref<TCPSocket> m_connectionSocket;
+    bool m_shouldStop { false };
+    WeakPtr<NSObject> m_delegate;
+};

@@ -1,0 +1,16 @@
+#include "BVSocketsServerRemoteAutomationProviderConnectionInfo.h"
+
+#include "BVSocketsServerRemoteAutomationProvider.h"
+#include "ClassBuilder.h"
+
+OBJC_IMPLEMENT_CLASS(BVSocketsServerRemoteAutomationProviderConnectionInfo)
+
+void BVSocketsServerRemoteAutomationProviderConnectionInfo::describe(objc::ClassBuilder<BVSocketsServerRemoteAutomationProviderConnectionInfo>& b)
+{
+    b.property<&BVSocketsServerRemoteAutomationProviderConnectionInfo::port, &BVSocketsServerRemoteAutomationProviderConnectionInfo::setPort>("port");
+}
+
+Ref<BVSocketsServerRemoteAutomationProvider> BVSocketsServerRemoteAutomationProviderConnectionInfo::providerFromConnectionInfo() const
+{
+    return BVSocketsServerRemoteAutomationProvider::initWithPort(static_cast<uint16_t>(static_cast<unsigned long>(m_port) & 0xFFFF));
+}
