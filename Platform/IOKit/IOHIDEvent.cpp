@@ -1,13 +1,16 @@
 #include "IOHIDEvent.h"
 
+#include "ClassBuilder.h"
+
+OBJC_IMPLEMENT_CLASS(IOHIDEvent)
+
 namespace {
 
 std::atomic<long> s_liveEvents { 0 };
 
 IOHIDEventRef newEvent()
 {
-    s_liveEvents.fetch_add(1, std::memory_order_relaxed);
-    return new __IOHIDEvent;
+    return make<IOHIDEvent>().leak();
 }
 
 bool contains(IOHIDEventRef root, IOHIDEventRef target)
@@ -18,7 +21,8 @@ bool contains(IOHIDEventRef root, IOHIDEventRef target)
         pending.pop_back();
         if (event == target)
             return true;
-        pending.insert(pending.end(), event->children.begin(), event->children.end());
+        for (auto& child : event->children)
+            pending.push_back(child.get());
     }
     return false;
 }
@@ -30,7 +34,7 @@ extern "C" IOHIDEventRef IOHIDEventCreateDigitizerEvent(CFAllocatorRef, Absolute
     IOHIDFloat tipPressure, IOHIDFloat barrelPressure, Boolean range, Boolean touch, IOOptionBits options)
 {
     IOHIDEventRef event = newEvent();
-    event->creator = __IOHIDEvent::Creator::Digitizer;
+    event->creator = IOHIDEvent::Creator::Digitizer;
     event->timestamp = timeStamp;
     event->transducerType = transducerType;
     event->index = index;
@@ -54,7 +58,7 @@ extern "C" IOHIDEventRef IOHIDEventCreateDigitizerFingerEventWithQuality(CFAlloc
     IOHIDFloat irregularity, Boolean range, Boolean touch, IOOptionBits options)
 {
     IOHIDEventRef event = newEvent();
-    event->creator = __IOHIDEvent::Creator::DigitizerFingerWithQuality;
+    event->creator = IOHIDEvent::Creator::DigitizerFingerWithQuality;
     event->timestamp = timeStamp;
     event->transducerType = kIOHIDDigitizerTransducerTypeFinger;
     event->index = index;
@@ -81,7 +85,7 @@ extern "C" void IOHIDEventAppendEvent(IOHIDEventRef event, IOHIDEventRef childEv
     // A child that holds the parent would make a cycle that never frees.
     if (!event || !childEvent || contains(childEvent, event))
         return;
-    event->children.push_back(IOHIDEventRetain(childEvent));
+    event->children.emplace_back(childEvent);
 }
 
 extern "C" void IOHIDEventSetIntegerValue(IOHIDEventRef event, IOHIDEventField field, int value)
@@ -101,18 +105,30 @@ extern "C" long IOHIDEventGetIntegerValue(IOHIDEventRef event, IOHIDEventField f
 IOHIDEventRef IOHIDEventRetain(IOHIDEventRef event)
 {
     if (event)
-        event->refCount.fetch_add(1, std::memory_order_relaxed);
+        event->retain();
     return event;
 }
 
 void IOHIDEventRelease(IOHIDEventRef event)
 {
-    if (!event || event->refCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
-        return;
-    for (IOHIDEventRef child : event->children)
-        IOHIDEventRelease(child);
-    delete event;
+    if (event)
+        event->release();
+}
+
+IOHIDEvent::IOHIDEvent()
+{
+    s_liveEvents.fetch_add(1, std::memory_order_relaxed);
+}
+
+IOHIDEvent::~IOHIDEvent()
+{
     s_liveEvents.fetch_sub(1, std::memory_order_relaxed);
+}
+
+std::string IOHIDEvent::description() const
+{
+    return objc::format("<IOHIDEvent transducer:%u index:%u identity:%u mask:0x%x x:%g y:%g range:%d touch:%d children:%lu>",
+        transducerType, index, identity, eventMask, x, y, range ? 1 : 0, touch ? 1 : 0, static_cast<unsigned long>(children.size()));
 }
 
 long IOHIDEventLiveCount()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NSObject.h"
+
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -7,8 +9,9 @@
 
 // A stand-in for the platform's human-interface digitizer events: a plain,
 // inspectable record of what the creating call was given, with the integer
-// fields set on it and the child events appended to it. Counted by hand:
-// each create answers one reference that the caller releases.
+// fields set on it and the child events appended to it. Each create answers
+// one reference that the caller releases (IOHIDEventRelease, or adopt it into
+// an IOHIDEventHandle or a Ref).
 
 using CFAllocatorRef = const struct __CFAllocator*;
 inline constexpr CFAllocatorRef kCFAllocatorDefault = nullptr;
@@ -36,7 +39,14 @@ inline constexpr uint32_t kIOHIDEventTypeDigitizer = 11;
 // Field 25 of the digitizer event type: the digitizer is built into the display.
 inline constexpr IOHIDEventField kIOHIDEventFieldDigitizerIsDisplayIntegrated = (kIOHIDEventTypeDigitizer << 16) | 25;
 
-struct __IOHIDEvent {
+// A runtime object, so a touch or an event can hold it as its HID record;
+// the platform's private class name.
+class IOHIDEvent : public NSObject {
+    OBJC_CLASS_NAMED(IOHIDEvent, "__IOHIDEvent", NSObject)
+public:
+    IOHIDEvent();
+    ~IOHIDEvent() override;
+
     enum class Creator { Digitizer, DigitizerFingerWithQuality };
     Creator creator { Creator::Digitizer };
     uint32_t type { kIOHIDEventTypeDigitizer };
@@ -56,11 +66,12 @@ struct __IOHIDEvent {
     bool touch { false };
     IOOptionBits options { 0 };
     std::map<IOHIDEventField, long> integerFields;
-    // Appended events, each holding one reference.
-    std::vector<__IOHIDEvent*> children;
-    std::atomic<int> refCount { 1 };
+    // Appended events, in order.
+    std::vector<Ref<IOHIDEvent>> children;
+
+    std::string description() const override;
 };
-using IOHIDEventRef = __IOHIDEvent*;
+using IOHIDEventRef = IOHIDEvent*;
 
 extern "C" {
 
@@ -79,8 +90,7 @@ long IOHIDEventGetIntegerValue(IOHIDEventRef event, IOHIDEventField field);
 
 }
 
-// Reference counting of event records (the platform's CFRetain/CFRelease on
-// them); null is ignored.
+// The platform's CFRetain/CFRelease on event records; null is ignored.
 IOHIDEventRef IOHIDEventRetain(IOHIDEventRef event);
 void IOHIDEventRelease(IOHIDEventRef event);
 // Event records alive in the process, for tests that check ownership.

@@ -1,5 +1,6 @@
 #include "IOHIDEvent.h"
 #include "PlatformLibrary.h"
+#include "Runtime.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ TEST_F(IOKitLoading, FrameworkPathAnswersTheFourFunctions)
         append(hand.get(), finger);
         IOHIDEventRelease(finger);
 
-        EXPECT_EQ(hand->creator, __IOHIDEvent::Creator::Digitizer);
+        EXPECT_EQ(hand->creator, IOHIDEvent::Creator::Digitizer);
         EXPECT_EQ(hand->timestamp, 77u);
         EXPECT_EQ(hand->transducerType, 3u);
         EXPECT_EQ(hand->eventMask, 2u);
@@ -60,8 +61,8 @@ TEST_F(IOKitLoading, FrameworkPathAnswersTheFourFunctions)
         EXPECT_TRUE(hand->touch);
         EXPECT_EQ(IOHIDEventGetIntegerValue(hand.get(), 0xB0019), 1);
         ASSERT_EQ(hand->children.size(), 1u);
-        const __IOHIDEvent& f = *hand->children[0];
-        EXPECT_EQ(f.creator, __IOHIDEvent::Creator::DigitizerFingerWithQuality);
+        const IOHIDEvent& f = *hand->children[0];
+        EXPECT_EQ(f.creator, IOHIDEvent::Creator::DigitizerFingerWithQuality);
         EXPECT_EQ(f.index, 1u);
         EXPECT_EQ(f.identity, 2u);
         EXPECT_EQ(f.eventMask, 4u);
@@ -73,7 +74,7 @@ TEST_F(IOKitLoading, FrameworkPathAnswersTheFourFunctions)
         EXPECT_EQ(f.density, 1.0);
         EXPECT_EQ(f.irregularity, 1.0);
         EXPECT_TRUE(f.range && f.touch);
-        EXPECT_EQ(IOHIDEventGetIntegerValue(hand->children[0], kIOHIDEventFieldDigitizerIsDisplayIntegrated), 1);
+        EXPECT_EQ(IOHIDEventGetIntegerValue(hand->children[0].get(), kIOHIDEventFieldDigitizerIsDisplayIntegrated), 1);
         EXPECT_EQ(IOHIDEventLiveCount(), before + 2) << "the child lives on in its parent";
     }
     EXPECT_EQ(IOHIDEventLiveCount(), before) << "releasing the hand frees its fingers";
@@ -119,7 +120,8 @@ TEST(IOHIDEvent, AppendingNeverMakesACycle)
         EXPECT_EQ(parent->children.size(), 1u);
         EXPECT_TRUE(child->children.empty());
         IOHIDEventHandle copy = parent;
-        EXPECT_EQ(parent->refCount.load(), 2);
+        EXPECT_EQ(parent->retainCount(), 2);
+        EXPECT_EQ(parent->isa()->name(), "__IOHIDEvent");
     }
     EXPECT_EQ(IOHIDEventLiveCount(), before);
 }
