@@ -3,6 +3,7 @@
 #include "ClassBuilder.h"
 #include "Clock.h"
 #include "NSException.h"
+#include "NSLog.h"
 #include "NSThread.h"
 #include "NSTimer.h"
 
@@ -12,7 +13,6 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 #include <deque>
 #include <limits>
 #include <map>
@@ -35,7 +35,7 @@ void logUncaughtException(std::string_view where) noexcept
         what = exception.what();
     } catch (...) {
     }
-    std::fprintf(stderr, "*** Uncaught exception in %.*s: %s\n", static_cast<int>(where.size()), where.data(), what.c_str());
+    NSLog("*** Uncaught exception in %@: %@", where, what);
 }
 
 }
@@ -610,8 +610,9 @@ void NSRunLoop::performAndWait(std::function<void()> block)
     pending->condition.wait(lock, [&] { return pending->finished; });
     if (!pending->ran)
         raiseTerminated();
-    if (pending->error)
-        std::rethrow_exception(pending->error);
+    // Taken out, so the exception is released on this thread, which handles it.
+    if (std::exception_ptr error = std::exchange(pending->error, nullptr))
+        std::rethrow_exception(error);
 }
 
 void NSRunLoop::terminate()

@@ -119,8 +119,9 @@ std::string CFRunLoopCopyCurrentMode(CFRunLoopRef loop);
 
 namespace foundation {
 
-// Writes the exception being handled to stderr: for callouts and blocks whose
-// exceptions have nowhere to go (the loop's C frames must not be unwound).
+// Logs the exception being handled through NSLog (stderr by default): for
+// callouts and blocks whose exceptions have nowhere to go (the loop's C frames
+// must not be unwound).
 void logUncaughtException(std::string_view where) noexcept;
 
 }

@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "NSException.h"
+#include "NSLog.h"
 #include "NSRunLoop.h"
 #include "NSThread.h"
 
@@ -217,15 +218,14 @@ TEST_F(RunLoop, ExceptionsFromBlocksAndTimersAreLoggedAndTheLoopGoesOn)
 {
     ManualClock clock;
     Clock::Scope scope(clock);
-    testing::internal::CaptureStderr();
+    ScopedLogCapture log;
     loop()->enqueueMainQueueBlock([] { NSException::raise(NSInvalidArgumentException, "bad block"); });
     loop()->enqueueMainQueueBlock([&] { m_events.push_back("next block"); });
     loop()->scheduleCallout(clock.now(), 0, [] { throw std::runtime_error("bad timer"); });
     loop()->scheduleCallout(clock.now(), 0, [&] { m_events.push_back("next timer"); });
     loop()->runMode(NSDefaultRunLoopMode, 0.01);
-    std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_NE(log.find("NSInvalidArgumentException: bad block"), std::string::npos) << log;
-    EXPECT_NE(log.find("bad timer"), std::string::npos) << log;
+    EXPECT_TRUE(log.contains("*** Uncaught exception in a main-queue block: NSInvalidArgumentException: bad block"));
+    EXPECT_TRUE(log.contains("*** Uncaught exception in a run-loop timer: bad timer"));
     EXPECT_THAT(m_events, testing::UnorderedElementsAre("next timer", "next block"));
 }
 
