@@ -1,0 +1,132 @@
+// Round trip of one small frame over loopback: through the TCP transport and
+// the state machine (envelope parsed, reply built and framed), beside a bare
+// framed echo on the same socket library. Both serve on the main queue, as the
+// agent does; the client runs on the main thread and spins the loop while it
+// waits. Counters p50_us and p99_us give the latency distribution.
+#include "../Tests/Platform/Network/LoopbackClient.h"
+
+#include "BVRemoteAutomationElevatedState.h"
+#include "BVRemoteAutomationStateMachine.h"
+#include "BVSocketsServerRemoteAutomationProvider.h"
+#include "ClassBuilder.h"
+#include "NSLog.h"
+#include "NSRunLoop.h"
+#include "TCPSocket.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+
+// Echoes every frame back as it came.
+class BenchFrameEcho : public NSObject {
+    OBJC_CLASS(BenchFrameEcho, NSObject)
+public:
+    std::vector<Ref<TCPSocket>> sockets;
+    void didAccept(TCPSocket*, TCPSocket* socket)
+    {
+        sockets.emplace_back(socket);
+        socket->readDataToLength(4, -1, 1);
+    }
+    void didRead(TCPSocket* socket, NSData* data, long tag)
+    {
+        if (tag == 1) {
+            const uint8_t* b = data->byteData();
+            socket->readDataToLength((uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | b[3], -1, 2);
+            return;
+        }
+        socket->writeBytes(BVSocketsServerRemoteAutomationProvider::frameForMessage(std::string_view(reinterpret_cast<const char*>(data->bytes()), data->length())), -1, 0);
+        socket->readDataToLength(4, -1, 1);
+    }
+    static void describe(objc::ClassBuilder<BenchFrameEcho>& b)
+    {
+        b.adoptsProtocol(TCPSocketDelegateProtocolName);
+        b.method<&BenchFrameEcho::didAccept>("socket:didAcceptNewSocket:");
+        b.method<&BenchFrameEcho::didRead>("socket:didReadData:withTag:");
+    }
+};
+OBJC_IMPLEMENT_CLASS(BenchFrameEcho)
+
+// Answers every command with a success payload.
+class BenchReplyState : public BVRemoteAutomationElevatedState {
+    OBJC_CLASS(BenchReplyState, BVRemoteAutomationElevatedState)
+public:
+    Ref<NSObject> handleMessage(BVRemoteAutomationMessage*, NSObject*, BVReplyFunction reply) override
+    {
+        reply(BVRemoteAutomationMessage::successPayloadWithParams());
+        return itself();
+    }
+};
+OBJC_IMPLEMENT_CLASS(BenchReplyState)
+
+namespace {
+
+constexpr const char* kRequest = R"({"id":"m1","fromId":"runner","toId":"agent","data":{"cmd":"ios.tap","params":{"query":[{"class":"UIButton"}]}}})";
+
+void roundTrips(benchmark::State& state, LoopbackClient& client)
+{
+    NSRunLoop* loop = NSRunLoop::mainRunLoop();
+    std::vector<double> latencies;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        client.sendFrame(kRequest);
+        auto deadline = start + std::chrono::seconds(5);
+        while (client.staysQuiet(0) && std::chrono::steady_clock::now() < deadline)
+            loop->runMode(NSDefaultRunLoopMode, 0);
+        auto reply = client.readFrame();
+        if (!reply) {
+            state.SkipWithError("no reply");
+            break;
+        }
+        latencies.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    if (latencies.empty())
+        return;
+    std::sort(latencies.begin(), latencies.end());
+    state.counters["p50_us"] = latencies[latencies.size() / 2];
+    state.counters["p99_us"] = latencies[std::min(latencies.size() - 1, latencies.size() * 99 / 100)];
+}
+
+void waitUntil(const std::function<bool()>& done)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done() && std::chrono::steady_clock::now() < deadline)
+        NSRunLoop::mainRunLoop()->runMode(NSDefaultRunLoopMode, 0.001);
+}
+
+void BM_TcpRoundTrip_BareFramedEcho(benchmark::State& state)
+{
+    auto echo = make<BenchFrameEcho>();
+    auto listener = make<TCPSocket>(echo.get(), TCPSocket::mainQueue());
+    if (!listener->acceptOnInterface("127.0.0.1", 0)) {
+        state.SkipWithError("cannot listen");
+        return;
+    }
+    LoopbackClient client(listener->localPort());
+    waitUntil([&] { return !echo->sockets.empty(); });
+    roundTrips(state, client);
+    client.close();
+    listener->disconnect();
+    waitUntil([] { return false; });
+}
+BENCHMARK(BM_TcpRoundTrip_BareFramedEcho)->UseRealTime();
+
+void BM_TcpRoundTrip_TransportAndStateMachine(benchmark::State& state)
+{
+    // The transport logs every frame; the sink's cost is not what is measured.
+    NSLogSink previous = NSLogSetSink([](const std::string&) { });
+    auto machine = make<BVRemoteAutomationStateMachine>();
+    auto transport = BVSocketsServerRemoteAutomationProvider::initWithPort(0);
+    transport->setListenInterface("127.0.0.1");
+    machine->startWithProvider(transport.get(), make<BenchReplyState>().get());
+    LoopbackClient client(transport->localPort());
+    waitUntil([&] { return transport->isClientConnected(); });
+    roundTrips(state, client);
+    client.close();
+    machine->stop(false);
+    waitUntil([&] { return !machine->isStarted(); });
+    NSLogSetSink(previous);
+}
+BENCHMARK(BM_TcpRoundTrip_TransportAndStateMachine)->UseRealTime();
+
+}
