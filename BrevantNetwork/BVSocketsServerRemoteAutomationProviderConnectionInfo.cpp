@@ -7,7 +7,8 @@ OBJC_IMPLEMENT_CLASS(BVSocketsServerRemoteAutomationProviderConnectionInfo)
 
 void BVSocketsServerRemoteAutomationProviderConnectionInfo::describe(objc::ClassBuilder<BVSocketsServerRemoteAutomationProviderConnectionInfo>& b)
 {
-    b.property<&BVSocketsServerRemoteAutomationProviderConnectionInfo::port, &BVSocketsServerRemoteAutomationProviderConnectionInfo::setPort>("port");
+    b.getter<&BVSocketsServerRemoteAutomationProviderConnectionInfo::port>("port");
+    b.method<&BVSocketsServerRemoteAutomationProviderConnectionInfo::setPort>("setPort:");
 }
 
 Ref<BVSocketsServerRemoteAutomationProvider> BVSocketsServerRemoteAutomationProviderConnectionInfo::providerFromConnectionInfo() const
