@@ -7,6 +7,7 @@ OBJC_IMPLEMENT_CLASS(BVSocketsServerRemoteAutomationProviderConnectionInfo)
 
 void BVSocketsServerRemoteAutomationProviderConnectionInfo::describe(objc::ClassBuilder<BVSocketsServerRemoteAutomationProviderConnectionInfo>& b)
 {
+    b.adopts<NSCoding>();
     b.getter<&BVSocketsServerRemoteAutomationProviderConnectionInfo::port>("port");
     b.method<&BVSocketsServerRemoteAutomationProviderConnectionInfo::setPort>("setPort:");
 }
@@ -14,4 +15,15 @@ void BVSocketsServerRemoteAutomationProviderConnectionInfo::describe(objc::Class
 Ref<BVSocketsServerRemoteAutomationProvider> BVSocketsServerRemoteAutomationProviderConnectionInfo::providerFromConnectionInfo() const
 {
     return BVSocketsServerRemoteAutomationProvider::initWithPort(static_cast<uint16_t>(static_cast<unsigned long>(m_port) & 0xFFFF));
+}
+
+void BVSocketsServerRemoteAutomationProviderConnectionInfo::encodeWithCoder(NSCoder* coder) const
+{
+    coder->encodeInteger(m_port, "port");
+}
+
+bool BVSocketsServerRemoteAutomationProviderConnectionInfo::initWithCoder(NSCoder* coder)
+{
+    m_port = coder->decodeIntegerForKey("port");
+    return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NSCoder.h"
 #include "NSObject.h"
 
 #include <string>
@@ -8,7 +9,7 @@ class BVSocketsServerRemoteAutomationProvider;
 
 // How to reach this transport again: only the port travels in the archive
 // (key "port"); the shared key is carried for the protocol's sake and unused.
-class BVSocketsServerRemoteAutomationProviderConnectionInfo : public NSObject {
+class BVSocketsServerRemoteAutomationProviderConnectionInfo : public NSObject, public NSCoding {
     OBJC_CLASS(BVSocketsServerRemoteAutomationProviderConnectionInfo, NSObject)
 public:
     BVSocketsServerRemoteAutomationProviderConnectionInfo() = default;
@@ -21,6 +22,9 @@ public:
     void setPort(long port) { m_port = port; }
     const std::string& hackFixSharedKey() const { return m_hackFixSharedKey; }
     void setHackFixSharedKey(std::string key) { m_hackFixSharedKey = std::move(key); }
+
+    void encodeWithCoder(NSCoder* coder) const override;
+    bool initWithCoder(NSCoder* coder) override;
 
     // A new transport on the low 16 bits of the port.
     Ref<BVSocketsServerRemoteAutomationProvider> providerFromConnectionInfo() const;

@@ -8,6 +8,8 @@
 
 #include "ClassBuilder.h"
 #include "Clock.h"
+#include "NSKeyedArchiver.h"
+#include "NSKeyedUnarchiver.h"
 #include "NSLog.h"
 
 #include <gtest/gtest.h>
@@ -321,7 +323,16 @@ TEST(BVSocketsServerRemoteAutomationProviderConnectionInfoTest, KeepsThePortAndM
     ASSERT_TRUE(info);
     EXPECT_EQ(info->port(), 8082);
     info->setPort(74000);
-    EXPECT_EQ(info->providerFromConnectionInfo()->port(), 8464);
+    info->setHackFixSharedKey("not archived");
+    Ref<NSError> error;
+    Ref<NSData> archive = NSKeyedArchiver::archivedDataWithRootObject(info.get(), &error);
+    ASSERT_TRUE(archive) << (error ? error->localizedDescription() : "");
+    auto decoded = objc_cast<BVSocketsServerRemoteAutomationProviderConnectionInfo>(
+        NSKeyedUnarchiver::unarchivedObjectOfClasses({ BVSocketsServerRemoteAutomationProviderConnectionInfo::staticClass() }, archive.get(), &error));
+    ASSERT_TRUE(decoded) << (error ? error->localizedDescription() : "");
+    EXPECT_EQ(decoded->port(), 74000);
+    EXPECT_EQ(decoded->hackFixSharedKey(), "");
+    EXPECT_EQ(decoded->providerFromConnectionInfo()->port(), 8464);
 }
 
 }
