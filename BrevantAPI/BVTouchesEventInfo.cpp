@@ -1,0 +1,118 @@
+#include "BVTouchesEventInfo.h"
+
+#include "ClassBuilder.h"
+#include "NSData.h"
+#include "NSError+BVError.h"
+#include "NSKeyedArchiver.h"
+#include "NSKeyedUnarchiver.h"
+#include "UIEvent.h"
+
+OBJC_IMPLEMENT_CLASS(BVTouchesEventInfo)
+
+BVTouchesEventInfo::BVTouchesEventInfo()
+    : m_touchSet(NSSet::set())
+{
+}
+
+BVTouchesEventInfo::BVTouchesEventInfo(UIEvent* event)
+    : BVTouchesEventInfo()
+{
+    if (!event)
+        return;
+    auto touches = event->allTouches();
+    auto set = NSMutableSet::setWithCapacity(touches ? touches->count() : 0);
+    if (touches) {
+        for (auto& object : *touches) {
+            if (auto* touch = objc_cast<UITouch>(object.get()))
+                set->addObject(BVTouch::touchWithTouch(touch));
+        }
+    }
+    m_touchSet = set->copy();
+}
+
+Ref<BVTouchesEventInfo> BVTouchesEventInfo::copy() const
+{
+    auto info = make<BVTouchesEventInfo>();
+    info->m_touchSet = m_touchSet ? m_touchSet->copy() : nullptr;
+    return info;
+}
+
+void BVTouchesEventInfo::encodeWithCoder(NSCoder* coder) const
+{
+    coder->encodeObject(m_touchSet.get(), "touch");
+}
+
+bool BVTouchesEventInfo::initWithCoder(NSCoder* coder)
+{
+    if (!coder->containsValueForKey("touch")) {
+        m_touchSet = NSSet::set();
+        return !coder->hasFailed();
+    }
+    m_touchSet = coder->decodeObjectOfClass<NSSet>("touch");
+    if (coder->hasFailed() || !m_touchSet) {
+        coder->failWithReason("BVTouchesEventInfo: \"touch\" is not a set");
+        return false;
+    }
+    if (m_touchSet->count() > kMaxTouchesPerEvent) {
+        coder->failWithReason(objc::format("BVTouchesEventInfo: more than %lu touches in one event", kMaxTouchesPerEvent));
+        return false;
+    }
+    for (auto& member : *m_touchSet) {
+        if (!objc_cast<BVTouch>(member.get())) {
+            coder->failWithReason("BVTouchesEventInfo: a member of the touch set is not a BVTouch");
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string BVTouchesEventInfo::archivedTouchesText(const NSArray* events)
+{
+    auto data = NSMutableData::data();
+    auto archiver = NSKeyedArchiver::initForWritingWithMutableData(data.get());
+    archiver->encodeObject(const_cast<NSArray*>(events), "touches");
+    archiver->finishEncoding();
+    return data->base64EncodedString();
+}
+
+Ref<NSArray> BVTouchesEventInfo::touchesFromArchivedText(std::string_view text, Ref<NSError>* error)
+{
+    auto fail = [error](const std::string& reason) -> Ref<NSArray> {
+        if (error)
+            *error = BVErrorWithFailure("Invalid touches archive: " + reason);
+        return nullptr;
+    };
+    auto data = NSData::initWithBase64EncodedString(text);
+    if (!data)
+        return fail("the text is not base64.");
+    const std::vector<Class*> allowed = { staticClass(), BVTouch::staticClass(), NSArray::staticClass(), NSSet::staticClass(),
+        NSString::staticClass(), NSNumber::staticClass() };
+    Ref<NSError> archiveError;
+    auto unarchiver = NSKeyedUnarchiver::initForReadingWithData(data.get(), allowed, &archiveError);
+    if (!unarchiver)
+        return fail(archiveError->localizedFailureReason() + ".");
+    auto object = unarchiver->decodeObjectOfClasses({ NSArray::staticClass() }, "touches");
+    unarchiver->finishDecoding();
+    if (unarchiver->hasFailed())
+        return fail(unarchiver->error()->localizedFailureReason() + ".");
+    if (!object)
+        return fail("the archive has no \"touches\".");
+    auto* events = objc_cast<NSArray>(object.get());
+    if (events->count() > kMaxEvents)
+        return fail(objc::format("more than %lu events.", kMaxEvents));
+    for (auto& event : *events) {
+        if (!objc_cast<BVTouchesEventInfo>(event.get()))
+            return fail("an event is not a BVTouchesEventInfo.");
+    }
+    return Ref<NSArray>(events);
+}
+
+std::string BVTouchesEventInfo::description() const
+{
+    return objc::format("<BVTouchesEventInfo touches:%@>", m_touchSet);
+}
+
+void BVTouchesEventInfo::describe(objc::ClassBuilder<BVTouchesEventInfo>& builder)
+{
+    builder.adopts<NSCoding>();
+}
