@@ -145,3 +145,35 @@ std::string UIColor::description() const
         return objc::format("UIDeviceWhiteColorSpace %g %g", c[0], c[1]);
     return objc::format("UIDeviceRGBColorSpace %g %g %g %g", c[0], c[1], c[2], c[3]);
 }
+
+void UIColor::encodeWithCoder(NSCoder* coder) const
+{
+    const auto& c = m_color->components();
+    coder->encodeInteger(static_cast<NSInteger>(c.size()), "UIColorComponentCount");
+    if (m_color->model() == CGColorSpaceModel::Monochrome) {
+        coder->encodeDouble(c[0], "UIWhite");
+    } else {
+        coder->encodeDouble(c[0], "UIRed");
+        coder->encodeDouble(c[1], "UIGreen");
+        coder->encodeDouble(c[2], "UIBlue");
+    }
+    coder->encodeDouble(c.back(), "UIAlpha");
+}
+
+bool UIColor::initWithCoder(NSCoder* coder)
+{
+    NSInteger count = coder->decodeIntegerForKey("UIColorComponentCount");
+    CGFloat alpha = coder->decodeDoubleForKey("UIAlpha");
+    if (count == 2)
+        m_color = ::CGColor::createGray(coder->decodeDoubleForKey("UIWhite"), alpha);
+    else if (count == 4)
+        m_color = ::CGColor::createRGB(coder->decodeDoubleForKey("UIRed"), coder->decodeDoubleForKey("UIGreen"), coder->decodeDoubleForKey("UIBlue"), alpha);
+    else if (!coder->hasFailed())
+        coder->failWithReason("UIColor archive has neither 2 nor 4 components");
+    return !coder->hasFailed();
+}
+
+void UIColor::describe(objc::ClassBuilder<UIColor>& b)
+{
+    b.adopts<NSCoding>();
+}

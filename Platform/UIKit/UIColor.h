@@ -1,9 +1,10 @@
 #pragma once
 
 #include "CGColor.h"
+#include "NSCoder.h"
 #include "NSObject.h"
 
-class UIColor : public NSObject {
+class UIColor : public NSObject, public NSCoding {
     OBJC_CLASS(UIColor, NSObject)
 public:
     explicit UIColor(Ref<::CGColor> color = ::CGColor::createGray(0, 1))
@@ -48,6 +49,13 @@ public:
     bool isEqual(const NSObject* other) const override;
     size_t hash() const override { return m_color->hash(); }
     std::string description() const override;
+
+    // Archived as its components: "UIWhite" or "UIRed"/"UIGreen"/"UIBlue",
+    // then "UIAlpha", with "UIColorComponentCount".
+    void encodeWithCoder(NSCoder* coder) const override;
+    bool initWithCoder(NSCoder* coder) override;
+
+    static void describe(objc::ClassBuilder<UIColor>& builder);
 
 private:
     Ref<::CGColor> m_color;

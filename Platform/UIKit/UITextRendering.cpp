@@ -144,3 +144,12 @@ CGSize UITextDrawAtPoint(std::string_view text, CGPoint point, const UITextStyle
     constexpr CGFloat unbounded = std::numeric_limits<CGFloat>::infinity();
     return UITextDrawInRect(text, { point, { unbounded, unbounded } }, line, context);
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// Fontconfig keeps its configuration and caches for the life of the process;
+// the leak checker would report them at exit from any program that drew text.
+extern "C" __attribute__((used, visibility("default"))) const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+#endif

@@ -1,3 +1,5 @@
+#include "NSKeyedArchiver.h"
+#include "NSKeyedUnarchiver.h"
 #include "UIColor.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +52,17 @@ TEST(ColorTest, EqualityFollowsSpaceAndComponents)
     EXPECT_TRUE(copy->isEqual(UIColor::blueColor().get()));
     EXPECT_EQ(copy->hash(), UIColor::blueColor()->hash());
     EXPECT_FALSE(UIColor::colorWithCGColor(nullptr));
+}
+
+TEST(ColorTest, ArchivesInEitherSpace)
+{
+    for (const auto& color : { UIColor::colorWithWhite(0.25, 0.5), UIColor::colorWithRed(0.1, 0.2, 0.3, 0.4) }) {
+        auto data = NSKeyedArchiver::archivedDataWithRootObject(color.get());
+        ASSERT_TRUE(data);
+        auto back = objc_cast<UIColor>(NSKeyedUnarchiver::unarchivedObjectOfClasses({ UIColor::staticClass() }, data.get()));
+        ASSERT_TRUE(back);
+        EXPECT_TRUE(back->isEqual(color.get())) << back->description();
+    }
 }
 
 TEST(ColorTest, ReadsBackAcrossSpaces)
