@@ -52,7 +52,8 @@ dispatch_queue_t dispatch_queue_create(const char* label, dispatch_queue_attr_t 
 const char* dispatch_queue_get_label(const dispatch_queue_t& queue);
 
 // A null queue throws NSException NSInvalidArgumentException. Blocks that throw
-// on the main queue or the pool are logged to stderr and the process goes on.
+// on the main queue or the pool are logged (NSLog, stderr by default) and the
+// process goes on.
 void dispatch_async(const dispatch_queue_t& queue, dispatch_block_t block);
 // Waits for the block; a global queue runs it on the caller at once. Called on
 // the main thread for the main queue, or inside a serial queue for itself, it

@@ -23,7 +23,9 @@ public:
     virtual bool skip(double seconds);
 
     // Waits on `condition` until `ready()` or until now() reaches `deadline`
-    // (clock seconds); answers ready().
+    // (clock seconds); answers ready(). A wait on the current clock also ends
+    // when another clock is installed meanwhile, so a replaced clock (a test's,
+    // about to be destroyed) is not read again.
     template<typename Ready>
     bool waitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& condition, double deadline, Ready ready);
 
@@ -86,7 +88,10 @@ private:
 template<typename Ready>
 bool Clock::waitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& condition, double deadline, Ready ready)
 {
+    bool wasCurrent = &current() == this;
     while (!ready()) {
+        if (wasCurrent && &current() != this)
+            return false;
         double remaining = deadline - now();
         if (!(remaining > 0))
             return ready();

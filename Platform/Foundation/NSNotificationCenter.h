@@ -27,7 +27,8 @@ public:
     // msgSend with the notification ("v@:@").
     void addObserver(NSObject* observer, SEL selector, std::string_view name, NSObject* object);
     // Held until removeObserver(token). A null queue calls the block on the
-    // posting thread; another queue gets the call as an operation.
+    // posting thread; another queue gets the call as an operation, which is
+    // skipped when the token is removed before it runs.
     Ref<NSObject> addObserverForName(std::string_view name, NSObject* object, NSOperationQueue* queue, std::function<void(NSNotification*)> block);
 
     // Removes every registration of an observer, or the one of a token.

@@ -16,7 +16,7 @@ public:
     ~NSOperationQueue() override;
 
     bool isMainQueue() const { return m_isMain; }
-    // Any thread. Exceptions escaping the block are logged to stderr.
+    // Any thread. Exceptions escaping the block are logged (NSLog).
     void addOperationWithBlock(std::function<void()> block);
 
 private:

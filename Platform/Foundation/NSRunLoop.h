@@ -71,7 +71,7 @@ public:
     // A raw timer on the main loop: `callout` runs on the main thread once Clock
     // time reaches `fireDate`; with an interval > 0 it repeats, each fire date
     // following the previous one (missed fires are skipped, not queued). Any
-    // thread. Exceptions from callouts are logged to stderr.
+    // thread. Exceptions from callouts are logged (NSLog).
     CalloutID scheduleCallout(double fireDate, double interval, std::function<void()> callout);
     // Removes the callout (its function is released); unknown ids are ignored.
     void cancelCallout(CalloutID id);
@@ -81,7 +81,7 @@ public:
 
     // Appends a block to the serial main queue, from any thread. Answers false
     // (and drops the block) once the loop is terminated. Exceptions escaping a
-    // block are logged to stderr.
+    // block are logged (NSLog).
     bool enqueueMainQueueBlock(std::function<void()> block);
     size_t pendingMainQueueBlockCount() const;
     // Runs `block` on the main queue and waits for it, from a thread other than

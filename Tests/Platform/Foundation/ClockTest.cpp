@@ -73,6 +73,29 @@ TEST(Clock, TimedWaitsEndWhenVirtualTimeReachesTheDeadline)
 
     std::unique_lock lock(mutex);
     EXPECT_TRUE(clock.waitUntil(lock, condition, clock.now() + 5, [] { return true; }));
+    lock.unlock();
+
+    // Replacing the clock ends a wait on it: the replaced clock is about to go.
+    waiting = false;
+    result = true;
+    auto* installed = new ManualClock;
+    Clock::setCurrent(installed);
+    std::thread replaced([&] {
+        std::unique_lock waitLock(mutex);
+        // Asked first once the wait has begun.
+        result = installed->waitUntil(waitLock, condition, installed->now() + 5, [&] {
+            waiting = true;
+            return false;
+        });
+    });
+    while (!waiting)
+        std::this_thread::yield();
+    Clock::setCurrent(nullptr);
+    replaced.join();
+    delete installed;
+    EXPECT_FALSE(result);
+
+    lock.lock();
     EXPECT_FALSE(RealClock().waitUntil(lock, condition, RealClock().now() + 0.001, [] { return false; }));
 }
 
