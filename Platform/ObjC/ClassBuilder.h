@@ -221,7 +221,7 @@ public:
         property.type = Type<Value>::propertyType();
         property.getter = sel_registerName(getterName);
         property.attributes = "T" + property.type;
-        if constexpr (Setter != nullptr) {
+        if constexpr (!std::is_same_v<decltype(Setter), std::nullptr_t>) {
             std::string setterName = options.setter ? options.setter : defaultSetterName(name);
             method<Setter>(setterName.c_str());
             property.setter = sel_registerName(setterName);
