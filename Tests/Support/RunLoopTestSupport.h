@@ -1,0 +1,77 @@
+#pragma once
+
+#include "NSRunLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+// Aborts the test program when a test outlives its limit (real time), so a
+// hang in a run-loop test fails fast instead of waiting for ctest's time-out.
+class Watchdog {
+public:
+    explicit Watchdog(std::chrono::milliseconds limit = std::chrono::seconds(20))
+        : m_thread([this, limit] { watch(limit); })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_condition.notify_all();
+        m_thread.join();
+    }
+
+private:
+    void watch(std::chrono::milliseconds limit)
+    {
+        std::unique_lock lock(m_mutex);
+        if (m_condition.wait_for(lock, limit, [this] { return m_done; }))
+            return;
+        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+        std::fprintf(stderr, "Watchdog: %s.%s still running after %lld ms; aborting\n", test ? test->test_suite_name() : "?", test ? test->name() : "?",
+            static_cast<long long>(limit.count()));
+        std::abort();
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_condition;
+    bool m_done { false };
+    std::thread m_thread;
+};
+
+// Arms a watchdog for every test, and checks that a test leaves the main loop
+// as it found it: open, no queued blocks, no timers of its own.
+class RunLoopTestBase : public testing::Test {
+protected:
+    void SetUp() override { m_callouts = loop()->scheduledCalloutCount(); }
+    void TearDown() override
+    {
+        loop()->reopen();
+        for (int pass = 0; pass < 100 && loop()->pendingMainQueueBlockCount(); ++pass)
+            loop()->runMode(NSDefaultRunLoopMode, 0);
+        EXPECT_EQ(loop()->pendingMainQueueBlockCount(), 0u) << "the test left main-queue blocks behind";
+        EXPECT_EQ(loop()->scheduledCalloutCount(), m_callouts) << "the test left timers behind";
+    }
+
+    static NSRunLoop* loop() { return NSRunLoop::mainRunLoop(); }
+
+    // Spins the main loop in short real-time runs until `done()`.
+    static void spinUntil(const std::function<bool()>& done)
+    {
+        while (!done())
+            loop()->runMode(NSDefaultRunLoopMode, 0.002);
+    }
+
+private:
+    Watchdog m_watchdog;
+    size_t m_callouts { 0 };
+};
