@@ -72,15 +72,18 @@ void BVAutomation::handleMessage(Ref<BVRemoteAutomationMessage> message, ReplyCa
 
 nlohmann::json BVAutomation::payloadForMessage(BVRemoteAutomationMessage* message) const
 {
+    std::string reason;
     try {
         return runCommand(message);
     } catch (const NSException& exception) {
-        return failure(objc::format("An exception was raised while executing the command: %@: %@", exception.name(), exception.reason()));
+        reason = objc::format("An exception was raised while executing the command: %@: %@", exception.name(), exception.reason());
     } catch (const std::exception& exception) {
-        return failure(objc::format("An exception was raised while executing the command: %@", exception.what()));
+        reason = objc::format("An exception was raised while executing the command: %@", exception.what());
     } catch (...) {
-        return failure("An unknown exception was raised while executing the command.");
+        reason = "An unknown exception was raised while executing the command.";
     }
+    NSLog("BVAutomation - handleMessage: %@", reason);
+    return failure(reason);
 }
 
 nlohmann::json BVAutomation::runCommand(BVRemoteAutomationMessage* message) const

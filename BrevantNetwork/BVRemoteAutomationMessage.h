@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,9 +60,13 @@ public:
     // Seconds; -1 when the received message had none. Never written.
     double timestamp() const { return m_timestamp; }
 
+    // "params" is added when given; std::nullopt leaves it out.
     static nlohmann::json successPayloadWithParams(std::optional<nlohmann::json> params = std::nullopt);
+    // A null pointer would silently become "params": null.
+    static nlohmann::json successPayloadWithParams(std::nullptr_t) = delete;
     static nlohmann::json successPayloadWithReason(std::string_view reason);
     static nlohmann::json failurePayloadWithReason(std::string_view reason, std::optional<nlohmann::json> params);
+    static nlohmann::json failurePayloadWithReason(std::string_view reason, std::nullptr_t) = delete;
     static nlohmann::json failurePayloadWithReason(std::string_view reason);
     static nlohmann::json suspendCommandPayload();
 

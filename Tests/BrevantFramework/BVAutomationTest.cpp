@@ -181,11 +181,13 @@ TEST(BVAutomation, DispatchesEveryCaseToItsPayload)
         { "handler throws anything", json::parse(R"({"cmd": "dt.throw", "params": {"throw": 3}})"), failure("An unknown exception was raised while executing the command.") },
     };
     auto automation = makeAutomation();
+    ScopedLogCapture log;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(automation->payloadForMessage(commandMessage(c.data).get()), c.expected);
     }
     EXPECT_EQ(automation->payloadForMessage(nullptr), failure("The received message did not contain a command."));
+    EXPECT_TRUE(log.contains("BVAutomation - handleMessage: An unknown exception was raised while executing the command."));
 }
 
 TEST(BVAutomation, SecondGroupAtTheSamePriorityIsConsultedFirst)
