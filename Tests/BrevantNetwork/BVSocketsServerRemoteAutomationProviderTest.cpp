@@ -248,8 +248,15 @@ TEST_F(BVSocketsServerRemoteAutomationProviderTest, StopWithoutClientReportsDidS
     EXPECT_TRUE(logs.contains("stop - Sockets Provider"));
     transport->sendMessage("nobody");
     EXPECT_TRUE(logs.contains("Error: no client is connected."));
-    LoopbackClient late;
-    EXPECT_FALSE(late.connect(port)) << "the listener is closed";
+    // The listener closes on the I/O thread, a moment later.
+    bool refused = false;
+    for (int attempt = 0; attempt < 500 && !refused; ++attempt) {
+        LoopbackClient late;
+        refused = !late.connect(port);
+        if (!refused)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(refused) << "the listener is closed";
 
     // A failure stop adds connection-failed with the generic code.
     events->events.clear();
