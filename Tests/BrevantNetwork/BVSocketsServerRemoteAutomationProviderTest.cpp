@@ -288,6 +288,30 @@ TEST_F(BVSocketsServerRemoteAutomationProviderTest, StopWhileAWriteIsQueuedDeliv
     EXPECT_EQ(events->count("didStop"), 1u);
 }
 
+TEST_F(BVSocketsServerRemoteAutomationProviderTest, SendersOnOtherThreadsSurviveDisconnectsAndStop)
+{
+    std::atomic<bool> sending { true };
+    std::thread sender([&] {
+        while (sending) {
+            transport->sendMessage("tick");
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
+    });
+    for (int round = 0; round < 3; ++round) {
+        LoopbackClient client;
+        connect(client);
+        EXPECT_EQ(client.readFrame(), "tick");
+        client.abort();
+        spinUntil([&] { return events->count("ended") == size_t(round + 1); });
+    }
+    LoopbackClient last;
+    connect(last);
+    transport->stop(false);
+    spinUntil([&] { return events->count("didStop") == 1; });
+    sending = false;
+    sender.join();
+}
+
 TEST_F(BVSocketsServerRemoteAutomationProviderTest, RunnerReconnectsWithoutANewStart)
 {
     {
