@@ -16,3 +16,25 @@ inline Ref<UIView> addView(UIView* parent, CGRect frame)
 }
 
 }
+
+#include "NSProcessInfo.h"
+
+namespace bv_test {
+
+// Sets the system version the agent sees for one scope.
+class ScopedSystemVersion {
+public:
+    explicit ScopedSystemVersion(NSOperatingSystemVersion version)
+        : m_previous(NSProcessInfo::processInfo()->operatingSystemVersion())
+    {
+        NSProcessInfo::processInfo()->setOperatingSystemVersion(version);
+    }
+    ~ScopedSystemVersion() { NSProcessInfo::processInfo()->setOperatingSystemVersion(m_previous); }
+    ScopedSystemVersion(const ScopedSystemVersion&) = delete;
+    ScopedSystemVersion& operator=(const ScopedSystemVersion&) = delete;
+
+private:
+    NSOperatingSystemVersion m_previous;
+};
+
+}

@@ -1,0 +1,5 @@
+#include "TactoGSEventProxy.h"
+
+#include "ClassBuilder.h"
+
+OBJC_IMPLEMENT_CLASS(TactoGSEventProxy)
