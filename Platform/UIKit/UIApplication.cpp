@@ -13,6 +13,23 @@
 
 OBJC_IMPLEMENT_CLASS(UIApplication)
 
+// Registered setters live out of line: sanitizer builds cannot compare
+// the addresses of inline members at compile time.
+void UIApplication::setStatusBarHidden(bool hidden)
+{
+    m_statusBarHidden = hidden;
+}
+
+void UIApplication::setDelegateImpl(NSObject* delegate)
+{
+    m_delegate = delegate;
+}
+
+void UIApplication::setStatusBarOrientation(UIInterfaceOrientation orientation)
+{
+    m_statusBarOrientation = orientation;
+}
+
 namespace {
 
 Ref<UIApplication>& sharedSlot()

@@ -31,7 +31,7 @@ public:
 
     NSObject* delegate() const { return m_delegate.get(); }
     void setDelegate(NSObject* delegate);
-    void setDelegateImpl(NSObject* delegate) { m_delegate = delegate; }
+    void setDelegateImpl(NSObject* delegate);
 
     // Shown windows, back-most first (by level, then by order of showing);
     // the status-bar window is not among them.
@@ -43,9 +43,9 @@ public:
     UIStatusBarWindow* statusBarWindow();
 
     UIInterfaceOrientation statusBarOrientation() const { return m_statusBarOrientation; }
-    void setStatusBarOrientation(UIInterfaceOrientation orientation) { m_statusBarOrientation = orientation; }
+    void setStatusBarOrientation(UIInterfaceOrientation orientation);
     bool isStatusBarHidden() const { return m_statusBarHidden; }
-    void setStatusBarHidden(bool hidden) { m_statusBarHidden = hidden; }
+    void setStatusBarHidden(bool hidden);
     UIApplicationState applicationState() const { return m_state; }
 
     // The one touches event that dispatch reuses.

@@ -6,6 +6,38 @@
 
 OBJC_IMPLEMENT_CLASS(UIBarButtonItem)
 
+// Registered setters live out of line: sanitizer builds cannot compare
+// the addresses of inline members at compile time.
+void UIBarButtonItem::setWidth(CGFloat width)
+{
+    m_width = width;
+}
+
+void UIBarButtonItem::setEnabled(bool enabled)
+{
+    m_enabled = enabled;
+}
+
+void UIBarButtonItem::setTarget(NSObject* target)
+{
+    m_target = target;
+}
+
+void UIBarButtonItem::setAction(SEL action)
+{
+    m_action = action;
+}
+
+void UIBarButtonItem::setStyle(UIBarButtonItemStyle style)
+{
+    m_style = style;
+}
+
+void UIBarButtonItem::setTag(NSInteger tag)
+{
+    m_tag = tag;
+}
+
 namespace {
 
 std::string systemItemTitle(UIBarButtonSystemItem item)

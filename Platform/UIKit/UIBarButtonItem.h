@@ -19,17 +19,17 @@ public:
     std::string title() const { return m_title; }
     void setTitle(const std::string& title);
     UIBarButtonItemStyle style() const { return m_style; }
-    void setStyle(UIBarButtonItemStyle style) { m_style = style; }
+    void setStyle(UIBarButtonItemStyle style);
     NSInteger tag() const { return m_tag; }
-    void setTag(NSInteger tag) { m_tag = tag; }
+    void setTag(NSInteger tag);
     bool isEnabled() const { return m_enabled; }
-    void setEnabled(bool enabled) { m_enabled = enabled; }
+    void setEnabled(bool enabled);
     CGFloat width() const { return m_width; }
-    void setWidth(CGFloat width) { m_width = width; }
+    void setWidth(CGFloat width);
     NSObject* target() const { return m_target.lock().get(); }
-    void setTarget(NSObject* target) { m_target = target; }
+    void setTarget(NSObject* target);
     SEL action() const { return m_action; }
-    void setAction(SEL action) { m_action = action; }
+    void setAction(SEL action);
     UIView* customView() const { return m_customView.get(); }
     void setCustomView(UIView* view);
     NSInteger systemItem() const { return m_systemItem; }

@@ -11,6 +11,28 @@
 
 OBJC_IMPLEMENT_CLASS(UIGestureRecognizer)
 
+// Registered setters live out of line: sanitizer builds cannot compare
+// the addresses of inline members at compile time.
+void UIGestureRecognizer::setDelaysTouchesBegan(bool value)
+{
+    m_delaysTouchesBegan = value;
+}
+
+void UIGestureRecognizer::setDelaysTouchesEnded(bool value)
+{
+    m_delaysTouchesEnded = value;
+}
+
+void UIGestureRecognizer::setDelegateImpl(NSObject* delegate)
+{
+    m_delegate = delegate;
+}
+
+void UIGestureRecognizer::setCancelsTouchesInView(bool value)
+{
+    m_cancelsTouchesInView = value;
+}
+
 UIGestureRecognizer::UIGestureRecognizer() = default;
 
 UIGestureRecognizer::UIGestureRecognizer(NSObject* target, SEL action)

@@ -32,16 +32,16 @@ public:
     bool isEnabled() const { return m_enabled; }
     void setEnabled(bool enabled);
     bool cancelsTouchesInView() const { return m_cancelsTouchesInView; }
-    void setCancelsTouchesInView(bool value) { m_cancelsTouchesInView = value; }
+    void setCancelsTouchesInView(bool value);
     bool delaysTouchesBegan() const { return m_delaysTouchesBegan; }
-    void setDelaysTouchesBegan(bool value) { m_delaysTouchesBegan = value; }
+    void setDelaysTouchesBegan(bool value);
     bool delaysTouchesEnded() const { return m_delaysTouchesEnded; }
-    void setDelaysTouchesEnded(bool value) { m_delaysTouchesEnded = value; }
+    void setDelaysTouchesEnded(bool value);
 
     NSObject* delegate() const { return m_delegate.lock().get(); }
     // Sent through the runtime (`setDelegate:`); the delegate is not retained.
     void setDelegate(NSObject* delegate);
-    void setDelegateImpl(NSObject* delegate) { m_delegate = delegate; }
+    void setDelegateImpl(NSObject* delegate);
 
     // Targets are not retained, as on the platform.
     void addTarget(NSObject* target, SEL action);

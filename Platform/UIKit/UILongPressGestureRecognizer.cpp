@@ -6,6 +6,23 @@
 
 OBJC_IMPLEMENT_CLASS(UILongPressGestureRecognizer)
 
+// Registered setters live out of line: sanitizer builds cannot compare
+// the addresses of inline members at compile time.
+void UILongPressGestureRecognizer::setNumberOfTouchesRequired(NSUInteger touches)
+{
+    m_touchesRequired = touches ? touches : 1;
+}
+
+void UILongPressGestureRecognizer::setMinimumPressDuration(double duration)
+{
+    m_minimumPressDuration = duration;
+}
+
+void UILongPressGestureRecognizer::setAllowableMovement(CGFloat movement)
+{
+    m_allowableMovement = movement;
+}
+
 void UILongPressGestureRecognizer::touchesBegan(NSArray*, UIEvent*)
 {
     if (state() != UIGestureRecognizerStatePossible)

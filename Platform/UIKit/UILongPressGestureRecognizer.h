@@ -11,11 +11,11 @@ public:
     using UIGestureRecognizer::UIGestureRecognizer;
 
     double minimumPressDuration() const { return m_minimumPressDuration; }
-    void setMinimumPressDuration(double duration) { m_minimumPressDuration = duration; }
+    void setMinimumPressDuration(double duration);
     CGFloat allowableMovement() const { return m_allowableMovement; }
-    void setAllowableMovement(CGFloat movement) { m_allowableMovement = movement; }
+    void setAllowableMovement(CGFloat movement);
     NSUInteger numberOfTouchesRequired() const { return m_touchesRequired; }
-    void setNumberOfTouchesRequired(NSUInteger touches) { m_touchesRequired = touches ? touches : 1; }
+    void setNumberOfTouchesRequired(NSUInteger touches);
 
     void touchesBegan(NSArray* touches, UIEvent* event) override;
     void touchesMoved(NSArray* touches, UIEvent* event) override;

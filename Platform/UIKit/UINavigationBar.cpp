@@ -10,6 +10,23 @@
 
 OBJC_IMPLEMENT_CLASS(UINavigationBar)
 
+// Registered setters live out of line: sanitizer builds cannot compare
+// the addresses of inline members at compile time.
+void UINavigationBar::setDelegateImpl(NSObject* delegate)
+{
+    m_delegate = delegate;
+}
+
+void UINavigationBar::setTranslucent(bool translucent)
+{
+    m_translucent = translucent;
+}
+
+void UINavigationBar::setBarStyle(NSInteger style)
+{
+    m_barStyle = style;
+}
+
 UINavigationBar::UINavigationBar(CGRect frame)
     : UIView(frame)
 {

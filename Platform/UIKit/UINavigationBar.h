@@ -23,11 +23,11 @@ public:
 
     NSObject* delegate() const { return m_delegate.lock().get(); }
     void setDelegate(NSObject* delegate);
-    void setDelegateImpl(NSObject* delegate) { m_delegate = delegate; }
+    void setDelegateImpl(NSObject* delegate);
     NSInteger barStyle() const { return m_barStyle; }
-    void setBarStyle(NSInteger style) { m_barStyle = style; }
+    void setBarStyle(NSInteger style);
     bool isTranslucent() const { return m_translucent; }
-    void setTranslucent(bool translucent) { m_translucent = translucent; }
+    void setTranslucent(bool translucent);
 
     UINavigationItemButtonView* backButtonView() const { return m_backButtonView.get(); }
     UIView* titleView() const { return m_titleView.get(); }

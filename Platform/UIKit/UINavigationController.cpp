@@ -6,6 +6,13 @@
 
 OBJC_IMPLEMENT_CLASS(UINavigationController)
 
+// Registered setters live out of line: sanitizer builds cannot compare
+// the addresses of inline members at compile time.
+void UINavigationController::setDelegateImpl(NSObject* delegate)
+{
+    m_delegate = delegate;
+}
+
 UINavigationController::UINavigationController(UIViewController* rootViewController)
 {
     if (rootViewController)
@@ -61,6 +68,8 @@ void UINavigationController::show(UIViewController* from, UIViewController* to, 
     Ref<UIViewController> keepFrom(from);
     Ref<UIViewController> keepTo(to);
     bool onScreen = isVisible();
+    if (to)
+        to->view();
     Ref<NSObject> delegate = m_delegate.lock();
     if (to && delegate && delegate->respondsToSelector("navigationController:willShowViewController:animated:"_sel))
         msgSend(delegate.get(), "navigationController:willShowViewController:animated:"_sel, static_cast<NSObject*>(this), static_cast<NSObject*>(to), animated);

@@ -25,7 +25,7 @@ public:
     void setNavigationBarHidden(bool hidden, bool animated);
     NSObject* delegate() const { return m_delegate.lock().get(); }
     void setDelegate(NSObject* delegate);
-    void setDelegateImpl(NSObject* delegate) { m_delegate = delegate; }
+    void setDelegateImpl(NSObject* delegate);
 
     static constexpr CGFloat barHeight = 44;
     static constexpr CGFloat statusBarHeight = 20;

@@ -5,6 +5,18 @@
 
 OBJC_IMPLEMENT_CLASS(UINavigationItem)
 
+// Registered setters live out of line: sanitizer builds cannot compare
+// the addresses of inline members at compile time.
+void UINavigationItem::setPrompt(const std::string& prompt)
+{
+    m_prompt = prompt;
+}
+
+void UINavigationItem::setBackBarButtonItem(UIBarButtonItem* item)
+{
+    m_back = item;
+}
+
 void UINavigationItem::setTitle(const std::string& title)
 {
     m_title = title;

@@ -16,13 +16,13 @@ public:
     std::string title() const { return m_title; }
     void setTitle(const std::string& title);
     std::string prompt() const { return m_prompt; }
-    void setPrompt(const std::string& prompt) { m_prompt = prompt; }
+    void setPrompt(const std::string& prompt);
     UIBarButtonItem* leftBarButtonItem() const { return m_left.get(); }
     void setLeftBarButtonItem(UIBarButtonItem* item);
     UIBarButtonItem* rightBarButtonItem() const { return m_right.get(); }
     void setRightBarButtonItem(UIBarButtonItem* item);
     UIBarButtonItem* backBarButtonItem() const { return m_back.get(); }
-    void setBackBarButtonItem(UIBarButtonItem* item) { m_back = item; }
+    void setBackBarButtonItem(UIBarButtonItem* item);
     bool hidesBackButton() const { return m_hidesBackButton; }
     void setHidesBackButton(bool hides);
     UIView* titleView() const { return m_titleView.get(); }

@@ -5,6 +5,20 @@
 
 OBJC_IMPLEMENT_CLASS(UINavigationItemButtonView)
 
+// Registered setters live out of line: sanitizer builds cannot compare
+// the addresses of inline members at compile time.
+void UINavigationItemButtonView::setPressed(bool pressed)
+{
+    m_pressed = pressed;
+    setNeedsDisplay();
+}
+
+void UINavigationItemButtonView::setTitle(const std::string& title)
+{
+    m_title = title;
+    setNeedsDisplay();
+}
+
 UINavigationItemButtonView::UINavigationItemButtonView(CGRect frame)
     : UIView(frame)
 {

@@ -10,9 +10,9 @@ public:
     explicit UINavigationItemButtonView(CGRect frame = CGRectZero);
 
     std::string title() const { return m_title; }
-    void setTitle(const std::string& title) { m_title = title; setNeedsDisplay(); }
+    void setTitle(const std::string& title);
     bool isPressed() const { return m_pressed; }
-    void setPressed(bool pressed) { m_pressed = pressed; setNeedsDisplay(); }
+    void setPressed(bool pressed);
     void setTapHandler(std::function<void()> handler) { m_tapped = std::move(handler); }
 
     void touchesBeganImpl(NSArray* touches, UIEvent* event) override;

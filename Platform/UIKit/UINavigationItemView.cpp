@@ -4,6 +4,14 @@
 
 OBJC_IMPLEMENT_CLASS(UINavigationItemView)
 
+// Registered setters live out of line: sanitizer builds cannot compare
+// the addresses of inline members at compile time.
+void UINavigationItemView::setTitle(const std::string& title)
+{
+    m_title = title;
+    setNeedsDisplay();
+}
+
 void UINavigationItemView::describe(objc::ClassBuilder<UINavigationItemView>& b)
 {
     b.property<&UINavigationItemView::title, &UINavigationItemView::setTitle>("title");

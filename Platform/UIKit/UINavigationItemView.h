@@ -12,7 +12,7 @@ public:
     }
 
     std::string title() const { return m_title; }
-    void setTitle(const std::string& title) { m_title = title; setNeedsDisplay(); }
+    void setTitle(const std::string& title);
 
     static void describe(objc::ClassBuilder<UINavigationItemView>& builder);
 

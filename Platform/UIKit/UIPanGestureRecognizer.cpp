@@ -8,6 +8,18 @@
 
 OBJC_IMPLEMENT_CLASS(UIPanGestureRecognizer)
 
+// Registered setters live out of line: sanitizer builds cannot compare
+// the addresses of inline members at compile time.
+void UIPanGestureRecognizer::setMinimumNumberOfTouches(NSUInteger count)
+{
+    m_minimumTouches = count;
+}
+
+void UIPanGestureRecognizer::setMaximumNumberOfTouches(NSUInteger count)
+{
+    m_maximumTouches = count;
+}
+
 namespace {
 
 double latestTimestamp(const std::vector<Ref<UITouch>>& touches)

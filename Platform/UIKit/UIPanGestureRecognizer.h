@@ -13,9 +13,9 @@ public:
     using UIGestureRecognizer::UIGestureRecognizer;
 
     NSUInteger minimumNumberOfTouches() const { return m_minimumTouches; }
-    void setMinimumNumberOfTouches(NSUInteger count) { m_minimumTouches = count; }
+    void setMinimumNumberOfTouches(NSUInteger count);
     NSUInteger maximumNumberOfTouches() const { return m_maximumTouches; }
-    void setMaximumNumberOfTouches(NSUInteger count) { m_maximumTouches = count; }
+    void setMaximumNumberOfTouches(NSUInteger count);
 
     CGPoint translationInView(const UIView* view) const { return vectorInView(m_translation, view); }
     void setTranslation(CGPoint translation, const UIView* view);

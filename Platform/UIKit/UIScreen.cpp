@@ -5,6 +5,18 @@
 
 OBJC_IMPLEMENT_CLASS(UIScreen)
 
+// Registered setters live out of line: sanitizer builds cannot compare
+// the addresses of inline members at compile time.
+void UIScreen::setScale(CGFloat scale)
+{
+    m_scale = scale;
+}
+
+void UIScreen::setBounds(CGRect bounds)
+{
+    m_bounds = bounds;
+}
+
 UIScreen* UIScreen::mainScreen()
 {
     static Ref<UIScreen> screen = make<UIScreen>();

@@ -12,10 +12,10 @@ public:
     static UIScreen* mainScreen();
 
     CGRect bounds() const { return m_bounds; }
-    void setBounds(CGRect bounds) { m_bounds = bounds; }
+    void setBounds(CGRect bounds);
     CGRect applicationFrame() const;
     CGFloat scale() const { return m_scale; }
-    void setScale(CGFloat scale) { m_scale = scale; }
+    void setScale(CGFloat scale);
 
     static void describe(objc::ClassBuilder<UIScreen>& builder);
 

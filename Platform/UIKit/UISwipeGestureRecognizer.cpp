@@ -6,6 +6,18 @@
 
 OBJC_IMPLEMENT_CLASS(UISwipeGestureRecognizer)
 
+// Registered setters live out of line: sanitizer builds cannot compare
+// the addresses of inline members at compile time.
+void UISwipeGestureRecognizer::setDirection(UISwipeGestureRecognizerDirection direction)
+{
+    m_direction = direction;
+}
+
+void UISwipeGestureRecognizer::setNumberOfTouchesRequired(NSUInteger touches)
+{
+    m_touchesRequired = touches ? touches : 1;
+}
+
 void UISwipeGestureRecognizer::touchesBegan(NSArray* touches, UIEvent*)
 {
     if (trackedTouches().size() > m_touchesRequired) {

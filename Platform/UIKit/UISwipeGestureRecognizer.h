@@ -11,9 +11,9 @@ public:
     using UIGestureRecognizer::UIGestureRecognizer;
 
     UISwipeGestureRecognizerDirection direction() const { return m_direction; }
-    void setDirection(UISwipeGestureRecognizerDirection direction) { m_direction = direction; }
+    void setDirection(UISwipeGestureRecognizerDirection direction);
     NSUInteger numberOfTouchesRequired() const { return m_touchesRequired; }
-    void setNumberOfTouchesRequired(NSUInteger touches) { m_touchesRequired = touches ? touches : 1; }
+    void setNumberOfTouchesRequired(NSUInteger touches);
 
     static constexpr CGFloat minimumDistance = 50;
     static constexpr CGFloat failureDistance = 10;

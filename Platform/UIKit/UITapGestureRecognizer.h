@@ -11,9 +11,9 @@ public:
     using UIGestureRecognizer::UIGestureRecognizer;
 
     NSUInteger numberOfTapsRequired() const { return m_tapsRequired; }
-    void setNumberOfTapsRequired(NSUInteger taps) { m_tapsRequired = taps ? taps : 1; }
+    void setNumberOfTapsRequired(NSUInteger taps);
     NSUInteger numberOfTouchesRequired() const { return m_touchesRequired; }
-    void setNumberOfTouchesRequired(NSUInteger touches) { m_touchesRequired = touches ? touches : 1; }
+    void setNumberOfTouchesRequired(NSUInteger touches);
 
     static constexpr double maximumTapInterval = 0.35;
     static constexpr CGFloat allowableMovement = 45;

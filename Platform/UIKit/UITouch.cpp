@@ -6,6 +6,28 @@
 
 OBJC_IMPLEMENT_CLASS(UITouch)
 
+// Registered setters live out of line: sanitizer builds cannot compare
+// the addresses of inline members at compile time.
+void UITouch::setIsTap(bool isTap)
+{
+    m_isTap = isTap;
+}
+
+void UITouch::setPhase(UITouchPhase phase)
+{
+    m_phase = phase;
+}
+
+void UITouch::setTimestamp(NSTimeInterval timestamp)
+{
+    m_timestamp = timestamp;
+}
+
+void UITouch::setTapCount(NSUInteger count)
+{
+    m_tapCount = count;
+}
+
 void UITouch::setWindow(UIWindow* window)
 {
     m_window = window;

@@ -24,13 +24,13 @@ public:
     UIView* gestureView() const { return m_gestureView.get(); }
     void setGestureView(UIView* view);
     UITouchPhase phase() const { return m_phase; }
-    void setPhase(UITouchPhase phase) { m_phase = phase; }
+    void setPhase(UITouchPhase phase);
     NSUInteger tapCount() const { return m_tapCount; }
-    void setTapCount(NSUInteger count) { m_tapCount = count; }
+    void setTapCount(NSUInteger count);
     NSTimeInterval timestamp() const { return m_timestamp; }
-    void setTimestamp(NSTimeInterval timestamp) { m_timestamp = timestamp; }
+    void setTimestamp(NSTimeInterval timestamp);
     bool isTap() const { return m_isTap; }
-    void setIsTap(bool isTap) { m_isTap = isTap; }
+    void setIsTap(bool isTap);
     bool isFirstTouchForView() const { return m_firstTouchForView; }
     void setIsFirstTouchForView(bool first) { m_firstTouchForView = first; }
     NSObject* hidEvent() const { return m_hidEvent.get(); }

@@ -13,6 +13,78 @@
 
 OBJC_IMPLEMENT_CLASS(UIView)
 
+// Registered setters live out of line: sanitizer builds cannot compare
+// the addresses of inline members at compile time.
+void UIView::setTransform(CGAffineTransform transform)
+{
+    m_layer->setAffineTransform(transform);
+}
+
+void UIView::setHidden(bool hidden)
+{
+    m_layer->setHidden(hidden);
+}
+
+void UIView::setContentScaleFactor(CGFloat scale)
+{
+    m_layer->setContentsScale(scale);
+}
+
+void UIView::setClearsContextBeforeDrawing(bool value)
+{
+    m_clearsContextBeforeDrawing = value;
+}
+
+void UIView::setTag(NSInteger tag)
+{
+    m_tag = tag;
+}
+
+void UIView::setClipsToBounds(bool clips)
+{
+    m_layer->setMasksToBounds(clips);
+}
+
+void UIView::setMultipleTouchEnabled(bool enabled)
+{
+    m_multipleTouchEnabled = enabled;
+}
+
+void UIView::setUserInteractionEnabled(bool enabled)
+{
+    m_userInteractionEnabled = enabled;
+}
+
+void UIView::setContentStretch(CGRect stretch)
+{
+    m_contentStretch = stretch;
+}
+
+void UIView::setExclusiveTouch(bool exclusive)
+{
+    m_exclusiveTouch = exclusive;
+}
+
+void UIView::setAutoresizingMask(UIViewAutoresizing mask)
+{
+    m_autoresizingMask = mask;
+}
+
+void UIView::setOpaque(bool opaque)
+{
+    m_opaque = opaque;
+}
+
+void UIView::setCenter(CGPoint center)
+{
+    m_layer->setPosition(center);
+}
+
+void UIView::setAutoresizesSubviews(bool value)
+{
+    m_autoresizesSubviews = value;
+}
+
 UIView::UIView(CGRect frame, Ref<CALayer> layer)
     : m_layer(layer ? std::move(layer) : CALayer::layer())
 {

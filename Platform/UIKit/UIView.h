@@ -29,39 +29,39 @@ public:
     CGRect bounds() const { return m_layer->bounds(); }
     void setBounds(CGRect bounds);
     CGPoint center() const { return m_layer->position(); }
-    void setCenter(CGPoint center) { m_layer->setPosition(center); }
+    void setCenter(CGPoint center);
     CGAffineTransform transform() const { return m_layer->affineTransform(); }
-    void setTransform(CGAffineTransform transform) { m_layer->setAffineTransform(transform); }
+    void setTransform(CGAffineTransform transform);
     CGFloat contentScaleFactor() const { return m_layer->contentsScale(); }
-    void setContentScaleFactor(CGFloat scale) { m_layer->setContentsScale(scale); }
+    void setContentScaleFactor(CGFloat scale);
     CGRect contentStretch() const { return m_contentStretch; }
-    void setContentStretch(CGRect stretch) { m_contentStretch = stretch; }
+    void setContentStretch(CGRect stretch);
     UIViewAutoresizing autoresizingMask() const { return m_autoresizingMask; }
-    void setAutoresizingMask(UIViewAutoresizing mask) { m_autoresizingMask = mask; }
+    void setAutoresizingMask(UIViewAutoresizing mask);
     bool autoresizesSubviews() const { return m_autoresizesSubviews; }
-    void setAutoresizesSubviews(bool value) { m_autoresizesSubviews = value; }
+    void setAutoresizesSubviews(bool value);
 
     // Appearance and interaction.
     bool isHidden() const { return m_layer->isHidden(); }
-    void setHidden(bool hidden) { m_layer->setHidden(hidden); }
+    void setHidden(bool hidden);
     CGFloat alpha() const { return m_alpha; }
     void setAlpha(CGFloat alpha);
     bool isOpaque() const { return m_opaque; }
-    void setOpaque(bool opaque) { m_opaque = opaque; }
+    void setOpaque(bool opaque);
     bool clipsToBounds() const { return m_layer->masksToBounds(); }
-    void setClipsToBounds(bool clips) { m_layer->setMasksToBounds(clips); }
+    void setClipsToBounds(bool clips);
     bool clearsContextBeforeDrawing() const { return m_clearsContextBeforeDrawing; }
-    void setClearsContextBeforeDrawing(bool value) { m_clearsContextBeforeDrawing = value; }
+    void setClearsContextBeforeDrawing(bool value);
     UIColor* backgroundColor() const { return m_backgroundColor.get(); }
     void setBackgroundColor(UIColor* color);
     bool isUserInteractionEnabled() const { return m_userInteractionEnabled; }
-    void setUserInteractionEnabled(bool enabled) { m_userInteractionEnabled = enabled; }
+    void setUserInteractionEnabled(bool enabled);
     bool isMultipleTouchEnabled() const { return m_multipleTouchEnabled; }
-    void setMultipleTouchEnabled(bool enabled) { m_multipleTouchEnabled = enabled; }
+    void setMultipleTouchEnabled(bool enabled);
     bool isExclusiveTouch() const { return m_exclusiveTouch; }
-    void setExclusiveTouch(bool exclusive) { m_exclusiveTouch = exclusive; }
+    void setExclusiveTouch(bool exclusive);
     NSInteger tag() const { return m_tag; }
-    void setTag(NSInteger tag) { m_tag = tag; }
+    void setTag(NSInteger tag);
 
     // Hierarchy. Subviews are back to front.
     UIView* superview() const { return m_superview; }

@@ -47,7 +47,7 @@ public:
     void addChildViewController(UIViewController* child);
     void removeFromParentViewController();
     NSUInteger edgesForExtendedLayout() const { return m_edgesForExtendedLayout; }
-    void setEdgesForExtendedLayout(NSUInteger edges) { m_edgesForExtendedLayout = edges; }
+    void setEdgesForExtendedLayout(NSUInteger edges);
     bool isEditing() const { return m_editing; }
     virtual void setEditing(bool editing, bool animated);
 

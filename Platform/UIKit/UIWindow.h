@@ -15,7 +15,7 @@ public:
     ~UIWindow() override;
 
     UIWindowLevel windowLevel() const { return m_windowLevel; }
-    void setWindowLevel(UIWindowLevel level) { m_windowLevel = level; }
+    void setWindowLevel(UIWindowLevel level);
     bool isKeyWindow() const;
     void makeKeyWindow();
     void makeKeyAndVisible();
