@@ -34,7 +34,8 @@ BVTouch::BVTouch(UITouch* touch)
     m_phase = touch->phase();
     // The location as the platform keeps it, through its private key.
     try {
-        if (auto* box = objc_cast<NSValue>(touch->valueForKey("_locationInWindow").get()))
+        Ref<NSObject> value = touch->valueForKey("_locationInWindow");
+        if (auto* box = objc_cast<NSValue>(value.get()))
             box->getValue(m_locationInWindow);
     } catch (const NSException&) {
         m_locationInWindow = touch->locationInWindow();

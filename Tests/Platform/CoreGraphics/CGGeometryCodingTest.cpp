@@ -44,7 +44,7 @@ TEST(GeometryCoding, ValuesReadBackExactly)
     auto data = NSKeyedArchiver::archivedDataWithRootObject(shape.get());
     // Only the shape's own class is allowed: the texts pass as geometry values.
     Ref<NSError> error;
-    auto back = objc_cast<GCShape>(NSKeyedUnarchiver::unarchivedObjectOfClasses({ GCShape::staticClass() }, data.get(), &error).get());
+    auto back = objc_cast<GCShape>(NSKeyedUnarchiver::unarchivedObjectOfClasses({ GCShape::staticClass() }, data.get(), &error));
     ASSERT_TRUE(back) << (error ? error->description() : "");
     EXPECT_EQ(back->point, shape->point);
     EXPECT_EQ(back->size, shape->size);
