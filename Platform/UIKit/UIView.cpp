@@ -434,7 +434,7 @@ void UIView::layoutSublayersOfLayer(CALayer*)
 
 std::string UIView::description() const
 {
-    return objc::format("<%@: %p; frame = %@; tag = %ld>", isa()->name(), this, NSStringFromCGRect(frame()), m_tag);
+    return objc::format("<%s: %p; frame = %s; tag = %ld>", isa()->name().c_str(), this, NSStringFromCGRect(frame()).c_str(), m_tag);
 }
 
 namespace {

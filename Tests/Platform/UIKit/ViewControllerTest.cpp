@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 using namespace uikit_test;
 
 namespace {
@@ -29,8 +32,9 @@ std::vector<std::string>& journal()
 class UIKitTestScreen : public UIViewController {
     OBJC_CLASS(UIKitTestScreen, UIViewController)
 public:
-    explicit UIKitTestScreen(std::string name = "screen")
-        : m_name(std::move(name))
+    explicit UIKitTestScreen(std::string name = "screen", std::string nibName = {})
+        : UIViewController(std::move(nibName))
+        , m_name(std::move(name))
     {
         setTitle(m_name);
     }
@@ -337,4 +341,43 @@ TEST_F(ViewControllers, DeviceIsConfigurableAndPostsOrientationChanges)
     EXPECT_EQ(changes, 1);
     device->endGeneratingDeviceOrientationNotifications();
     NSNotificationCenter::defaultCenter()->removeObserver(token.get());
+}
+
+TEST_F(ViewControllers, ControllerLoadsItsViewFromANamedLayout)
+{
+    std::string folder = testing::TempDir() + "uikit-layouts";
+    std::filesystem::create_directories(folder);
+    {
+        std::ofstream file(folder + "/UIKitTestLayout.json");
+        file << R"({"view": {"frame": [0, 0, 320, 568], "properties": {"tag": 42}, "subviews": [{"frame": [1, 2, 3, 4], "outlet": "canvas"}]}})";
+    }
+    auto previous = UILayoutLoader::searchPaths();
+    UILayoutLoader::setSearchPaths({ "/nonexistent", folder });
+
+    auto controller = make<UIKitTestScreen>("named", "UIKitTestLayout");
+    EXPECT_EQ(controller->view()->tag(), 42);
+    ASSERT_TRUE(controller->canvas());
+    EXPECT_EQ(controller->canvas()->frame(), CGRectMake(1, 2, 3, 4));
+    EXPECT_EQ(journal(), std::vector<std::string> { "named didLoad" });
+
+    auto plain = make<UIViewController>("UIKitTestLayout");
+    EXPECT_THROW(plain->view(), NSException) << "an outlet the owner lacks is a fault in the layout";
+
+    auto missing = make<UIViewController>("NoSuchLayout");
+    EXPECT_THROW(missing->view(), NSException) << "a missing layout is a programming error, as a missing nib is";
+    UILayoutLoader::setSearchPaths(previous);
+}
+
+TEST_F(ViewControllers, URLsGoToTheReplaceableOpener)
+{
+    UIApplication* application = UIApplication::sharedApplication();
+    EXPECT_FALSE(application->openURL("vitrello://nowhere")) << "no opener, nothing opens";
+    std::vector<std::string> opened;
+    application->setURLOpener([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    EXPECT_TRUE(msgSend<bool>(application, "openURL:"_sel, std::string("vitrello://screen/3")));
+    EXPECT_EQ(opened, std::vector<std::string> { "vitrello://screen/3" });
+    application->setURLOpener(nullptr);
 }
