@@ -235,6 +235,22 @@ void UITouchDelivery::forget(UIGestureRecognizer* recognizer)
     std::erase(m_active, Ref<UIGestureRecognizer>(recognizer));
 }
 
+void UITouchDelivery::reset()
+{
+    auto recognizers = std::move(m_active);
+    auto touches = std::move(m_liveTouches);
+    m_active.clear();
+    m_liveTouches.clear();
+    for (auto& touch : touches) {
+        for (auto& recognizer : touch->recognizers())
+            recognizer->untrackTouch(touch.get());
+        touch->resetDelivery();
+    }
+    for (auto& recognizer : recognizers)
+        recognizer->resetToPossible();
+    m_lastEvent = nullptr;
+}
+
 void UITouchDelivery::settle()
 {
     if (m_settling)

@@ -27,6 +27,10 @@ public:
 
     // Touches whose view delivery is not finished yet, for tests.
     size_t liveTouchCount() const { return m_liveTouches.size(); }
+    // Forgets every touch in progress and returns the recognizers to
+    // Possible, without telling views: for a fresh start after a gesture
+    // was abandoned half way (its touches never lifted).
+    void reset();
 
 private:
     void gatherRecognizers(UITouch* touch);

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <map>
 
@@ -432,4 +433,69 @@ TEST_F(TouchDelivery, DelegateCanRefuseATouch)
     EXPECT_EQ(target->count("tapped:"), 1);
     EXPECT_EQ(recognizer->delegate(), refusing.get());
     EXPECT_EQ(msgSend<Ref<NSObject>>(recognizer.get(), "delegate"_sel).get(), refusing.get());
+}
+
+TEST_F(TouchDelivery, PanHonoursItsTouchLimits)
+{
+    struct Case {
+        const char* name;
+        NSUInteger minimum;
+        NSUInteger maximum;
+        int fingers;
+        bool pans;
+    };
+    const Case cases[] = {
+        { "one finger, defaults", 1, std::numeric_limits<NSUInteger>::max(), 1, true },
+        { "two fingers, at most one", 1, 1, 2, false },
+        { "one finger, at least two", 2, 2, 1, false },
+        { "two fingers, exactly two", 2, 2, 2, true },
+    };
+    for (const Case& c : cases) {
+        auto view = make<UIView>(CGRectMake(0, 0, 320, 568));
+        window->addSubview(view.get());
+        auto pan = make<UIPanGestureRecognizer>(target.get(), "gesture:"_sel);
+        pan->setMinimumNumberOfTouches(c.minimum);
+        pan->setMaximumNumberOfTouches(c.maximum);
+        view->addGestureRecognizer(pan.get());
+        target->counts.clear();
+
+        Ref<UITouch> a = makeTouch(window.get(), { 100, 100 });
+        Ref<UITouch> b = makeTouch(window.get(), { 150, 100 });
+        auto sendAll = [&] {
+            if (c.fingers == 2)
+                send({ a.get(), b.get() });
+            else
+                send({ a.get() });
+        };
+        sendAll();
+        for (int i = 1; i <= 5; ++i) {
+            spin(0.01);
+            UITouchPhase phase = i == 5 ? UITouchPhaseEnded : UITouchPhaseMoved;
+            move(a.get(), { 100, 100 + 10.0 * i }, phase);
+            move(b.get(), { 150, 100 + 10.0 * i }, phase);
+            sendAll();
+        }
+        EXPECT_EQ(target->count("gesture:") > 0, c.pans) << c.name;
+        view->removeFromSuperview();
+    }
+}
+
+TEST_F(TouchDelivery, ResetForgetsAnAbandonedGesture)
+{
+    auto view = make<UIKitTestTouchView>(CGRectMake(0, 0, 320, 568));
+    window->addSubview(view.get());
+    auto pan = make<UIPanGestureRecognizer>(target.get(), "gesture:"_sel);
+    view->addGestureRecognizer(pan.get());
+    Ref<UITouch> touch = makeTouch(window.get(), { 100, 100 });
+    send({ touch.get() });
+    move(touch.get(), { 100, 150 });
+    send({ touch.get() });
+    EXPECT_EQ(pan->state(), UIGestureRecognizerStateBegan);
+    EXPECT_EQ(UITouchDelivery::shared().liveTouchCount(), 1u);
+    UITouchDelivery::shared().reset();
+    EXPECT_EQ(UITouchDelivery::shared().liveTouchCount(), 0u);
+    EXPECT_EQ(pan->state(), UIGestureRecognizerStatePossible);
+    EXPECT_EQ(pan->numberOfTouches(), 0u);
+    tap(window.get(), { 10, 10 });
+    EXPECT_EQ(view->calls.back(), "ended") << "delivery works normally afterwards";
 }
