@@ -40,6 +40,7 @@ void UIWindow::makeKeyAndVisible()
 {
     setHidden(false);
     makeKeyWindow();
+    layoutIfNeeded();
 }
 
 void UIWindow::resignKeyWindow()
@@ -77,8 +78,11 @@ void UIWindow::sendEvent(UIEvent* event)
 
 void UIWindow::sendEventImpl(UIEvent* event)
 {
-    if (event && event->type() == UIEventTypeTouches)
-        UITouchDelivery::shared().deliver(event, this);
+    if (!event || event->type() != UIEventTypeTouches)
+        return;
+    // Pending layout first, so touches are hit-tested against laid-out views.
+    layoutIfNeeded();
+    UITouchDelivery::shared().deliver(event, this);
 }
 
 UIResponder* UIWindow::nextResponder() const

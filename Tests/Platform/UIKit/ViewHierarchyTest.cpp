@@ -334,3 +334,40 @@ TEST(UIScreen, MainScreenIsAPortraitPhoneAtScaleTwo)
     EXPECT_EQ(screen->scale(), 2);
     EXPECT_EQ(msgSend<Ref<NSObject>>(UIScreen::staticClass(), "mainScreen"_sel).get(), screen);
 }
+
+namespace {
+
+class UIKitTestLayoutView : public UIView {
+    OBJC_CLASS(UIKitTestLayoutView, UIView)
+public:
+    using UIView::UIView;
+    void layoutSubviews() override
+    {
+        ++layouts;
+        if (!subviewList().empty())
+            subviewList().front()->setFrame(CGRectMake(0, 0, bounds().size.width / 2, bounds().size.height));
+    }
+    int layouts { 0 };
+};
+OBJC_IMPLEMENT_CLASS(UIKitTestLayoutView)
+
+}
+
+TEST(UIView, LayoutRunsOnceWhenNeededAndBeforeTouchesArrive)
+{
+    auto window = make<UIWindow>(CGRectMake(0, 0, 320, 568));
+    auto container = make<UIKitTestLayoutView>(CGRectMake(0, 0, 100, 100));
+    auto half = make<UIView>();
+    container->addSubview(half.get());
+    window->addSubview(container.get());
+    container->layoutIfNeeded();
+    EXPECT_EQ(container->layouts, 1) << "a new view lays out once";
+    container->layoutIfNeeded();
+    EXPECT_EQ(container->layouts, 1);
+
+    container->setFrame(CGRectMake(0, 0, 200, 100));
+    EXPECT_EQ(container->layouts, 1) << "resizing only marks the view";
+    window->sendEvent(UIApplication::sharedApplication()->touchesEvent());
+    EXPECT_EQ(container->layouts, 2) << "dispatch lays out first";
+    EXPECT_EQ(half->frame(), CGRectMake(0, 0, 100, 100));
+}
