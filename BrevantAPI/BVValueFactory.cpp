@@ -1,0 +1,113 @@
+#include "BVValueFactory.h"
+
+#include "BVProperty.h"
+#include "ClassBuilder.h"
+#include "NSException.h"
+
+#include <array>
+#include <exception>
+#include <string_view>
+
+OBJC_IMPLEMENT_CLASS(BVValueFactory)
+
+namespace {
+
+// Reading these misbehaves on the platform; they are never read.
+constexpr std::array<std::string_view, 3> kNeverRead = {
+    "unsatisfiableConstraintsLoggingSuspended",
+    "typingAttributes",
+    "calloutState",
+};
+
+}
+
+BVValueFactory* BVValueFactory::factory()
+{
+    static const Ref<BVValueFactory> shared = make<BVValueFactory>(Private {});
+    return shared.get();
+}
+
+void BVValueFactory::addValueTypes(std::vector<Class*> valueTypes, long priority)
+{
+    std::lock_guard lock(m_mutex);
+    auto groups = std::make_shared<BVPriorityRegistry<Group>>(*m_groups);
+    groups->addGroup(std::move(valueTypes), priority);
+    m_groups = std::move(groups);
+}
+
+std::shared_ptr<const BVPriorityRegistry<BVValueFactory::Group>> BVValueFactory::snapshot() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_groups;
+}
+
+BVPriorityRegistry<BVValueFactory::Group> BVValueFactory::valueTypeGroups() const
+{
+    return *snapshot();
+}
+
+std::vector<long> BVValueFactory::sortedValueTypeGroupPriorityKeys() const
+{
+    return snapshot()->sortedPriorities();
+}
+
+Ref<BVValue> BVValueFactory::valueForObject(NSObject* object) const
+{
+    auto groups = snapshot();
+    Ref<BVValue> value;
+    groups->forEachGroup([&](const Group& group) {
+        for (Class* cls : group) {
+            Ref<BVValue> made;
+            if (BVValue::tryWrapObject(cls, object, &made)) {
+                value = std::move(made);
+                return false;
+            }
+        }
+        return true;
+    });
+    return value;
+}
+
+bool BVValueFactory::valueOfProperty(BVProperty* property, NSObject* object, Ref<BVValue>* outValue) const
+{
+    if (!property || !object)
+        return false;
+    const std::string& name = property->name();
+    for (std::string_view never : kNeverRead) {
+        if (name == never)
+            return false;
+    }
+    SEL getter = sel_lookupName(name);
+    if (!getter || !object->respondsToSelector(getter))
+        return false;
+    auto groups = snapshot();
+    bool claimed = false;
+    try {
+        groups->forEachGroup([&](const Group& group) {
+            for (Class* cls : group) {
+                if (BVValue::tryWrapValueOfProperty(cls, property, object, outValue)) {
+                    claimed = true;
+                    return false;
+                }
+            }
+            return true;
+        });
+    } catch (const NSException&) {
+        return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+    return claimed;
+}
+
+Ref<BVValue> BVValueFactory::valueOfProperty(BVProperty* property, NSObject* object) const
+{
+    Ref<BVValue> value;
+    if (!valueOfProperty(property, object, &value))
+        return nullptr;
+    return value;
+}
+
+void BVValueFactory::describe(objc::ClassBuilder<BVValueFactory>&)
+{
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "BVPriorityRegistry.h"
+#include "BVValue.h"
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+// The one registry of value classes: picks the value class for an object or
+// for a property of an object. Groups follow the priority-group rule; lookups
+// visit them from the lowest number up, each front to back, and the first
+// class that accepts wins. Empty until the API extensions register theirs.
+class BVValueFactory : public NSObject {
+    OBJC_CLASS(BVValueFactory, NSObject)
+public:
+    using Group = std::vector<Class*>;
+
+    static BVValueFactory* factory();
+
+    // Stores the classes as one group at the priority, or at the next lower
+    // free number when it is taken.
+    void addValueTypes(std::vector<Class*> valueTypes, long priority);
+    // The registered groups and their priorities in ascending order.
+    BVPriorityRegistry<Group> valueTypeGroups() const;
+    std::vector<long> sortedValueTypeGroupPriorityKeys() const;
+
+    // The value made by the first class that accepts the object; null when
+    // none does (nil and NSNull are taken by no built-in class).
+    Ref<BVValue> valueForObject(NSObject* object) const;
+    // True when some class claimed the property; `outValue` (when given)
+    // then holds its value and is otherwise untouched. Only a property whose
+    // getter the object answers is read; a read that raises answers false.
+    bool valueOfProperty(BVProperty* property, NSObject* object, Ref<BVValue>* outValue) const;
+    Ref<BVValue> valueOfProperty(BVProperty* property, NSObject* object) const;
+
+    static void describe(objc::ClassBuilder<BVValueFactory>& builder);
+
+private:
+    struct Private { };
+
+public:
+    explicit BVValueFactory(Private) { }
+
+private:
+    std::shared_ptr<const BVPriorityRegistry<Group>> snapshot() const;
+
+    // Replaced whole on registration, so a lookup walks a stable copy.
+    mutable std::mutex m_mutex;
+    std::shared_ptr<const BVPriorityRegistry<Group>> m_groups { std::make_shared<BVPriorityRegistry<Group>>() };
+};
