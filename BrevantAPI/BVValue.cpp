@@ -9,6 +9,7 @@
 #include "NSNumberFormatter.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <mutex>
 
@@ -184,6 +185,26 @@ bool BVValue::splitBraced(std::string_view text, std::vector<std::string>& parts
         return false;
     parts = split(trimmed(text, "{} \t"), ",");
     return true;
+}
+
+bool BVValue::unboxMembers(NSObject* object, std::string_view doubleType, std::string_view floatType, CGFloat* members, size_t count)
+{
+    auto* box = objc_cast<NSValue>(object);
+    if (!box)
+        return false;
+    if (box->type() == doubleType && box->size() == count * sizeof(double)) {
+        std::memcpy(members, box->bytes(), count * sizeof(double));
+        return true;
+    }
+    if (box->type() == floatType && box->size() == count * sizeof(float)) {
+        for (size_t i = 0; i < count; ++i) {
+            float member;
+            std::memcpy(&member, box->bytes() + i * sizeof(float), sizeof(float));
+            members[i] = member;
+        }
+        return true;
+    }
+    return false;
 }
 
 void BVValue::describe(objc::ClassBuilder<BVValue>& builder)

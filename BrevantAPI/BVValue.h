@@ -150,6 +150,9 @@ protected:
     // braces and blanks at both ends are stripped.
     static bool splitBraced(std::string_view text, std::vector<std::string>& parts);
     static std::string trimmed(std::string_view text, std::string_view characters);
+    // The members of a box of a structure of `count` numbers whose encoding
+    // is `doubleType` or its single-precision sister `floatType`.
+    static bool unboxMembers(NSObject* object, std::string_view doubleType, std::string_view floatType, CGFloat* members, size_t count);
     static std::vector<std::string> split(std::string_view text, std::string_view separator);
 };
 
