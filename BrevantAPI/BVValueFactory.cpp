@@ -23,7 +23,7 @@ constexpr std::array<std::string_view, 3> kNeverRead = {
 
 BVValueFactory* BVValueFactory::factory()
 {
-    static const Ref<BVValueFactory> shared = make<BVValueFactory>(Private {});
+    static const Ref<BVValueFactory> shared = make<BVValueFactory>();
     return shared.get();
 }
 

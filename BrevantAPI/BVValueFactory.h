@@ -16,6 +16,8 @@ class BVValueFactory : public NSObject {
 public:
     using Group = std::vector<Class*>;
 
+    // A separate, empty registry; the system uses only the shared one.
+    BVValueFactory() = default;
     static BVValueFactory* factory();
 
     // Stores the classes as one group at the priority, or at the next lower
@@ -35,12 +37,6 @@ public:
     Ref<BVValue> valueOfProperty(BVProperty* property, NSObject* object) const;
 
     static void describe(objc::ClassBuilder<BVValueFactory>& builder);
-
-private:
-    struct Private { };
-
-public:
-    explicit BVValueFactory(Private) { }
 
 private:
     std::shared_ptr<const BVPriorityRegistry<Group>> snapshot() const;
