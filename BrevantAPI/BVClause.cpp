@@ -1,0 +1,3 @@
+#include "BVClause.h"
+
+OBJC_IMPLEMENT_PROTOCOL("BVClause")

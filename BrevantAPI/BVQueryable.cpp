@@ -1,0 +1,3 @@
+#include "BVQueryable.h"
+
+OBJC_IMPLEMENT_PROTOCOL("BVQueryable")
