@@ -60,6 +60,7 @@ public:
         b.method<&RTShape::perimeter>("perimeter");
         b.ivar<&RTShape::m_secret>("_secret");
         b.ivar<&RTShape::m_owner>("_owner");
+        b.ivar<&RTShape::m_frame>("_frame");
     }
 
 private:
@@ -263,6 +264,9 @@ TEST(Runtime, KeyValueCodingBoxesKeepTheirTypes)
         EXPECT_EQ(number->stringValue(), row.text);
     }
     EXPECT_EQ(objc_cast<NSString>(shape->valueForKey("name"))->UTF8String(), "shape");
+    Ref<NSObject> frameIvar = shape->valueForKey("_frame");
+    ASSERT_TRUE(objc_cast<NSValue>(frameIvar.get()));
+    EXPECT_EQ(objc_cast<NSValue>(frameIvar.get())->value<CGRect>(), CGRectMake(1, 2, 3, 4));
     EXPECT_EQ(shape->valueForKey("_owner"), nullptr);
 
     shape->setValue(NSNumber::numberWith(true), "hidden");
