@@ -4,6 +4,7 @@
 #include "BVValueFactory.h"
 #include "NSKeyedArchiver.h"
 #include "NSKeyedUnarchiver.h"
+#include "NSValue.h"
 #include "UIColor.h"
 
 #include <gtest/gtest.h>
