@@ -1,13 +1,13 @@
 #pragma once
 
 #include "CALayer.h"
+#include "UIColor.h"
 #include "UIKitTypes.h"
 #include "UIGestureRecognizer.h"
 #include "UIResponder.h"
 
 #include <vector>
 
-class UIColor;
 class UIGestureRecognizer;
 class UIWindow;
 class UIViewController;
