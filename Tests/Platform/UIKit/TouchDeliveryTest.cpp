@@ -499,3 +499,49 @@ TEST_F(TouchDelivery, ResetForgetsAnAbandonedGesture)
     tap(window.get(), { 10, 10 });
     EXPECT_EQ(view->calls.back(), "ended") << "delivery works normally afterwards";
 }
+
+TEST_F(TouchDelivery, TouchesCanBeBuiltAndSentThroughPrivateSetters)
+{
+    auto button = make<UIControl>(CGRectMake(100, 200, 50, 50));
+    window->addSubview(button.get());
+    button->addTarget(target.get(), "tapped:"_sel, UIControlEventTouchUpInside);
+
+    Class* touchClass = NSClassFromString("UITouch");
+    ASSERT_TRUE(touchClass);
+    Ref<NSObject> touch = touchClass->createInstance();
+    CGPoint point = button->convertPointToView(CGPointMake(5, 5), nullptr);
+    msgSend(touch.get(), "setWindow:"_sel, static_cast<NSObject*>(window.get()));
+    msgSend(touch.get(), "setTapCount:"_sel, NSUInteger(1));
+    msgSend(touch.get(), "_setLocationInWindow:resetPrevious:"_sel, point, true);
+    Ref<UIView> hit = msgSend<Ref<UIView>>(window.get(), "hitTest:withEvent:"_sel, point, static_cast<NSObject*>(nullptr));
+    EXPECT_EQ(hit, button);
+    msgSend(touch.get(), "setView:"_sel, static_cast<NSObject*>(hit.get()));
+    msgSend(touch.get(), "setPhase:"_sel, static_cast<long>(UITouchPhaseBegan));
+    msgSend(touch.get(), "_setIsFirstTouchForView:"_sel, true);
+    msgSend(touch.get(), "setIsTap:"_sel, true);
+    msgSend(touch.get(), "setTimestamp:"_sel, clock.now());
+    ASSERT_TRUE(touch->respondsToSelector("setGestureView:"_sel));
+    msgSend(touch.get(), "setGestureView:"_sel, static_cast<NSObject*>(hit.get()));
+    msgSend(touch.get(), "_setHidEvent:"_sel, static_cast<NSObject*>(nullptr));
+    CGPoint stored {};
+    ASSERT_TRUE(objc_cast<NSValue>(touch->valueForKey("_locationInWindow"))->getValue(stored));
+    EXPECT_EQ(stored, CGPointMake(105, 205));
+    EXPECT_EQ(msgSend<CGPoint>(touch.get(), "locationInView:"_sel, static_cast<NSObject*>(button.get())), CGPointMake(5, 5));
+
+    UIApplication* application = UIApplication::sharedApplication();
+    auto sendPhase = [&](UITouchPhase phase) {
+        msgSend(touch.get(), "setPhase:"_sel, static_cast<long>(phase));
+        Ref<NSObject> event = msgSend<Ref<NSObject>>(application, "_touchesEvent"_sel);
+        msgSend(event.get(), "_clearTouches"_sel);
+        msgSend(event.get(), "_setHIDEvent:"_sel, static_cast<NSObject*>(nullptr));
+        msgSend(event.get(), "_setGSEvent:"_sel, static_cast<NSObject*>(nullptr));
+        msgSend(event.get(), "_setTimestamp:"_sel, clock.now());
+        msgSend(event.get(), "_addTouch:forDelayedDelivery:"_sel, touch.get(), false);
+        EXPECT_EQ(msgSend<Ref<NSArray>>(event.get(), "allTouches"_sel)->count(), 1u);
+        msgSend(application, "sendEvent:"_sel, event.get());
+    };
+    sendPhase(UITouchPhaseBegan);
+    spin(0.01);
+    sendPhase(UITouchPhaseEnded);
+    EXPECT_EQ(target->count("tapped:"), 1);
+}
