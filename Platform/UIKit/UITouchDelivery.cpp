@@ -42,13 +42,27 @@ void UITouchDelivery::deliver(UIEvent* event, UIWindow* window)
         if (touch->window() == window)
             touches.push_back(touch);
     }
+    // A touch already down that comes again as began is treated as resting.
+    std::erase_if(touches, [this](const Ref<UITouch>& touch) {
+        return touch->phase() == UITouchPhaseBegan && std::find(m_liveTouches.begin(), m_liveTouches.end(), touch) != m_liveTouches.end();
+    });
     for (auto& touch : touches) {
-        if (touch->phase() != UITouchPhaseBegan || std::find(m_liveTouches.begin(), m_liveTouches.end(), touch) != m_liveTouches.end())
+        if (touch->phase() != UITouchPhaseBegan)
             continue;
         if (!touch->view())
             touch->setView(window->hitTest(touch->locationInWindow(), event));
         touch->resetDelivery();
+        // A view without multiple touch hears only its first finger; the
+        // recognizers still see every one.
+        UIView* view = touch->view();
+        bool viewBusy = view && !view->isMultipleTouchEnabled() && std::any_of(m_liveTouches.begin(), m_liveTouches.end(), [view](const Ref<UITouch>& other) {
+            auto& delivery = other->delivery();
+            bool down = other->phase() != UITouchPhaseEnded && other->phase() != UITouchPhaseCancelled;
+            return down && other->view() == view && !delivery.finished && !delivery.cancelledForView;
+        });
         m_liveTouches.push_back(touch);
+        if (viewBusy)
+            touch->delivery().cancelledForView = true;
         gatherRecognizers(touch.get());
     }
 

@@ -545,3 +545,22 @@ TEST_F(TouchDelivery, TouchesCanBeBuiltAndSentThroughPrivateSetters)
     sendPhase(UITouchPhaseEnded);
     EXPECT_EQ(target->count("tapped:"), 1);
 }
+
+TEST_F(TouchDelivery, ASingleTouchViewHearsOnlyItsFirstFinger)
+{
+    for (bool multiple : { false, true }) {
+        auto view = make<UIKitTestTouchView>(CGRectMake(0, 0, 320, 568));
+        view->setMultipleTouchEnabled(multiple);
+        window->addSubview(view.get());
+        Ref<UITouch> a = makeTouch(window.get(), { 100, 100 });
+        Ref<UITouch> b = makeTouch(window.get(), { 200, 100 });
+        send({ a.get() });
+        send({ a.get(), b.get() });
+        move(a.get(), { 100, 100 }, UITouchPhaseEnded);
+        move(b.get(), { 200, 100 }, UITouchPhaseEnded);
+        send({ a.get(), b.get() });
+        size_t expected = multiple ? 4 : 2;
+        EXPECT_EQ(view->calls.size(), expected) << (multiple ? "multiple touch" : "single touch");
+        view->removeFromSuperview();
+    }
+}
