@@ -1,0 +1,97 @@
+#pragma once
+
+#include "BVHierarchyTestSupport.h"
+
+#include "BVBooleanValue.h"
+#include "BVColorValue.h"
+#include "BVDateValue.h"
+#include "BVEdgeInsetsValue.h"
+#include "BVFontValue.h"
+#include "BVNumberValue.h"
+#include "BVPointValue.h"
+#include "BVQuery.h"
+#include "BVRectValue.h"
+#include "BVSizeValue.h"
+#include "BVStringValue.h"
+#include "BVValueFactory.h"
+#include "UIControl.h"
+
+#include <mutex>
+
+// Query fixtures: views with a text property and a control family, and the
+// built-in value classes in the shared factory (property clauses compare
+// through it).
+namespace bv_query_test {
+
+class BVQueryTestLabel : public UIView {
+    OBJC_CLASS(BVQueryTestLabel, UIView)
+public:
+    using UIView::UIView;
+    NSString* text() const { return m_text.get(); }
+    void setText(NSString* text) { m_text = Ref<NSString>(text); }
+    static void describe(objc::ClassBuilder<BVQueryTestLabel>& b);
+
+private:
+    Ref<NSString> m_text;
+};
+
+class BVQueryTestButton : public UIControl {
+    OBJC_CLASS(BVQueryTestButton, UIControl)
+public:
+    using UIControl::UIControl;
+    static void describe(objc::ClassBuilder<BVQueryTestButton>&) { }
+};
+
+class BVQueryTestFancyButton : public BVQueryTestButton {
+    OBJC_CLASS(BVQueryTestFancyButton, BVQueryTestButton)
+public:
+    using BVQueryTestButton::BVQueryTestButton;
+    static void describe(objc::ClassBuilder<BVQueryTestFancyButton>&) { }
+};
+
+inline void installBuiltInValueTypes()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (!BVValueFactory::factory()->sortedValueTypeGroupPriorityKeys().empty())
+            return;
+        BVValueFactory::factory()->addValueTypes({ BVStringValue::staticClass(), BVBooleanValue::staticClass(), BVNumberValue::staticClass(),
+                                                     BVColorValue::staticClass(), BVPointValue::staticClass(), BVRectValue::staticClass(),
+                                                     BVSizeValue::staticClass(), BVDateValue::staticClass(), BVFontValue::staticClass(),
+                                                     BVEdgeInsetsValue::staticClass() },
+            1000);
+    });
+}
+
+template<typename T>
+Ref<T> addTo(UIView* parent, CGRect frame, NSInteger tag = 0)
+{
+    auto view = make<T>(frame);
+    view->setTag(tag);
+    parent->addSubview(view.get());
+    return view;
+}
+
+inline Ref<BVQueryTestLabel> addLabel(UIView* parent, CGRect frame, const char* text, NSInteger tag = 0)
+{
+    auto label = addTo<BVQueryTestLabel>(parent, frame, tag);
+    if (text)
+        label->setText(NSString::create(text).get());
+    return label;
+}
+
+inline UIView* viewOf(const Ref<BVQuery>& query)
+{
+    return query ? query->view().get() : nullptr;
+}
+
+class BVQueryTestBase : public uikit_test::UIKitTest {
+protected:
+    void SetUp() override
+    {
+        uikit_test::UIKitTest::SetUp();
+        installBuiltInValueTypes();
+    }
+};
+
+}
