@@ -1,0 +1,3 @@
+#include "BVAPIExtension.h"
+
+OBJC_IMPLEMENT_PROTOCOL("BVAPIExtension")

@@ -1,0 +1,91 @@
+#include "BVAPIExtensionLoader.h"
+
+#include "BVAPIExtension.h"
+#include "BVHtmlControlFactory.h"
+#include "BVQuery.h"
+#include "BVValueFactory.h"
+#include "BVViewFactory.h"
+#include "ClassBuilder.h"
+#include "NSLog.h"
+
+OBJC_IMPLEMENT_CLASS(BVAPIExtensionLoader)
+
+namespace {
+
+Class* factoryWrapperType(Class* viewClass)
+{
+    return BVViewFactory::factory()->viewWrapperTypeForType(viewClass);
+}
+
+Ref<BVQuery> factoryStep(Class* viewClass, BVQuery* parent)
+{
+    return BVViewFactory::factory()->viewWithUIViewType(viewClass, parent);
+}
+
+void loadSharedExtensions()
+{
+    BVAPIExtensionLoader::sharedExtensionLoader()->loadExtensions();
+}
+
+}
+
+// Query roots load the extensions; until wrapper classes are registered the
+// query model wraps views in plain steps.
+OBJC_LOAD_HOOK(installExtensionLoader)
+{
+    BVQueryWrapperSource source = BVQuery::wrapperSource();
+    source.loadExtensions = &loadSharedExtensions;
+    BVQuery::setWrapperSource(source);
+}
+
+BVAPIExtensionLoader* BVAPIExtensionLoader::sharedExtensionLoader()
+{
+    static const Ref<BVAPIExtensionLoader> shared = make<BVAPIExtensionLoader>(Private {});
+    return shared.get();
+}
+
+void BVAPIExtensionLoader::loadExtensions()
+{
+    std::call_once(m_once, [this] {
+        NSLog("Loading extensions...");
+        registerExtensions(objc_copyClassList(), BVViewFactory::factory(), BVValueFactory::factory(), BVHtmlControlFactory::factory());
+        if (!BVViewFactory::factory()->viewTypeGroups().isEmpty()) {
+            BVQueryWrapperSource source = BVQuery::wrapperSource();
+            source.viewWrapperTypeForType = &factoryWrapperType;
+            source.viewWithUIViewType = &factoryStep;
+            BVQuery::setWrapperSource(source);
+        }
+        m_extensionsLoaded.store(true);
+    });
+}
+
+void BVAPIExtensionLoader::registerExtensions(const std::vector<Class*>& classes, BVViewFactory* viewFactory, BVValueFactory* valueFactory,
+    BVHtmlControlFactory* htmlFactory)
+{
+    Protocol* protocol = objc_getProtocol("BVAPIExtension");
+    if (!protocol)
+        return;
+    for (Class* cls : classes) {
+        if (!class_conformsToProtocol(cls, protocol))
+            continue;
+        NSLog("Loading Extension: %@", NSString::create(cls->name()));
+        Ref<NSObject> instance = cls->createInstance();
+        auto* extension = dynamic_cast<BVAPIExtension*>(instance.get());
+        if (!extension)
+            continue;
+        long priority = extension->extensionPriority();
+        std::vector<Class*> types;
+        if (extension->viewTypes(&types) && viewFactory)
+            viewFactory->addViewTypes(types, priority);
+        types.clear();
+        if (extension->valueTypes(&types) && valueFactory)
+            valueFactory->addValueTypes(types, priority);
+        types.clear();
+        if (extension->htmlControlTypes(&types) && htmlFactory)
+            htmlFactory->addHtmlControlTypes(types, priority);
+    }
+}
+
+void BVAPIExtensionLoader::describe(objc::ClassBuilder<BVAPIExtensionLoader>&)
+{
+}

@@ -1,0 +1,3 @@
+#include "BVGestureAutomation.h"
+
+OBJC_IMPLEMENT_PROTOCOL("BVGestureAutomation")

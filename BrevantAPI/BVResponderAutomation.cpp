@@ -1,0 +1,3 @@
+#include "BVResponderAutomation.h"
+
+OBJC_IMPLEMENT_PROTOCOL("BVResponderAutomation")

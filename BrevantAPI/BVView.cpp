@@ -1,0 +1,307 @@
+#include "BVView.h"
+
+#include "BVQueryFilter.h"
+#include "BVViewFactory.h"
+#include "ClassBuilder.h"
+#include "Dispatch.h"
+#include "MessageSend.h"
+#include "NSException.h"
+#include "NSThread.h"
+#include "UIView+BVHierarchy.h"
+#include "UIView+TactoAdditions.h"
+
+OBJC_IMPLEMENT_CLASS(BVView)
+
+namespace {
+
+// A wrapper for a view found by position rather than by clauses.
+Ref<BVQuery> wrapperForView(UIView* view)
+{
+    Class* type = BVViewFactory::factory()->viewWrapperTypeForType(view->isa());
+    auto wrapper = objc_cast<BVView>(type->createInstance());
+    if (!wrapper)
+        wrapper = make<BVView>();
+    wrapper->initWithView(view);
+    return wrapper;
+}
+
+}
+
+BVView* BVView::initWithView(UIView* view)
+{
+    setView(view);
+    return this;
+}
+
+Ref<BVView> BVView::viewWithView(UIView* view)
+{
+    auto wrapper = make<BVView>();
+    wrapper->initWithView(view);
+    return wrapper;
+}
+
+bool BVView::canWrapViewType(Class* receiver, Class* viewType)
+{
+    if (!receiver || receiver->name() != "BVView")
+        return false;
+    return viewType && viewType->isSubclassOfClass(UIView::staticClass());
+}
+
+Ref<BVQueryFilter> BVView::qTag()
+{
+    return BVQueryFilter::queryFilterForQuery(this, "tag");
+}
+
+Ref<BVQuery> BVView::superview()
+{
+    Ref<BVQuery> result;
+    Ref<UIView> wrapped = view();
+    if (!wrapped)
+        return nullptr;
+    dispatch_main_thread([&] {
+        if (UIView* parent = wrapped->superview())
+            result = wrapperForView(parent);
+    });
+    return result;
+}
+
+Ref<NSArray> BVView::subviews()
+{
+    auto result = NSMutableArray::array();
+    Ref<UIView> wrapped = view();
+    if (!wrapped)
+        return result;
+    dispatch_main_thread([&] {
+        Ref<NSArray> children = wrapped->subviews();
+        for (const auto& child : *children) {
+            if (auto* childView = objc_cast<UIView>(child.get()))
+                result->addObject(wrapperForView(childView));
+        }
+    });
+    return result;
+}
+
+bool BVView::isUserInteractionEnabled()
+{
+    auto* number = objc_cast<NSNumber>(valueForProperty("userInteractionEnabled").get());
+    return number && number->boolValue();
+}
+
+Ref<NSObject> BVView::valueForProperty(std::string_view key)
+{
+    Ref<NSObject> value;
+    Ref<UIView> wrapped = view();
+    if (!wrapped)
+        return nullptr;
+    dispatch_main_thread([&] {
+        try {
+            value = wrapped->valueForKey(key);
+        } catch (const NSException&) {
+            value = nullptr;
+        }
+    });
+    return value;
+}
+
+void BVView::setValueForProperty(NSObject* value, std::string_view key)
+{
+    Ref<UIView> wrapped = view();
+    if (!wrapped)
+        return;
+    dispatch_main_thread([&] {
+        try {
+            wrapped->setValue(value, key);
+        } catch (const NSException&) {
+        }
+    });
+}
+
+bool BVView::isVisible()
+{
+    bool visible = false;
+    Ref<UIView> wrapped = view();
+    if (!wrapped)
+        return false;
+    dispatch_main_thread([&] { visible = BVHierarchy::bvIsVisible(wrapped.get()); });
+    return visible;
+}
+
+bool BVView::isInteractive()
+{
+    bool interactive = false;
+    Ref<UIView> wrapped = view();
+    if (!wrapped)
+        return false;
+    dispatch_main_thread([&] { interactive = BVHierarchy::bvIsInteractive(wrapped.get()); });
+    return interactive;
+}
+
+CGRect BVView::viewBounds()
+{
+    CGRect bounds = CGRectZero;
+    onMainWithView([&](UIView* wrapped) { bounds = wrapped->bounds(); });
+    return bounds;
+}
+
+void BVView::onMainWithView(const std::function<void(UIView*)>& gesture)
+{
+    Ref<UIView> wrapped = view();
+    if (!wrapped)
+        return;
+    dispatch_main_thread([&] { gesture(wrapped.get()); });
+}
+
+void BVView::waitAfterTap()
+{
+    NSThread::sleepForTimeInterval(kTapWaitSeconds);
+}
+
+void BVView::tap()
+{
+    onMainWithView([](UIView* v) { TactoAdditions::tap(v); });
+    waitAfterTap();
+}
+
+void BVView::tapAtPoint(CGPoint point)
+{
+    onMainWithView([&](UIView* v) { TactoAdditions::tapAtPoint(v, point); });
+    waitAfterTap();
+}
+
+void BVView::tapAtPoint(CGPoint point, long tapCount, long tapDownDelay, long tapUpDelay)
+{
+    onMainWithView([&](UIView* v) { TactoAdditions::tapAtPoint(v, point, tapCount, tapDownDelay, tapUpDelay); });
+    waitAfterTap();
+}
+
+void BVView::tapCenterLeft()
+{
+    CGRect b = viewBounds();
+    tapAtPoint(CGPointMake(b.origin.x + b.size.width * 0.25, b.origin.y + b.size.height * 0.5));
+}
+
+void BVView::tapCenterRight()
+{
+    CGRect b = viewBounds();
+    tapAtPoint(CGPointMake(b.origin.x + b.size.width - b.size.width * 0.25, b.origin.y + b.size.height * 0.5));
+}
+
+void BVView::longPressAtPoint(CGPoint point, double duration)
+{
+    onMainWithView([&](UIView* v) { TactoAdditions::longPressAtPoint(v, point, duration); });
+    waitAfterTap();
+}
+
+void BVView::dragFromPoint(CGPoint from, CGPoint to)
+{
+    onMainWithView([&](UIView* v) { TactoAdditions::dragFromPoint(v, from, to); });
+}
+
+void BVView::dragFromPointToPoint(CGPoint from, CGPoint to, unsigned long steps)
+{
+    onMainWithView([&](UIView* v) { TactoAdditions::dragFromPointToPoint(v, from, to, steps); });
+}
+
+void BVView::dragFromPointDisplacement(CGPoint from, CGPoint displacement, unsigned long steps)
+{
+    onMainWithView([&](UIView* v) { TactoAdditions::dragFromPointDisplacement(v, from, displacement, steps); });
+}
+
+void BVView::pinchAtPoint(CGPoint point, double distance, unsigned long steps)
+{
+    onMainWithView([&](UIView* v) { TactoAdditions::pinchAtPoint(v, point, distance, steps); });
+}
+
+void BVView::pinchAtPoint(CGPoint point, CGPoint finger1Start, CGPoint finger2Start, unsigned long steps)
+{
+    onMainWithView([&](UIView* v) { TactoAdditions::pinchAtPoint(v, point, finger1Start, finger2Start, steps); });
+}
+
+void BVView::pinchOutAtPoint(CGPoint point, double distance, unsigned long steps)
+{
+    onMainWithView([&](UIView* v) { TactoAdditions::pinchOutAtPoint(v, point, distance, steps); });
+}
+
+void BVView::pinchOutAtPoint(CGPoint point, CGPoint finger1End, CGPoint finger2End, unsigned long steps)
+{
+    onMainWithView([&](UIView* v) { TactoAdditions::pinchOutAtPoint(v, point, finger1End, finger2End, steps); });
+}
+
+CGPoint BVView::swipeStartPoint(CGRect bounds)
+{
+    return CGPointMake(bounds.origin.x + bounds.size.width * 0.5, bounds.origin.y + bounds.size.height * 0.5);
+}
+
+CGPoint BVView::swipeDisplacement(unsigned long direction)
+{
+    switch (direction) {
+    case 1:
+        return CGPointMake(-200, 5);
+    case 2:
+        return CGPointMake(5, -200);
+    case 3:
+        return CGPointMake(5, 200);
+    default:
+        return CGPointMake(200, 5);
+    }
+}
+
+void BVView::swipe(unsigned long direction)
+{
+    CGPoint start = swipeStartPoint(viewBounds());
+    dragFromPointDisplacement(start, swipeDisplacement(direction), kSwipeSteps);
+}
+
+void BVView::twoFingerRotateAtPoint(CGPoint point, double angle)
+{
+    onMainWithView([&](UIView* v) { TactoAdditions::twoFingerRotateAtPoint(v, point, angle); });
+}
+
+void BVView::playTouchEvents(NSArray* events)
+{
+    onMainWithView([&](UIView* v) { TactoAdditions::playTouchEvents(v, events); });
+}
+
+void BVView::becomeFirstResponder()
+{
+    onMainWithView([](UIView* v) { v->becomeFirstResponder(); });
+}
+
+void BVView::resignFirstResponder()
+{
+    onMainWithView([](UIView* v) { v->resignFirstResponder(); });
+}
+
+bool BVView::bvScrollIntoView()
+{
+    bool scrolled = false;
+    // The superview is read on the main thread too, unlike the first check
+    // being outside: the hierarchy belongs to the main thread.
+    onMainWithView([&](UIView* wrapped) {
+        UIView* parent = wrapped->superview();
+        if (!parent)
+            return;
+        if (Class* table = NSClassFromString("UITableView"); table && BVHierarchy::bvSuperviewOfType(parent, table))
+            return;
+        Class* scrollClass = NSClassFromString("UIScrollView");
+        UIView* scrollView = scrollClass ? BVHierarchy::bvSuperviewOfType(parent, scrollClass) : nullptr;
+        if (!scrollView)
+            return;
+        // The frame is taken into the scroll view's own space, so views
+        // nested below a content view compare against the visible bounds.
+        CGRect frame = parent->convertRectToView(wrapped->frame(), scrollView);
+        if (CGRectIntersectsRect(scrollView->bounds(), frame))
+            return;
+        msgSend<void>(scrollView, "scrollRectToVisible:animated:"_sel, frame, true);
+        scrolled = true;
+    });
+    return scrolled;
+}
+
+void BVView::describe(objc::ClassBuilder<BVView>& builder)
+{
+    builder.adopts<BVGestureAutomation>();
+    builder.adopts<BVResponderAutomation>();
+    builder.classMethod<&BVView::canWrapViewType>("canWrapViewType:");
+    builder.getter<&BVView::isUserInteractionEnabled>("userInteractionEnabled");
+}

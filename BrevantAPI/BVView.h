@@ -1,0 +1,81 @@
+#pragma once
+
+#include "BVGestureAutomation.h"
+#include "BVQuery.h"
+#include "BVResponderAutomation.h"
+
+#include <string>
+
+class BVQueryFilter;
+
+// The wrapper of one found view: a query step whose selected view is the
+// wrapped view (not owned). Every read or write of the view runs on the main
+// thread; gestures go to the gesture engine there, and the waits after taps
+// sleep the calling thread. Nothing read from the view is cached.
+class BVView : public BVQuery, public BVGestureAutomation, public BVResponderAutomation {
+    OBJC_CLASS(BVView, BVQuery)
+public:
+    // The wait on the calling thread after a tap or long press.
+    static constexpr double kTapWaitSeconds = 0.6;
+    static constexpr unsigned long kSwipeSteps = 20;
+
+    BVView() = default;
+    BVView* initWithView(UIView* view);
+    static Ref<BVView> viewWithView(UIView* view);
+
+    // Yes only when sent to BVView itself and `viewType` is UIView or a
+    // subclass: a family that does not answer for itself wraps nothing.
+    static bool canWrapViewType(Class* receiver, Class* viewType);
+
+    std::string friendlyDescription() const override { return "UIView"; }
+    Ref<BVQueryFilter> qTag();
+    // Wrappers of the superview and of each direct subview, in subviews order.
+    Ref<BVQuery> superview();
+    Ref<NSArray> subviews();
+    bool isUserInteractionEnabled();
+
+    // Key-value coding on the view, on the main thread. An unknown key reads
+    // as null and writes nothing.
+    Ref<NSObject> valueForProperty(std::string_view key);
+    void setValueForProperty(NSObject* value, std::string_view key);
+    bool isVisible();
+    bool isInteractive();
+
+    void tap() override;
+    void tapAtPoint(CGPoint point) override;
+    void tapAtPoint(CGPoint point, long tapCount, long tapDownDelay, long tapUpDelay) override;
+    void tapCenterLeft() override;
+    void tapCenterRight() override;
+    void longPressAtPoint(CGPoint point, double duration) override;
+    void dragFromPoint(CGPoint from, CGPoint to) override;
+    void dragFromPointToPoint(CGPoint from, CGPoint to, unsigned long steps) override;
+    void dragFromPointDisplacement(CGPoint from, CGPoint displacement, unsigned long steps) override;
+    void pinchAtPoint(CGPoint point, double distance, unsigned long steps) override;
+    void pinchAtPoint(CGPoint point, CGPoint finger1Start, CGPoint finger2Start, unsigned long steps) override;
+    void pinchOutAtPoint(CGPoint point, double distance, unsigned long steps) override;
+    void pinchOutAtPoint(CGPoint point, CGPoint finger1End, CGPoint finger2End, unsigned long steps) override;
+    void swipe(unsigned long direction) override;
+    void twoFingerRotateAtPoint(CGPoint point, double angle) override;
+    void playTouchEvents(NSArray* events) override;
+
+    void becomeFirstResponder() override;
+    void resignFirstResponder() override;
+
+    // Scrolls the nearest enclosing scroll view to show the view unless it
+    // already overlaps the visible bounds; never inside a table view. Yes
+    // when a scroll was started.
+    virtual bool bvScrollIntoView();
+
+    // The start point and displacement of a swipe over `bounds`.
+    static CGPoint swipeStartPoint(CGRect bounds);
+    static CGPoint swipeDisplacement(unsigned long direction);
+
+    static void describe(objc::ClassBuilder<BVView>& builder);
+
+protected:
+    // The view's bounds, read on the main thread; zero without a view.
+    CGRect viewBounds();
+    // Runs `gesture` with the view on the main thread, when there is one.
+    void onMainWithView(const std::function<void(UIView*)>& gesture);
+    static void waitAfterTap();
+};

@@ -1,0 +1,54 @@
+#include "BVHtmlControlFactory.h"
+
+#include "ClassBuilder.h"
+#include "MessageSend.h"
+#include "NSString.h"
+
+OBJC_IMPLEMENT_CLASS(BVHtmlControlFactory)
+
+BVHtmlControlFactory* BVHtmlControlFactory::factory()
+{
+    static const Ref<BVHtmlControlFactory> shared = make<BVHtmlControlFactory>();
+    return shared.get();
+}
+
+void BVHtmlControlFactory::addHtmlControlTypes(Group controlTypes, long priority)
+{
+    std::lock_guard lock(m_mutex);
+    auto groups = std::make_shared<BVPriorityRegistry<Group>>(*m_groups);
+    groups->addGroup(std::move(controlTypes), priority);
+    m_groups = std::move(groups);
+}
+
+std::shared_ptr<const BVPriorityRegistry<BVHtmlControlFactory::Group>> BVHtmlControlFactory::snapshot() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_groups;
+}
+
+BVPriorityRegistry<BVHtmlControlFactory::Group> BVHtmlControlFactory::htmlControlTypeGroups() const
+{
+    return *snapshot();
+}
+
+std::vector<long> BVHtmlControlFactory::sortedHtmlControlTypeGroupPriorityKeys() const
+{
+    return snapshot()->sortedPriorities();
+}
+
+Class* BVHtmlControlFactory::htmlControlTypeForTagName(std::string_view tagName) const
+{
+    Ref<NSString> tag = NSString::create(std::string(tagName));
+    auto groups = snapshot();
+    return groups->firstMatch([&](const Group& group) -> Class* {
+        for (Class* type : group) {
+            if (type && type->classMethod("canWrapTagName:"_sel) && msgSend<bool>(type, "canWrapTagName:"_sel, static_cast<NSObject*>(tag.get())))
+                return type;
+        }
+        return nullptr;
+    });
+}
+
+void BVHtmlControlFactory::describe(objc::ClassBuilder<BVHtmlControlFactory>&)
+{
+}
