@@ -8,6 +8,7 @@
 
 #include <string>
 
+class BVAnnotation;
 class BVRemoteAutomationMessage;
 
 // The base of every command handler. A subclass names its command and its
@@ -35,11 +36,23 @@ public:
     nlohmann::json buildFailureResultWithReason(std::string_view reason) const;
     nlohmann::json failedQueryResult() const;
 
-    // The whole command: the operation, then a plain success when it answered
-    // yes without a payload of its own.
+    // The whole command, between the overlay's gesture annotations: the
+    // operation, then a plain success when it answered yes without a payload
+    // of its own (a generic failure when it answered no without one), then
+    // the screenshot when asked for, failures included.
     virtual nlohmann::json execute(BVRemoteAutomationMessage* message);
     // The command's action. An operation that answers no must set a failure.
     virtual bool performOperation(nlohmann::json& outResult);
+    // The payload with "screenshot" (base64 PNG of every shown window) added
+    // to its "params"; unchanged when no picture can be taken.
+    nlohmann::json captureScreenshotToResultParams(nlohmann::json payload) const;
+
+    // The overlay the commands report to; the hub installs its own. Null
+    // leaves commands unannotated.
+    static Ref<BVAnnotation> annotationService();
+    static void setAnnotationService(Ref<BVAnnotation> annotation);
+
+    static constexpr const char* kUnreportedFailureReason = "The command failed without giving a reason.";
 
     void initWithJSONCoder(BVJSONCoder* coder) override;
     void encodeWithJSONCoder(BVJSONCoder* coder) override;
