@@ -1,7 +1,7 @@
 #include "BVView.h"
 
+#include "BVQueryBuilder.h"
 #include "BVQueryFilter.h"
-#include "BVViewFactory.h"
 #include "ClassBuilder.h"
 #include "Dispatch.h"
 #include "MessageSend.h"
@@ -11,21 +11,6 @@
 #include "UIView+TactoAdditions.h"
 
 OBJC_IMPLEMENT_CLASS(BVView)
-
-namespace {
-
-// A wrapper for a view found by position rather than by clauses.
-Ref<BVQuery> wrapperForView(UIView* view)
-{
-    Class* type = BVViewFactory::factory()->viewWrapperTypeForType(view->isa());
-    auto wrapper = objc_cast<BVView>(type->createInstance());
-    if (!wrapper)
-        wrapper = make<BVView>();
-    wrapper->initWithView(view);
-    return wrapper;
-}
-
-}
 
 BVView* BVView::initWithView(UIView* view)
 {
@@ -60,7 +45,7 @@ Ref<BVQuery> BVView::superview()
         return nullptr;
     dispatch_main_thread([&] {
         if (UIView* parent = wrapped->superview())
-            result = wrapperForView(parent);
+            result = BVQueryBuilder::sharedBuilder()->buildQueryForView(parent);
     });
     return result;
 }
@@ -74,8 +59,8 @@ Ref<NSArray> BVView::subviews()
     dispatch_main_thread([&] {
         Ref<NSArray> children = wrapped->subviews();
         for (const auto& child : *children) {
-            if (auto* childView = objc_cast<UIView>(child.get()))
-                result->addObject(wrapperForView(childView));
+            if (Ref<BVQuery> query = BVQueryBuilder::sharedBuilder()->buildQueryForView(child.get()))
+                result->addObject(query);
         }
     });
     return result;

@@ -29,7 +29,8 @@ public:
 
     std::string friendlyDescription() const override { return "UIView"; }
     Ref<BVQueryFilter> qTag();
-    // Wrappers of the superview and of each direct subview, in subviews order.
+    // The query builder's queries for the superview and for each direct
+    // subview, in subviews order (subviews it answers nothing for are left out).
     Ref<BVQuery> superview();
     Ref<NSArray> subviews();
     bool isUserInteractionEnabled();
