@@ -55,16 +55,23 @@ Ref<BVValue> BVValueFactory::valueForObject(NSObject* object) const
 {
     auto groups = snapshot();
     Ref<BVValue> value;
-    groups->forEachGroup([&](const Group& group) {
-        for (Class* cls : group) {
-            Ref<BVValue> made;
-            if (BVValue::tryWrapObject(cls, object, &made)) {
-                value = std::move(made);
-                return false;
+    try {
+        groups->forEachGroup([&](const Group& group) {
+            for (Class* cls : group) {
+                Ref<BVValue> made;
+                if (BVValue::tryWrapObject(cls, object, &made)) {
+                    value = std::move(made);
+                    return false;
+                }
             }
-        }
-        return true;
-    });
+            return true;
+        });
+    } catch (const NSException&) {
+        // A registered class that is no value class refuses the message.
+        return nullptr;
+    } catch (const std::exception&) {
+        return nullptr;
+    }
     return value;
 }
 

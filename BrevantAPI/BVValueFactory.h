@@ -28,7 +28,8 @@ public:
     std::vector<long> sortedValueTypeGroupPriorityKeys() const;
 
     // The value made by the first class that accepts the object; null when
-    // none does (nil and NSNull are taken by no built-in class).
+    // none does (nil and NSNull are taken by no built-in class) or when a
+    // registered class refuses the message.
     Ref<BVValue> valueForObject(NSObject* object) const;
     // True when some class claimed the property; `outValue` (when given)
     // then holds its value and is otherwise untouched. Only a property whose

@@ -107,6 +107,15 @@ TEST(BVValueFactory, TakenPriorityMovesDownAndIsConsultedFirst)
     EXPECT_EQ(BVValueTestGreedyValue::asked, 1);
 }
 
+TEST(BVValueFactory, AClassThatIsNoValueClassAnswersNothing)
+{
+    auto factory = make<BVValueFactory>();
+    factory->addValueTypes({ NSString::staticClass(), BVStringValue::staticClass() }, 0);
+    EXPECT_FALSE(factory->valueForObject("x"_ns.get()));
+    auto subject = make<BVValueTestSubject>();
+    EXPECT_FALSE(factory->valueOfProperty(BVProperty::propertyWithName("text", subject->isa()).get(), subject.get()));
+}
+
 TEST(BVValueFactory, PropertiesByTheirTypes)
 {
     auto subject = make<BVValueTestSubject>();
