@@ -2,9 +2,11 @@
 
 #include "BVApplication.h"
 #include "BVClassClause.h"
+#include "BVProperty.h"
 #include "BVPropertyClause.h"
 #include "BVQueryFilter.h"
 #include "BVQueryStart.h"
+#include "BVUtility+Private.h"
 #include "NSException.h"
 #include "NSKeyedArchiver.h"
 #include "NSKeyedUnarchiver.h"
@@ -213,4 +215,15 @@ TEST_F(BVQueryTest, DescriptionCopyAndArchive)
     ASSERT_TRUE(clause);
     EXPECT_EQ(clause->key(), "tag");
     EXPECT_EQ(clause->value(), "4");
+}
+
+TEST_F(BVQueryTest, OwnDeclaredPropertiesOnly)
+{
+    Ref<NSArray> properties = Private::propertiesForType(BVQueryTestLabel::staticClass());
+    ASSERT_EQ(properties->count(), 1u) << "the superclasses' properties are not listed";
+    auto* text = objc_cast<BVProperty>(properties->objectAtIndex(0));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->name(), "text");
+    EXPECT_EQ(text->type(), "@\"NSString\"");
+    EXPECT_EQ(Private::propertiesForType(nullptr)->count(), 0u);
 }
