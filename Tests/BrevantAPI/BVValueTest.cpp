@@ -56,7 +56,10 @@ TEST(BVValue, BaseClassHoldsNothingAndParsesNothing)
     EXPECT_EQ(base->stringValue(), "Undefined");
     EXPECT_TRUE(base->jsonValue().is_null());
     EXPECT_EQ(base->supportedComparisons(), 0u);
-    EXPECT_FALSE(base->compare(make<BVValue>().get(), BVComparisonTypeIsEqualTo));
+    {
+        ScopedLogCapture log;
+        EXPECT_FALSE(base->compare(make<BVValue>().get(), BVComparisonTypeIsEqualTo));
+    }
 
     Ref<BVValue> out;
     EXPECT_FALSE(BVValue::tryWrapObject(BVValue::staticClass(), "text"_ns.get(), &out));
