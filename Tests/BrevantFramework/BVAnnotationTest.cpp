@@ -89,7 +89,8 @@ TEST_F(BVAnnotationTest, CirclesFollowTouchesOnlyWhileACommandRuns)
     postTouches({ touch.get() });
     std::string key = std::to_string(static_cast<unsigned long>(touch->hash()));
     ASSERT_EQ(annotation->touchLayers().count(key), 1u);
-    CAShapeLayer* circle = annotation->touchLayers().at(key).get();
+    // Held, so it can be checked after the overlay lets it go.
+    Ref<CAShapeLayer> circle = annotation->touchLayers().at(key);
     EXPECT_EQ(circle->superlayer(), window->layer());
     EXPECT_TRUE(CGRectEqualToRect(circle->path()->pathBoundingBox(), CGRectMake(35, 45, 30, 30)));
     EXPECT_TRUE(circle->fillColor()->isEqual(UIColor::blueColor()->CGColor()));
