@@ -75,8 +75,13 @@ protected:
     {
         transport->setDelegate(nullptr);
         transport->stop(false);
-        // Let the delayed shutdown reports run out.
-        loop()->runMode(NSDefaultRunLoopMode, 0.2);
+        // Disconnect events still arriving from the I/O thread schedule delayed
+        // shutdown reports: drain both until the loop stays quiet.
+        for (int quiet = 0, pass = 0; quiet < 3 && pass < 100; ++pass) {
+            loop()->runMode(NSDefaultRunLoopMode, 0.2);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            quiet = loop()->pendingMainQueueBlockCount() ? 0 : quiet + 1;
+        }
         RunLoopTestBase::TearDown();
     }
     void connect(LoopbackClient& client)
