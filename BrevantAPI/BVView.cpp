@@ -68,7 +68,7 @@ Ref<NSArray> BVView::subviews()
 
 bool BVView::isUserInteractionEnabled()
 {
-    auto* number = objc_cast<NSNumber>(valueForProperty("userInteractionEnabled").get());
+    Ref<NSNumber> number = objc_cast<NSNumber>(valueForProperty("userInteractionEnabled"));
     return number && number->boolValue();
 }
 

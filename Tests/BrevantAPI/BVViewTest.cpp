@@ -49,7 +49,7 @@ protected:
 TEST_F(BVViewTest, PropertyReadsAndWritesGoThroughKeyValueCoding)
 {
     auto wrapper = BVView::viewWithView(view.get());
-    auto* alpha = objc_cast<NSNumber>(wrapper->valueForProperty("alpha").get());
+    Ref<NSNumber> alpha = objc_cast<NSNumber>(wrapper->valueForProperty("alpha"));
     ASSERT_TRUE(alpha);
     EXPECT_DOUBLE_EQ(alpha->doubleValue(), 1.0);
     wrapper->setValueForProperty(NSNumber::numberWith(true).get(), "hidden");
