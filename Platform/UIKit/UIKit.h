@@ -15,6 +15,7 @@
 #include "UIGraphics.h"
 #include "UIImage.h"
 #include "UIKitTypes.h"
+#include "UILabel.h"
 #include "UILayoutLoader.h"
 #include "UILongPressGestureRecognizer.h"
 #include "UINavigationBar.h"
