@@ -6,6 +6,7 @@
 #include "UIApplication.h"
 #include "UIBarButtonItem.h"
 #include "UIBezierPath.h"
+#include "UIButton.h"
 #include "UIColor.h"
 #include "UIControl.h"
 #include "UIDevice.h"
