@@ -28,6 +28,7 @@
 #include "UIPanGestureRecognizer.h"
 #include "UIPinchGestureRecognizer.h"
 #include "UIResponder.h"
+#include "UIScrollView.h"
 #include "UIRotationGestureRecognizer.h"
 #include "UIScreen.h"
 #include "UIStatusBarWindow.h"

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "UIPanGestureRecognizer.h"
+#include "UIView.h"
+
+class NSTimer;
+
+// A view whose bounds origin is the scrolled position (contentOffset) over
+// content of contentSize. Dragging its own pan recognizer scrolls; a drag
+// that ends out of range (a bounce) or between pages settles with a short
+// deceleration. Delegate calls go through the runtime when the delegate
+// answers them: scrollViewDidScroll:, scrollViewWillBeginDragging:,
+// scrollViewDidEndDragging:willDecelerate:, scrollViewWillBeginDecelerating:,
+// scrollViewDidEndDecelerating:, scrollViewDidEndScrollingAnimation:.
+class UIScrollView : public UIView {
+    OBJC_CLASS(UIScrollView, UIView)
+public:
+    explicit UIScrollView(CGRect frame = CGRectZero);
+    ~UIScrollView() override;
+
+    // Not clamped, as on the platform; stops a running animation and tells
+    // the delegate when the offset changes.
+    CGPoint contentOffset() const { return bounds().origin; }
+    void setContentOffset(CGPoint offset);
+    // Sent through the runtime. Animated, the target is clamped to the
+    // content and reached in `animationDuration` seconds of Clock time,
+    // ending with scrollViewDidEndScrollingAnimation:.
+    void setContentOffset(CGPoint offset, bool animated);
+    void setContentOffsetImpl(CGPoint offset, bool animated);
+    // Sent through the runtime. The smallest offset change that shows `rect`
+    // (content coordinates), clamped to the content; no change when shown.
+    void scrollRectToVisible(CGRect rect, bool animated);
+    void scrollRectToVisibleImpl(CGRect rect, bool animated);
+
+    CGSize contentSize() const { return m_contentSize; }
+    void setContentSize(CGSize size);
+    UIEdgeInsets contentInset() const { return m_contentInset; }
+    void setContentInset(UIEdgeInsets inset);
+    // The range animated and dragged offsets keep to: from −inset to
+    // contentSize − bounds size + inset (never below the start).
+    CGPoint minimumContentOffset() const;
+    CGPoint maximumContentOffset() const;
+
+    bool isScrollEnabled() const { return m_scrollEnabled; }
+    void setScrollEnabled(bool enabled);
+    bool bounces() const { return m_bounces; }
+    void setBounces(bool bounces);
+    bool alwaysBounceVertical() const { return m_alwaysBounceVertical; }
+    void setAlwaysBounceVertical(bool value);
+    bool alwaysBounceHorizontal() const { return m_alwaysBounceHorizontal; }
+    void setAlwaysBounceHorizontal(bool value);
+    bool isPagingEnabled() const { return m_pagingEnabled; }
+    void setPagingEnabled(bool enabled);
+    bool isDirectionalLockEnabled() const { return m_directionalLockEnabled; }
+    void setDirectionalLockEnabled(bool enabled);
+    bool scrollsToTop() const { return m_scrollsToTop; }
+    void setScrollsToTop(bool value);
+    bool showsHorizontalScrollIndicator() const { return m_showsHorizontalScrollIndicator; }
+    void setShowsHorizontalScrollIndicator(bool value);
+    bool showsVerticalScrollIndicator() const { return m_showsVerticalScrollIndicator; }
+    void setShowsVerticalScrollIndicator(bool value);
+    bool delaysContentTouches() const { return m_delaysContentTouches; }
+    void setDelaysContentTouches(bool value);
+    bool canCancelContentTouches() const { return m_canCancelContentTouches; }
+    void setCanCancelContentTouches(bool value);
+
+    // Zoom values are kept for readers; the content is not scaled.
+    CGFloat zoomScale() const { return m_zoomScale; }
+    void setZoomScale(CGFloat scale);
+    CGFloat minimumZoomScale() const { return m_minimumZoomScale; }
+    void setMinimumZoomScale(CGFloat scale);
+    CGFloat maximumZoomScale() const { return m_maximumZoomScale; }
+    void setMaximumZoomScale(CGFloat scale);
+    bool isZooming() const { return false; }
+    bool isZoomBouncing() const { return false; }
+
+    bool isTracking() const { return m_dragging; }
+    bool isDragging() const { return m_dragging; }
+    bool isDecelerating() const { return m_decelerating; }
+
+    NSObject* delegate() const { return m_delegate.lock().get(); }
+    // Sent through the runtime (`setDelegate:`); the delegate is not retained.
+    void setDelegate(NSObject* delegate);
+    void setDelegateImpl(NSObject* delegate);
+
+    UIPanGestureRecognizer* panGestureRecognizer() const { return m_pan.get(); }
+    void handlePan(UIPanGestureRecognizer* recognizer);
+
+    // The indicators are not drawn.
+    void flashScrollIndicators();
+
+    static constexpr double animationDuration = 0.3;
+
+    static void describe(objc::ClassBuilder<UIScrollView>& builder);
+
+private:
+    void moveTo(CGPoint offset);
+    CGPoint dragTranslation(UIPanGestureRecognizer* recognizer) const;
+    void handlePanMove(UIPanGestureRecognizer* recognizer);
+    void tellDelegate(const char* selector);
+    CGPoint clamped(CGPoint offset) const;
+    void animateTo(CGPoint target, bool decelerating);
+    void animationStep();
+    void stopAnimation();
+
+    CGSize m_contentSize {};
+    UIEdgeInsets m_contentInset {};
+    WeakPtr<NSObject> m_delegate;
+    Ref<UIPanGestureRecognizer> m_pan;
+    CGPoint m_dragStart {};
+    CGPoint m_dragOrigin {};
+
+    Ref<NSTimer> m_animationTimer;
+    CGPoint m_animationFrom {};
+    CGPoint m_animationTo {};
+    double m_animationStart { 0 };
+
+    CGFloat m_zoomScale { 1 };
+    CGFloat m_minimumZoomScale { 1 };
+    CGFloat m_maximumZoomScale { 1 };
+    bool m_scrollEnabled { true };
+    bool m_bounces { true };
+    bool m_alwaysBounceVertical { false };
+    bool m_alwaysBounceHorizontal { false };
+    bool m_pagingEnabled { false };
+    bool m_directionalLockEnabled { false };
+    bool m_scrollsToTop { true };
+    bool m_showsHorizontalScrollIndicator { true };
+    bool m_showsVerticalScrollIndicator { true };
+    bool m_delaysContentTouches { true };
+    bool m_canCancelContentTouches { true };
+    bool m_dragging { false };
+    bool m_decelerating { false };
+};
