@@ -1,0 +1,702 @@
+#include "../BrevantAPI/BVHierarchyTestSupport.h"
+
+#include "BVAutomation.h"
+#include "BVDragDescriptor.h"
+#include "BVJSONCoder.h"
+#include "BVPinchDescriptor.h"
+#include "BVRotateDescriptor.h"
+#include "BVSwipeDescriptor.h"
+#include "BVTapDescriptor.h"
+#include "BVTouchesDescriptor.h"
+#include "BVTouchesEventInfo.h"
+#include "BVView.h"
+#include "ClassBuilder.h"
+#include "NSKeyedArchiver.h"
+#include "UIControl.h"
+#include "UILongPressGestureRecognizer.h"
+#include "UIPanGestureRecognizer.h"
+#include "UIPinchGestureRecognizer.h"
+#include "UIRotationGestureRecognizer.h"
+#include "UISwipeGestureRecognizer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+using nlohmann::json;
+
+// The view the commands' queries look for.
+class GestureCommandTargetView : public UIView {
+    OBJC_CLASS(GestureCommandTargetView, UIView)
+public:
+    using UIView::UIView;
+};
+OBJC_IMPLEMENT_CLASS(GestureCommandTargetView)
+
+// A control the queries look for, for taps and replays that must fire it.
+class GestureCommandTargetControl : public UIControl {
+    OBJC_CLASS(GestureCommandTargetControl, UIControl)
+public:
+    using UIControl::UIControl;
+};
+OBJC_IMPLEMENT_CLASS(GestureCommandTargetControl)
+
+// Remembers every touches event it dispatches, with the clock time.
+class GestureCommandWindow : public UIWindow {
+    OBJC_CLASS(GestureCommandWindow, UIWindow)
+public:
+    using UIWindow::UIWindow;
+    struct Sent {
+        double time;
+        std::vector<UITouchPhase> phases;
+        std::vector<CGPoint> locations;
+    };
+    void sendEventImpl(UIEvent* event) override
+    {
+        Sent sent { Clock::current().now(), {}, {} };
+        for (const Ref<UITouch>& touch : event->touchList()) {
+            sent.phases.push_back(touch->phase());
+            sent.locations.push_back(touch->locationInWindow());
+        }
+        events.push_back(sent);
+        UIWindow::sendEventImpl(event);
+    }
+    std::vector<Sent> events;
+};
+OBJC_IMPLEMENT_CLASS(GestureCommandWindow)
+
+// Counts the actions sent to it and keeps the recognizers' last readings.
+class GestureCommandAction : public NSObject {
+    OBJC_CLASS(GestureCommandAction, NSObject)
+public:
+    void fired(NSObject* sender)
+    {
+        ++count;
+        if (auto* recognizer = objc_cast<UIGestureRecognizer>(sender))
+            states.push_back(recognizer->state());
+        if (auto* pinch = objc_cast<UIPinchGestureRecognizer>(sender))
+            lastValue = pinch->scale();
+        if (auto* rotation = objc_cast<UIRotationGestureRecognizer>(sender))
+            lastValue = rotation->rotation();
+        if (auto* pan = objc_cast<UIPanGestureRecognizer>(sender))
+            lastTranslation = pan->translationInView(pan->view());
+    }
+    int count { 0 };
+    double lastValue { 0 };
+    CGPoint lastTranslation {};
+    std::vector<UIGestureRecognizerState> states;
+    static void describe(objc::ClassBuilder<GestureCommandAction>& b) { b.method<&GestureCommandAction::fired>("fired:"); }
+};
+OBJC_IMPLEMENT_CLASS(GestureCommandAction)
+
+namespace {
+
+Class* gestureWrapperType(Class*)
+{
+    return BVView::staticClass();
+}
+
+Ref<BVQuery> gestureWrapperStep(Class* viewClass, BVQuery* parent)
+{
+    if (!viewClass || !viewClass->isSubclassOfClass(UIView::staticClass()))
+        return nullptr;
+    auto step = make<BVView>();
+    step->initWithParentQuery(parent);
+    return step;
+}
+
+const json kTargetQuery = json::array({ { { "class", "GestureCommandTargetView" } } });
+const json kControlQuery = json::array({ { { "class", "GestureCommandTargetControl" } } });
+
+// The target lies at (100, 200) of the window, 200 x 100 points.
+constexpr CGRect kTargetFrame { { 100, 200 }, { 200, 100 } };
+
+CGPoint inWindow(CGPoint viewPoint)
+{
+    return CGPointMake(viewPoint.x + kTargetFrame.origin.x, viewPoint.y + kTargetFrame.origin.y);
+}
+
+std::string reasonOf(const json& payload)
+{
+    return payload["result"].value("reason", "");
+}
+
+int codeOf(const json& payload)
+{
+    return payload["result"].value("code", 0);
+}
+
+Ref<BVTouchesEventInfo> recordedEvent(const char* identifier, double time, UITouchPhase phase, CGPoint location)
+{
+    auto touch = BVTouch::touch();
+    touch->setUiTouchId(NSString::create(identifier).get());
+    touch->setTimestamp(time);
+    touch->setPhase(phase);
+    touch->setLocationInWindow(location);
+    auto info = make<BVTouchesEventInfo>();
+    info->setTouchSet(make<NSSet>(std::vector<Ref<NSObject>> { touch }));
+    return info;
+}
+
+// The "touches" text, made with the real archiver.
+std::string archivedText(NSObject* touches)
+{
+    auto data = NSMutableData::data();
+    auto archiver = NSKeyedArchiver::initForWritingWithMutableData(data.get());
+    archiver->encodeObject(touches, "touches");
+    archiver->finishEncoding();
+    return data->base64EncodedString();
+}
+
+class BVGestureCommandsTest : public uikit_test::UIKitTest {
+protected:
+    void SetUp() override
+    {
+        UIKitTest::SetUp();
+        m_previousSource = BVQuery::wrapperSource();
+        BVQueryWrapperSource source = m_previousSource;
+        source.viewWrapperTypeForType = &gestureWrapperType;
+        source.viewWithUIViewType = &gestureWrapperStep;
+        BVQuery::setWrapperSource(source);
+
+        automation->addAutomationHandlerMappings({ { "ios.tap", BVTapDescriptor::staticClass() }, { "ios.pinch", BVPinchDescriptor::staticClass() },
+                                                     { "ios.swipe", BVSwipeDescriptor::staticClass() }, { "ios.drag", BVDragDescriptor::staticClass() },
+                                                     { "ios.rotate", BVRotateDescriptor::staticClass() }, { "ios.touches", BVTouchesDescriptor::staticClass() } },
+            1000);
+
+        screen = make<GestureCommandWindow>(CGRectMake(0, 0, 320, 568));
+        screen->makeKeyAndVisible();
+        target = make<GestureCommandTargetView>(kTargetFrame);
+        screen->addSubview(target.get());
+        clock.clearSleeps();
+    }
+    void TearDown() override
+    {
+        BVQuery::setWrapperSource(m_previousSource);
+        target->removeFromSuperview();
+        screen->setHidden(true);
+        screen->resignKeyWindow();
+        window->makeKeyWindow();
+        UIKitTest::TearDown();
+    }
+
+    // The payload of one command through the dispatcher. The query (when
+    // given) runs once, so a target that is absent fails at once.
+    json run(const char* command, json params)
+    {
+        if (params.is_object() && params.contains("query") && !params.contains("queryTimeout"))
+            params["queryTimeout"] = 0;
+        json data = { { "cmd", command }, { "params", std::move(params) } };
+        auto message = make<BVRemoteAutomationMessage>("m1", std::nullopt, "runner", "agent", std::move(data), -1);
+        start = clock.now();
+        screen->events.clear();
+        return automation->payloadForMessage(message.get());
+    }
+    json onTarget(json params)
+    {
+        params["query"] = kTargetQuery;
+        return params;
+    }
+
+    std::vector<GestureCommandWindow::Sent>& events() { return screen->events; }
+    std::vector<CGPoint> fingerPath(size_t finger)
+    {
+        std::vector<CGPoint> path;
+        for (auto& event : events())
+            path.push_back(event.locations.at(finger));
+        return path;
+    }
+
+    Ref<BVAutomation> automation = make<BVAutomation>();
+    Ref<GestureCommandWindow> screen;
+    Ref<GestureCommandTargetView> target;
+    Ref<GestureCommandAction> action = make<GestureCommandAction>();
+    double start { 0 };
+
+private:
+    BVQueryWrapperSource m_previousSource;
+};
+
+void expectPoint(CGPoint actual, CGPoint expected, const std::string& what)
+{
+    EXPECT_NEAR(actual.x, expected.x, 1e-6) << what;
+    EXPECT_NEAR(actual.y, expected.y, 1e-6) << what;
+}
+
+void expectPath(const std::vector<CGPoint>& actual, const std::vector<CGPoint>& expected, const std::string& what)
+{
+    ASSERT_EQ(actual.size(), expected.size()) << what;
+    for (size_t i = 0; i < actual.size(); ++i)
+        expectPoint(actual[i], expected[i], what + " point " + std::to_string(i));
+}
+
+const std::vector<double> kTapWait { 0.6 };
+const std::vector<double> kNoWait {};
+
+TEST_F(BVGestureCommandsTest, EveryTapTypeTapsItsPointAndWaits)
+{
+    struct Case {
+        const char* name;
+        json params;
+        size_t events;
+        CGPoint viewPoint;
+        std::vector<double> sleeps;
+    };
+    const Case cases[] = {
+        { "centre of the frame size", { { "tapType", 0 } }, 2, { 100, 50 }, kTapWait },
+        { "given point", { { "tapType", 1 }, { "point", { { "x", 10 }, { "y", 20 } } } }, 2, { 10, 20 }, kTapWait },
+        { "point missing is the origin", { { "tapType", 1 } }, 2, { 0, 0 }, kTapWait },
+        { "centre-left", { { "tapType", 2 } }, 2, { 50, 50 }, kTapWait },
+        { "centre-right", { { "tapType", 3 } }, 2, { 150, 50 }, kTapWait },
+        { "long press: began, 149 stationary, ended", { { "tapType", 4 } }, 151, { 100, 50 }, kTapWait },
+        { "multi-tap without a point taps the centre once", { { "tapType", 5 } }, 2, { 100, 50 }, kTapWait },
+        { "multi-tap with an unset y", { { "tapType", 5 }, { "point", { { "x", 10 }, { "y", -1 } } } }, 2, { 10, 50 }, kTapWait },
+        { "multi-tap of three", { { "tapType", 5 }, { "tapCount", 3 } }, 6, { 100, 50 }, kTapWait },
+        { "multi-tap count 0 taps nothing", { { "tapType", 5 }, { "tapCount", 0 } }, 0, {}, kTapWait },
+        { "unknown type", { { "tapType", 9 } }, 0, {}, kNoWait },
+    };
+    for (const Case& c : cases) {
+        clock.clearSleeps();
+        json payload = run("ios.tap", onTarget(c.params));
+        EXPECT_EQ(codeOf(payload), 100) << c.name << ": " << payload.dump();
+        EXPECT_EQ(events().size(), c.events) << c.name;
+        if (!events().empty())
+            expectPoint(events().front().locations.at(0), inWindow(c.viewPoint), c.name);
+        EXPECT_EQ(clock.sleeps(), c.sleeps) << c.name;
+    }
+}
+
+TEST_F(BVGestureCommandsTest, MultiTapDelaysAreWholeMilliseconds)
+{
+    json payload = run("ios.tap", onTarget({ { "tapType", 5 }, { "tapCount", 2 }, { "tapDownDelay", 150.9 } }));
+    ASSERT_EQ(codeOf(payload), 100) << payload.dump();
+    ASSERT_EQ(events().size(), 4u);
+    // 150 ms after each began event, 0 ms after each ended one.
+    const double expected[] = { 0, 0.150, 0.150, 0.300 };
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_NEAR(events()[i].time - start, expected[i], 1e-6) << "event " << i;
+    EXPECT_EQ(events()[1].phases.at(0), UITouchPhaseEnded);
+}
+
+TEST_F(BVGestureCommandsTest, TapFiresAControlsTouchUpInside)
+{
+    auto control = make<GestureCommandTargetControl>(CGRectMake(20, 40, 80, 40));
+    screen->addSubview(control.get());
+    control->addTarget(action.get(), "fired:"_sel, UIControlEventTouchUpInside);
+    EXPECT_EQ(codeOf(run("ios.tap", { { "query", kControlQuery }, { "tapType", 0 } })), 100);
+    EXPECT_EQ(action->count, 1);
+    // Outside the control's bounds the touch ends outside: no action.
+    EXPECT_EQ(codeOf(run("ios.tap", { { "query", kControlQuery }, { "tapType", 1 }, { "point", { { "x", 200 }, { "y", 20 } } } })), 100);
+    EXPECT_EQ(action->count, 1);
+    control->removeFromSuperview();
+}
+
+TEST_F(BVGestureCommandsTest, LongPressTapTypeFiresALongPressRecognizer)
+{
+    auto recognizer = make<UILongPressGestureRecognizer>(action.get(), "fired:"_sel);
+    target->addGestureRecognizer(recognizer.get());
+    ASSERT_EQ(codeOf(run("ios.tap", onTarget({ { "tapType", 4 } }))), 100);
+    ASSERT_FALSE(action->states.empty());
+    EXPECT_EQ(action->states.front(), UIGestureRecognizerStateBegan);
+    EXPECT_EQ(action->states.back(), UIGestureRecognizerStateEnded);
+    EXPECT_NEAR(events().back().time - start, 1.5, 1e-6);
+}
+
+TEST_F(BVGestureCommandsTest, DragMovesAPanRecognizer)
+{
+    auto recognizer = make<UIPanGestureRecognizer>(action.get(), "fired:"_sel);
+    target->addGestureRecognizer(recognizer.get());
+    json payload = run("ios.drag", onTarget({ { "dragType", 0 }, { "fromPoint", { { "x", 20 }, { "y", 20 } } }, { "toPoint", { { "x", 160 }, { "y", 80 } } }, { "steps", 10 } }));
+    ASSERT_EQ(codeOf(payload), 100) << payload.dump();
+    ASSERT_FALSE(action->states.empty());
+    EXPECT_EQ(action->states.front(), UIGestureRecognizerStateBegan);
+    EXPECT_EQ(action->states.back(), UIGestureRecognizerStateEnded);
+    // The pan begins after the first move, so it reports the rest of the
+    // drag, still along its line.
+    EXPECT_GT(action->lastTranslation.x, 100);
+    EXPECT_NEAR(action->lastTranslation.y / action->lastTranslation.x, 60.0 / 140.0, 1e-6);
+    EXPECT_TRUE(clock.sleeps().empty());
+}
+
+TEST_F(BVGestureCommandsTest, DragPointsAndSteps)
+{
+    struct Case {
+        const char* name;
+        json params;
+        std::vector<CGPoint> path;
+    };
+    const Case cases[] = {
+        { "only fromPoint: from the point to itself", { { "dragType", 0 }, { "fromPoint", { { "x", 30 }, { "y", 40 } } } }, { { 30, 40 }, { 30, 40 }, { 30, 40 } } },
+        { "unset toPoint x keeps the start's x", { { "dragType", 0 }, { "fromPoint", { { "x", 30 }, { "y", 40 } } }, { "toPoint", { { "x", -1 }, { "y", 90 } } }, { "steps", 2 } },
+            { { 30, 40 }, { 30, 90 } } },
+        { "no fromPoint starts at the centre", { { "dragType", 0 }, { "toPoint", { { "x", 0 }, { "y", 50 } } }, { "steps", 3 } }, { { 100, 50 }, { 50, 50 }, { 0, 50 } } },
+        { "displacement", { { "dragType", 1 }, { "fromPoint", { { "x", 10 }, { "y", 10 } } }, { "toPoint", { { "x", 20 }, { "y", -10 } } }, { "steps", 3 } },
+            { { 10, 10 }, { 20, 5 }, { 30, 0 } } },
+        { "displacement missing: by (0, 0)", { { "dragType", 1 }, { "fromPoint", { { "x", 10 }, { "y", 10 } } } }, { { 10, 10 }, { 10, 10 }, { 10, 10 } } },
+        { "negative steps become 3", { { "dragType", 1 }, { "fromPoint", { { "x", 0 }, { "y", 0 } } }, { "toPoint", { { "x", 10 }, { "y", 0 } } }, { "steps", -4 } },
+            { { 0, 0 }, { 5, 0 }, { 10, 0 } } },
+        { "zero steps send nothing", { { "dragType", 0 }, { "steps", 0 } }, {} },
+        { "unknown type", { { "dragType", 4 } }, {} },
+    };
+    for (const Case& c : cases) {
+        json payload = run("ios.drag", onTarget(c.params));
+        EXPECT_EQ(codeOf(payload), 100) << c.name << ": " << payload.dump();
+        std::vector<CGPoint> expected;
+        for (CGPoint point : c.path)
+            expected.push_back(inWindow(point));
+        expectPath(fingerPath(0), expected, c.name);
+    }
+}
+
+TEST_F(BVGestureCommandsTest, SwipeFiresTheRecognizerOfItsDirection)
+{
+    auto left = make<UISwipeGestureRecognizer>(action.get(), "fired:"_sel);
+    left->setDirection(UISwipeGestureRecognizerDirectionLeft);
+    target->addGestureRecognizer(left.get());
+    ASSERT_EQ(codeOf(run("ios.swipe", onTarget({ { "direction", 0 } }))), 100);
+    EXPECT_EQ(action->count, 0) << "a right swipe";
+    ASSERT_EQ(codeOf(run("ios.swipe", onTarget({ { "direction", 1 } }))), 100);
+    EXPECT_GE(action->count, 1);
+    EXPECT_EQ(action->states.back(), UIGestureRecognizerStateEnded);
+}
+
+TEST_F(BVGestureCommandsTest, SwipeDirectionsFromTheCentreIn20Steps)
+{
+    struct Case {
+        json direction;
+        CGPoint displacement;
+    };
+    const Case cases[] = {
+        { 0, { 200, 5 } },
+        { 1, { -200, 5 } },
+        { 2, { 5, -200 } },
+        { 3, { 5, 200 } },
+        { 7, { 200, 5 } },
+        { -1, { 200, 5 } },
+    };
+    for (const Case& c : cases) {
+        std::string name = "direction " + c.direction.dump();
+        ASSERT_EQ(codeOf(run("ios.swipe", onTarget({ { "direction", c.direction } }))), 100) << name;
+        ASSERT_EQ(events().size(), 20u) << name;
+        expectPoint(fingerPath(0).front(), inWindow({ 100, 50 }), name);
+        expectPoint(fingerPath(0).back(), inWindow({ 100 + c.displacement.x, 50 + c.displacement.y }), name);
+    }
+}
+
+TEST_F(BVGestureCommandsTest, PinchFingerPaths)
+{
+    struct Case {
+        const char* name;
+        json params;
+        std::vector<CGPoint> finger1;
+        std::vector<CGPoint> finger2;
+    };
+    const Case cases[] = {
+        { "in from the edges by default", { { "pinchType", 0 } }, { { 1, 50 }, { 30.5, 50 }, { 60, 50 } }, { { 199, 50 }, { 169.5, 50 }, { 140, 50 } } },
+        { "in by a distance around a point", { { "pinchType", 0 }, { "point", { { "x", 80 }, { "y", 30 } } }, { "distance", 20 }, { "steps", 2 } },
+            { { 20, 30 }, { 40, 30 } }, { { 140, 30 }, { 120, 30 } } },
+        { "out to the edges", { { "pinchType", 1 }, { "point", { { "x", -1 }, { "y", 10 } } } }, { { 60, 10 }, { 30.5, 10 }, { 1, 10 } },
+            { { 140, 10 }, { 169.5, 10 }, { 199, 10 } } },
+        { "out by a distance", { { "pinchType", 1 }, { "distance", 10 }, { "steps", 2 } }, { { 60, 50 }, { 50, 50 } }, { { 140, 50 }, { 150, 50 } } },
+        { "negative steps become 3", { { "pinchType", 1 }, { "distance", 10 }, { "steps", -1 } }, { { 60, 50 }, { 55, 50 }, { 50, 50 } },
+            { { 140, 50 }, { 145, 50 }, { 150, 50 } } },
+        { "zero steps send nothing", { { "pinchType", 0 }, { "steps", 0 } }, {}, {} },
+        { "unknown type", { { "pinchType", 2 } }, {}, {} },
+    };
+    target->setMultipleTouchEnabled(true);
+    for (const Case& c : cases) {
+        json payload = run("ios.pinch", onTarget(c.params));
+        EXPECT_EQ(codeOf(payload), 100) << c.name << ": " << payload.dump();
+        std::vector<CGPoint> expected1, expected2;
+        for (CGPoint point : c.finger1)
+            expected1.push_back(inWindow(point));
+        for (CGPoint point : c.finger2)
+            expected2.push_back(inWindow(point));
+        expectPath(fingerPath(0), expected1, std::string(c.name) + " finger 1");
+        if (!events().empty())
+            expectPath(fingerPath(1), expected2, std::string(c.name) + " finger 2");
+    }
+}
+
+TEST_F(BVGestureCommandsTest, PinchOutAndRotationFireTheirRecognizers)
+{
+    target->setMultipleTouchEnabled(true);
+    auto pinch = make<UIPinchGestureRecognizer>(action.get(), "fired:"_sel);
+    target->addGestureRecognizer(pinch.get());
+    ASSERT_EQ(codeOf(run("ios.pinch", onTarget({ { "pinchType", 1 }, { "distance", 40 }, { "steps", 20 } }))), 100);
+    ASSERT_GE(action->count, 2);
+    EXPECT_EQ(action->states.back(), UIGestureRecognizerStateEnded);
+    // Fingers from 80 to 160 points apart.
+    EXPECT_NEAR(action->lastValue, 2.0, 0.06);
+    target->removeGestureRecognizer(pinch.get());
+
+    action = make<GestureCommandAction>();
+    auto rotation = make<UIRotationGestureRecognizer>(action.get(), "fired:"_sel);
+    target->addGestureRecognizer(rotation.get());
+    ASSERT_EQ(codeOf(run("ios.rotate", onTarget({ { "angleInDegrees", 60 } }))), 100);
+    ASSERT_GE(action->count, 2);
+    EXPECT_NEAR(action->lastValue, 60.0 / 180 * std::numbers::pi, 0.08);
+
+    // Below 2 degrees nothing is sent, and the command still succeeds.
+    ASSERT_EQ(codeOf(run("ios.rotate", onTarget({ { "angleInDegrees", 1.5 } }))), 100);
+    EXPECT_TRUE(events().empty());
+}
+
+TEST_F(BVGestureCommandsTest, RotationTurnsAroundTheResolvedCentre)
+{
+    target->setMultipleTouchEnabled(true);
+    ASSERT_EQ(codeOf(run("ios.rotate", onTarget({ { "angleInDegrees", 90 }, { "point", { { "x", 40 }, { "y", -5 } } } }))), 100);
+    ASSERT_EQ(events().size(), 45u);
+    expectPoint(fingerPath(0).front(), inWindow({ 40 + 80, 50 }), "finger 1 start");
+    expectPoint(fingerPath(0).back(), inWindow({ 40, 50 + 80 }), "finger 1 end, clockwise");
+    expectPoint(fingerPath(1).back(), inWindow({ 40, 50 - 80 }), "finger 2 end");
+}
+
+TEST_F(BVGestureCommandsTest, RecordedTouchesReplayOnAControl)
+{
+    auto control = make<GestureCommandTargetControl>(CGRectMake(20, 40, 80, 40));
+    screen->addSubview(control.get());
+    control->addTarget(action.get(), "fired:"_sel, UIControlEventTouchUpInside);
+    auto recording = NSArray::arrayWithObjects({ recordedEvent("0x1", 5.0, UITouchPhaseBegan, { 50, 60 }), recordedEvent("0x1", 5.2, UITouchPhaseEnded, { 52, 61 }) });
+    json payload = run("ios.touches", { { "query", kControlQuery }, { "touches", archivedText(recording.get()) } });
+    ASSERT_EQ(codeOf(payload), 100) << payload.dump();
+    ASSERT_EQ(events().size(), 2u);
+    EXPECT_NEAR(events()[1].time - events()[0].time, 0.2, 1e-6);
+    expectPoint(events()[1].locations.at(0), { 52, 61 }, "recorded window point");
+    EXPECT_EQ(action->count, 1);
+    EXPECT_EQ(clock.sleeps(), (std::vector<double> { 1.0 }));
+    control->removeFromSuperview();
+}
+
+TEST_F(BVGestureCommandsTest, TouchesWithoutAQueryFailAtOnce)
+{
+    auto recording = NSArray::arrayWithObjects({ recordedEvent("0x1", 5.0, UITouchPhaseBegan, { 150, 250 }) });
+    json payload = run("ios.touches", { { "touches", archivedText(recording.get()) } });
+    EXPECT_EQ(reasonOf(payload), "Timeout Occurred: View could not be found.");
+    EXPECT_NEAR(clock.now(), start, 0.05);
+    EXPECT_TRUE(events().empty());
+}
+
+TEST_F(BVGestureCommandsTest, UnreadableTouchesAreFailures)
+{
+    auto strings = NSArray::arrayWithObjects({ NSString::create("x") });
+    auto farApart = NSArray::arrayWithObjects({ recordedEvent("0x1", 1.0, UITouchPhaseBegan, { 150, 250 }), recordedEvent("0x1", 12.0, UITouchPhaseEnded, { 150, 250 }) });
+    struct Case {
+        const char* name;
+        json touches;
+        const char* reasonStart;
+    };
+    const Case cases[] = {
+        { "a number", 5, "Invalid touches archive: the value is not text." },
+        { "null", nullptr, "Invalid touches archive: the value is not text." },
+        { "not base64", "@@not base64@@", "Invalid touches archive: the text is not base64." },
+        { "base64 of no archive", "aGVsbG8gd29ybGQ=", "Invalid touches archive: " },
+        { "an archive of strings", archivedText(strings.get()), "Invalid touches archive: " },
+        { "an archive of no array", archivedText(NSString::create("x").get()), "Invalid touches archive: " },
+        { "events too far apart for the engine", archivedText(farApart.get()), "Recorded touches are more than 10 seconds apart." },
+    };
+    for (const Case& c : cases) {
+        json payload = run("ios.touches", onTarget({ { "touches", c.touches } }));
+        EXPECT_EQ(codeOf(payload), 200) << c.name;
+        EXPECT_TRUE(reasonOf(payload).starts_with(c.reasonStart)) << c.name << ": " << reasonOf(payload);
+        EXPECT_TRUE(events().empty()) << c.name;
+    }
+    EXPECT_TRUE(clock.sleeps().empty());
+}
+
+TEST_F(BVGestureCommandsTest, PipelineAndDispatcherFailures)
+{
+    auto tiny = make<GestureCommandTargetControl>(CGRectMake(10, 10, 3.9, 50));
+    screen->addSubview(tiny.get());
+    struct Case {
+        const char* name;
+        const char* command;
+        json params;
+        const char* reason;
+    };
+    const json absent = json::array({ { { "class", "NoSuchGestureTarget" } } });
+    const Case cases[] = {
+        { "tap without query", "ios.tap", { { "tapType", 0 } }, "Missing required parameter: query." },
+        { "tap without type", "ios.tap", { { "query", kTargetQuery } }, "Missing required parameter: tapType." },
+        { "pinch without type", "ios.pinch", { { "query", kTargetQuery } }, "Missing required parameter: pinchType." },
+        { "swipe without direction", "ios.swipe", { { "query", kTargetQuery } }, "Missing required parameter: direction." },
+        { "drag without query", "ios.drag", json::object(), "Missing required parameter: query." },
+        { "rotate without angle", "ios.rotate", { { "query", kTargetQuery } }, "Missing required parameter: angleInDegrees." },
+        { "touches without touches", "ios.touches", { { "query", kTargetQuery } }, "Missing required parameter: touches." },
+        { "not found", "ios.swipe", { { "query", absent }, { "direction", 0 } }, "Timeout Occurred: View could not be found." },
+        { "too narrow", "ios.tap", { { "query", kControlQuery }, { "tapType", 0 } }, "View does not meet minimum required size to perform gesture." },
+    };
+    for (const Case& c : cases) {
+        json payload = run(c.command, c.params);
+        EXPECT_EQ(codeOf(payload), 200) << c.name;
+        EXPECT_EQ(reasonOf(payload), c.reason) << c.name;
+    }
+    tiny->removeFromSuperview();
+
+    target->setHidden(true);
+    EXPECT_EQ(reasonOf(run("ios.drag", onTarget(json::object()))), "View was found, but is not visible.");
+    target->setHidden(false);
+
+    // Found elements wrapped by plain steps adopt no gesture protocol.
+    BVQueryWrapperSource plain = BVQuery::wrapperSource();
+    plain.viewWrapperTypeForType = [](Class*) { return BVQuery::staticClass(); };
+    plain.viewWithUIViewType = [](Class* viewClass, BVQuery* parent) -> Ref<BVQuery> {
+        return viewClass && viewClass->isSubclassOfClass(UIView::staticClass()) ? BVQuery::queryWithParentQuery(parent) : nullptr;
+    };
+    BVQuery::setWrapperSource(plain);
+    EXPECT_EQ(reasonOf(run("ios.rotate", onTarget({ { "angleInDegrees", 45 } }))), "Found view is not of the correct protocol.");
+    EXPECT_TRUE(events().empty());
+}
+
+TEST_F(BVGestureCommandsTest, RunnerValuesBeyondTheEnginesLimitsAreFailures)
+{
+    struct Case {
+        const char* name;
+        const char* command;
+        json params;
+        const char* reason;
+    };
+    const char* delays = "Tap delays must be between 0 and 10000 milliseconds.";
+    const char* points = "Gesture points must be finite numbers.";
+    const char* steps = "Gesture steps exceed the limit of 1000.";
+    const char* angle = "Rotation angle must be a finite number of at most 1800 degrees.";
+    // Infinity reaches the coder as text ("1e999") or as a number beyond a
+    // float (1e39); NaN only from a JSON value built in the process.
+    const double nan = std::nan("");
+    const Case cases[] = {
+        { "tap count", "ios.tap", { { "tapType", 5 }, { "tapCount", 101 } }, "Tap count exceeds the limit of 100." },
+        { "huge tap delay", "ios.tap", { { "tapType", 5 }, { "tapDownDelay", 1e30 } }, delays },
+        { "tap delay beyond a float", "ios.tap", { { "tapType", 5 }, { "tapUpDelay", "-1e300" } }, delays },
+        { "NaN tap delay", "ios.tap", { { "tapType", 5 }, { "tapUpDelay", nan } }, delays },
+        { "negative tap delay", "ios.tap", { { "tapType", 5 }, { "tapDownDelay", -5 } }, delays },
+        { "NaN tap point", "ios.tap", { { "tapType", 1 }, { "point", { { "x", nan }, { "y", 3 } } } }, points },
+        { "infinite tap point", "ios.tap", { { "tapType", 1 }, { "point", { { "x", "1e999" }, { "y", 3 } } } }, points },
+        { "infinite multi-tap point", "ios.tap", { { "tapType", 5 }, { "point", { { "x", 3 }, { "y", "-1e999" } } } }, points },
+        { "pinch steps", "ios.pinch", { { "pinchType", 0 }, { "steps", 1001 } }, steps },
+        { "pinch distance beyond a float", "ios.pinch", { { "pinchType", 1 }, { "distance", 1e39 } }, points },
+        { "negative infinite pinch distance", "ios.pinch", { { "pinchType", 0 }, { "distance", "-1e999" } }, points },
+        { "NaN pinch distance", "ios.pinch", { { "pinchType", 0 }, { "distance", nan } }, points },
+        { "drag steps", "ios.drag", { { "steps", 5000 } }, steps },
+        { "drag point", "ios.drag", { { "dragType", 1 }, { "fromPoint", { { "x", "-1e999" }, { "y", 3 } } } }, points },
+        { "drag displacement", "ios.drag", { { "dragType", 1 }, { "toPoint", { { "x", "1e999" }, { "y", 3 } } } }, points },
+        { "drag end", "ios.drag", { { "dragType", 0 }, { "toPoint", { { "x", nan }, { "y", 3 } } } }, points },
+        { "rotation angle", "ios.rotate", { { "angleInDegrees", 1801 } }, angle },
+        { "rotation angle beyond a float", "ios.rotate", { { "angleInDegrees", -1e39 } }, angle },
+        { "NaN rotation angle", "ios.rotate", { { "angleInDegrees", nan } }, angle },
+        { "NaN rotation centre", "ios.rotate", { { "angleInDegrees", 10 }, { "point", { { "x", nan }, { "y", 1 } } } }, points },
+    };
+    for (const Case& c : cases) {
+        clock.clearSleeps();
+        json payload = run(c.command, onTarget(c.params));
+        EXPECT_EQ(codeOf(payload), 200) << c.name;
+        EXPECT_EQ(reasonOf(payload), c.reason) << c.name;
+        EXPECT_TRUE(events().empty()) << c.name;
+        EXPECT_TRUE(clock.sleeps().empty()) << c.name << ": no wait after a refused tap";
+    }
+}
+
+TEST_F(BVGestureCommandsTest, ParamsReadAndWrittenBack)
+{
+    struct Case {
+        Class* cls;
+        json params;
+        json written;
+    };
+    const json p = { { "x", 10 }, { "y", 20 } };
+    const json unset = { { "x", -1 }, { "y", -1 } };
+    const Case cases[] = {
+        { BVTapDescriptor::staticClass(), { { "tapType", 5 }, { "tapCount", 2 }, { "tapDownDelay", 150.9 } }, { { "tapType", 5 }, { "tapCount", 2 }, { "tapDownDelay", 150 } } },
+        { BVTapDescriptor::staticClass(), { { "tapType", 5 }, { "point", { { "x", 10 }, { "y", -1 } } }, { "tapCount", 1 }, { "tapUpDelay", 0.5 } },
+            { { "tapType", 5 }, { "point", { { "x", 10 }, { "y", -1 } } }, { "tapUpDelay", 0 } } },
+        { BVTapDescriptor::staticClass(), { { "tapType", 2 }, { "point", p }, { "tapCount", 3 } }, { { "tapType", 2 } } },
+        { BVTapDescriptor::staticClass(), { { "tapType", 1 } }, { { "tapType", 1 }, { "point", { { "x", 0 }, { "y", 0 } } } } },
+        { BVTapDescriptor::staticClass(), { { "tapType", 1 }, { "point", p }, { "tapCount", 3 } }, { { "tapType", 1 }, { "point", p } } },
+        { BVPinchDescriptor::staticClass(), { { "pinchType", 1 } }, { { "pinchType", 1 }, { "steps", 3 } } },
+        { BVPinchDescriptor::staticClass(), { { "pinchType", 0 }, { "point", p }, { "distance", 12.5 }, { "steps", -2 } },
+            { { "pinchType", 0 }, { "point", p }, { "distance", 12.5 } } },
+        { BVSwipeDescriptor::staticClass(), { { "direction", 3 } }, { { "direction", 3 } } },
+        { BVSwipeDescriptor::staticClass(), json::object(), { { "direction", 0 } } },
+        { BVDragDescriptor::staticClass(), { { "fromPoint", p } }, { { "dragType", 0 }, { "fromPoint", p }, { "toPoint", p }, { "steps", 3 } } },
+        { BVDragDescriptor::staticClass(), json::object(), { { "dragType", 0 }, { "toPoint", unset }, { "steps", 3 } } },
+        { BVDragDescriptor::staticClass(), { { "dragType", 1 }, { "fromPoint", p }, { "steps", 0 } },
+            { { "dragType", 1 }, { "fromPoint", p }, { "toPoint", { { "x", 0 }, { "y", 0 } } }, { "steps", 0 } } },
+        { BVRotateDescriptor::staticClass(), { { "angleInDegrees", 45.5 } }, { { "angleInDegrees", 45.5 } } },
+        { BVRotateDescriptor::staticClass(), { { "angleInDegrees", -30 }, { "point", { { "x", -1 }, { "y", 5 } } } },
+            { { "point", { { "x", -1 }, { "y", 5 } } }, { "angleInDegrees", -30 } } },
+    };
+    for (const Case& c : cases) {
+        json params = c.params;
+        params["query"] = kTargetQuery;
+        params["queryTimeout"] = 100;
+        params["screenshot"] = true;
+        Ref<NSObject> command = BVJSONCoder::objectOfType(c.cls, &params);
+        ASSERT_TRUE(command) << c.params.dump();
+        json expected = c.written;
+        expected["query"] = kTargetQuery;
+        EXPECT_EQ(BVJSONCoder::jsonForObject(command.get()), expected) << c.cls->name() << " " << c.params.dump();
+    }
+}
+
+TEST_F(BVGestureCommandsTest, RunningStoresTheResolvedPoints)
+{
+    json params = onTarget({ { "tapType", 5 }, { "point", { { "x", 10 }, { "y", -1 } } } });
+    auto tap = objc_cast<BVTapDescriptor>(BVJSONCoder::objectOfType(BVTapDescriptor::staticClass(), &params));
+    ASSERT_TRUE(tap);
+    tap->setTimeout(0);
+    ASSERT_EQ(codeOf(tap->execute(nullptr)), 100);
+    expectPoint(tap->tapLocation(), { 10, 50 }, "tap location");
+    EXPECT_EQ(BVJSONCoder::jsonForObject(tap.get())->at("point"), (json { { "x", 10 }, { "y", 50 } }));
+
+    params = onTarget({ { "dragType", 0 }, { "toPoint", { { "x", -3 }, { "y", 7 } } }, { "steps", -1 } });
+    auto drag = objc_cast<BVDragDescriptor>(BVJSONCoder::objectOfType(BVDragDescriptor::staticClass(), &params));
+    ASSERT_TRUE(drag);
+    drag->setTimeout(0);
+    ASSERT_EQ(codeOf(drag->execute(nullptr)), 100);
+    expectPoint(drag->fromPoint(), { 100, 50 }, "drag start");
+    expectPoint(drag->toPoint(), { 100, 7 }, "drag end");
+    EXPECT_EQ(drag->stepCount(), 3);
+}
+
+TEST_F(BVGestureCommandsTest, FactoriesAndTheRecordedTouchesRoundTrip)
+{
+    auto query = BVJSONQuery::jsonQueryWithJson(kTargetQuery);
+    auto tap = BVTapDescriptor::tapDescriptorWithQuery(query.get());
+    EXPECT_EQ(tap->type(), 0);
+    EXPECT_EQ(tap->tapCount(), 0);
+    EXPECT_EQ(tap->tapDownDelay(), 0.0f);
+    EXPECT_TRUE(tap->isAutoScroll());
+    EXPECT_DOUBLE_EQ(tap->timeout(), 6.0);
+    tap->setType(BVTapTypeCenterLeft);
+    EXPECT_EQ(BVJSONCoder::jsonForObject(tap.get()), (json { { "query", kTargetQuery }, { "tapType", 2 } }));
+
+    EXPECT_EQ(BVPinchDescriptor::pinchDescriptorWithQuery(query.get())->stepCount(), 0);
+    EXPECT_EQ(BVSwipeDescriptor::swipeDescriptorWithQuery(query.get())->direction(), 0u);
+    EXPECT_EQ(BVDragDescriptor::dragDescriptorWithQuery(query.get())->stepCount(), 0);
+    EXPECT_EQ(BVRotateDescriptor::rotateDescriptorWithQuery(query.get())->angleInDegrees(), 0.0f);
+
+    auto touches = BVTouchesDescriptor::touchesDescriptorWithQuery(query.get());
+    EXPECT_FALSE(touches->isAutoScroll());
+    ASSERT_TRUE(touches->touchEventInfos());
+    EXPECT_EQ(touches->touchEventInfos()->count(), 0u);
+    touches->setTouchEventInfos(
+        NSArray::arrayWithObjects({ recordedEvent("0x1", 2.0, UITouchPhaseBegan, { 150, 250 }), recordedEvent("0x1", 2.1, UITouchPhaseEnded, { 160, 250 }) }).get());
+    std::optional<json> written = BVJSONCoder::jsonForObject(touches.get());
+    ASSERT_TRUE(written);
+    ASSERT_TRUE(written->at("touches").is_string());
+
+    // The recorded command replays: the view outside no scroll view stays put.
+    json payload = run("ios.touches", *written);
+    ASSERT_EQ(codeOf(payload), 100) << payload.dump();
+    ASSERT_EQ(events().size(), 2u);
+    expectPoint(events()[1].locations.at(0), { 160, 250 }, "second event");
+
+    Ref<NSObject> decoded = BVJSONCoder::objectOfType(BVTouchesDescriptor::staticClass(), &*written);
+    auto* again = objc_cast<BVTouchesDescriptor>(decoded.get());
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->touchesFailure().empty());
+    EXPECT_TRUE(again->isAutoScroll());
+    ASSERT_EQ(again->touchEventInfos()->count(), 2u);
+}
+
+}
