@@ -1,0 +1,25 @@
+#include "BVGetElementsAutomationHandler.h"
+
+#include "BVElementsHelper.h"
+#include "ClassBuilder.h"
+
+OBJC_IMPLEMENT_CLASS(BVGetElementsAutomationHandler)
+
+Ref<NSString> BVGetElementsAutomationHandler::cmd()
+{
+    return NSString::create("ctrl.getElements");
+}
+
+nlohmann::json BVGetElementsAutomationHandler::execute(BVRemoteAutomationMessage*)
+{
+    nlohmann::json elements;
+    std::string hash;
+    BVElementsHelper::getElements(&elements, &hash);
+    return buildSuccessResultWithCustomParams({ { "elements", std::move(elements) }, { "navHash", std::move(hash) } });
+}
+
+void BVGetElementsAutomationHandler::describe(objc::ClassBuilder<BVGetElementsAutomationHandler>& builder)
+{
+    builder.classMethod<&BVGetElementsAutomationHandler::cmd>("cmd");
+    builder.classMethod<&BVGetElementsAutomationHandler::requiredParams>("requiredParams");
+}
