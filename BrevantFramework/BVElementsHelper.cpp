@@ -121,15 +121,23 @@ public:
     nlohmann::json properties(UIView* view)
     {
         nlohmann::json result = nlohmann::json::object();
-        for (const Ref<BVProperty>& descriptor : descriptors(view->isa())) {
+        const std::vector<Ref<BVProperty>>& list = descriptors(view->isa());
+        // The last descriptor of a name that yields a value sets the member.
+        // Walked from the back, that is the first one found, and earlier
+        // descriptors of a name already set need not be read at all (about a
+        // third of a plain view's reads).
+        for (auto descriptor = list.rbegin(); descriptor != list.rend(); ++descriptor) {
+            const std::string& name = (*descriptor)->name();
+            if (result.contains(name))
+                continue;
             // A read that throws leaves the property out; nothing escapes.
             try {
                 Ref<BVValue> value;
-                if (!m_factory->valueOfProperty(descriptor.get(), view, &value) || !value)
+                if (!m_factory->valueOfProperty(descriptor->get(), view, &value) || !value)
                     continue;
                 nlohmann::json json = value->jsonValue();
                 nullNonFinite(json);
-                result[descriptor->name()] = std::move(json);
+                result[name] = std::move(json);
             } catch (const std::exception&) {
             } catch (...) {
             }
