@@ -19,6 +19,16 @@ constexpr std::array<std::string_view, 3> kNeverRead = {
     "calloutState",
 };
 
+// A declared property is read through its getter, so "hidden" reads as
+// isHidden does: the query builder and the property clause agree on it.
+bool hasReadableGetter(NSObject* object, const std::string& name)
+{
+    if (SEL getter = sel_lookupName(name); getter && object->respondsToSelector(getter))
+        return true;
+    const objc::Property* declared = object->isa()->property(name);
+    return declared && declared->getter && object->respondsToSelector(declared->getter);
+}
+
 }
 
 BVValueFactory* BVValueFactory::factory()
@@ -84,8 +94,7 @@ bool BVValueFactory::valueOfProperty(BVProperty* property, NSObject* object, Ref
         if (name == never)
             return false;
     }
-    SEL getter = sel_lookupName(name);
-    if (!getter || !object->respondsToSelector(getter))
+    if (!hasReadableGetter(object, name))
         return false;
     auto groups = snapshot();
     bool claimed = false;

@@ -28,6 +28,9 @@ public:
     static bool canWrapViewType(Class* receiver, Class* viewType);
 
     std::string friendlyDescription() const override { return "UIView"; }
+    // The typed view of the wrapper. Each family adds its own cast, which
+    // answers null when the wrapper is not of that family.
+    BVView* asView() { return this; }
     Ref<BVQueryFilter> qTag();
     // The query builder's queries for the superview and for each direct
     // subview, in subviews order (subviews it answers nothing for are left out).

@@ -142,12 +142,14 @@ TEST(BVValueFactory, PropertiesByTheirTypes)
         EXPECT_EQ(value->isa(), c.cls) << c.name;
         EXPECT_EQ(value->stringValue(), c.text) << c.name;
     }
-    // Only a getter of exactly the property's name is read.
-    EXPECT_FALSE(valueOf("enabled", subject.get()));
+    // A declared property is read through its own getter.
+    ASSERT_TRUE(valueOf("enabled", subject.get()));
+    EXPECT_EQ(valueOf("enabled", subject.get())->stringValue(), "YES");
     subject->setFlag(0);
     subject->setEnabled(false);
     EXPECT_EQ(valueOf("flag", subject.get())->stringValue(), "NO");
     EXPECT_EQ(valueOf("isEnabled", subject.get())->stringValue(), "NO");
+    EXPECT_EQ(valueOf("enabled", subject.get())->stringValue(), "NO");
     // An object-typed property is claimed by the kind of what it holds.
     EXPECT_FALSE(valueOf("anything", subject.get()));
     subject->setAnything(NSNumber::numberWithBool(true).get());

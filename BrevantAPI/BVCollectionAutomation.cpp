@@ -1,0 +1,3 @@
+#include "BVCollectionAutomation.h"
+
+OBJC_IMPLEMENT_PROTOCOL("BVCollectionAutomation")

@@ -1,0 +1,3 @@
+#include "BVDateValueAutomation.h"
+
+OBJC_IMPLEMENT_PROTOCOL("BVDateValueAutomation")

@@ -1,0 +1,3 @@
+#include "BVPickerAutomation.h"
+
+OBJC_IMPLEMENT_PROTOCOL("BVPickerAutomation")

@@ -1,0 +1,3 @@
+#include "BVRangeValueAutomation.h"
+
+OBJC_IMPLEMENT_PROTOCOL("BVRangeValueAutomation")

@@ -1,0 +1,3 @@
+#include "BVTableAutomation.h"
+
+OBJC_IMPLEMENT_PROTOCOL("BVTableAutomation")

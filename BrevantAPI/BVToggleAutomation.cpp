@@ -1,0 +1,3 @@
+#include "BVToggleAutomation.h"
+
+OBJC_IMPLEMENT_PROTOCOL("BVToggleAutomation")

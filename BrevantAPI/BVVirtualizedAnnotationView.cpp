@@ -1,0 +1,3 @@
+#include "BVVirtualizedAnnotationView.h"
+
+OBJC_IMPLEMENT_PROTOCOL("BVVirtualizedAnnotationView")
