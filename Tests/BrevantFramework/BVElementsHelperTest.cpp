@@ -17,6 +17,7 @@
 #include "NSString+MD5Addition.h"
 #include "Runtime.h"
 #include "UIAlertView.h"
+#include "UILabel.h"
 #include "UIApplication+TactoAdditions.h"
 #include "UINavigationController.h"
 #include "UIViewController.h"
@@ -97,6 +98,15 @@ void forEachElement(const json& elements, const std::function<void(const json&)>
     }
 }
 
+Ref<UILabel> addUILabel(UIView* parent, CGRect frame, const char* text, NSInteger tag = 0)
+{
+    auto label = make<UILabel>(frame);
+    label->setText(std::string(text));
+    label->setTag(tag);
+    parent->addSubview(label.get());
+    return label;
+}
+
 std::vector<std::string> childIdentifiers(const json& element)
 {
     std::vector<std::string> identifiers;
@@ -165,6 +175,7 @@ TEST(BVElementsHelperStatic, TypeChainRunsUpToTheRootClass)
     for (const Case& c : {
              Case { UIView::staticClass(), "UIView::UIResponder::NSObject" },
              Case { UIWindow::staticClass(), "UIWindow::UIView::UIResponder::NSObject" },
+             Case { UILabel::staticClass(), "UILabel::UIView::UIResponder::NSObject" },
              Case { BVQueryTestLabel::staticClass(), "BVQueryTestLabel::UIView::UIResponder::NSObject" },
              Case { BVQueryTestFancyButton::staticClass(), "BVQueryTestFancyButton::BVQueryTestButton::UIControl::UIView::UIResponder::NSObject" },
              Case { NSObject::staticClass(), "NSObject" },
@@ -209,7 +220,7 @@ TEST(BVElementsHelperStatic, HashOfPaths)
 TEST_F(BVElementsHelperTest, ElementLayoutOverWindowsAndHiddenSubtrees)
 {
     auto container = addView(window.get(), CGRectMake(0, 0, 320, 200));
-    auto label = addLabel(container.get(), CGRectMake(10, 10, 100, 20), "A");
+    auto label = addUILabel(container.get(), CGRectMake(10, 10, 100, 20), "A");
     auto hidden = addView(container.get(), CGRectMake(0, 50, 100, 100));
     hidden->setHidden(true);
     auto underHidden = addView(hidden.get(), CGRectMake(0, 0, 10, 10));
@@ -271,8 +282,11 @@ TEST_F(BVElementsHelperTest, ElementLayoutOverWindowsAndHiddenSubtrees)
 
     const json* labelElement = findElement(elements, identifierOf(label.get()));
     ASSERT_TRUE(labelElement);
-    EXPECT_EQ((*labelElement)["type"], "BVQueryTestLabel");
+    EXPECT_EQ((*labelElement)["type"], "UILabel");
+    EXPECT_EQ((*labelElement)["typeChain"], "UILabel::UIView::UIResponder::NSObject");
     EXPECT_EQ((*labelElement)["properties"]["text"], "A");
+    EXPECT_TRUE((*labelElement)["properties"]["font"].is_string()) << (*labelElement)["properties"].dump();
+    EXPECT_EQ((*labelElement)["properties"]["numberOfLines"], 1);
     EXPECT_EQ((*labelElement)["properties"]["frame"], "{{10, 10}, {100, 20}}");
 }
 
@@ -301,7 +315,7 @@ TEST_F(BVElementsHelperTest, PropertiesLeaveOutWhatCannotBeReadAndNullNonFiniteN
 
 TEST_F(BVElementsHelperTest, ScreenshotIsNeverAdded)
 {
-    addLabel(window.get(), CGRectMake(0, 0, 100, 20), "A");
+    addUILabel(window.get(), CGRectMake(0, 0, 100, 20), "A");
     for (const json& params : { json::object(), json { { "screenshot", true } } }) {
         json payload = getElements(params);
         ASSERT_TRUE(payload["params"].is_object()) << payload.dump();
@@ -315,7 +329,7 @@ TEST_F(BVElementsHelperTest, ScreenshotIsNeverAdded)
 // The command thread waits for the main-thread walk.
 TEST_F(BVElementsHelperTest, AnswersFromTheCommandThread)
 {
-    auto label = addLabel(window.get(), CGRectMake(0, 0, 100, 20), "A");
+    auto label = addUILabel(window.get(), CGRectMake(0, 0, 100, 20), "A");
     std::atomic<bool> done { false };
     json payload;
     std::thread::id replyThread;
@@ -334,7 +348,7 @@ TEST_F(BVElementsHelperTest, AnswersFromTheCommandThread)
 TEST_F(BVElementsHelperTest, IdentifiersFindTheirViewsAgain)
 {
     auto container = addView(window.get(), CGRectMake(0, 0, 320, 200));
-    addLabel(container.get(), CGRectMake(10, 10, 100, 20), "A");
+    addUILabel(container.get(), CGRectMake(10, 10, 100, 20), "A");
     addTo<BVQueryTestFancyButton>(container.get(), CGRectMake(10, 40, 100, 20));
     auto second = addWindow(make<UIWindow>(CGRectMake(0, 0, 320, 568)));
     addView(second.get(), CGRectMake(0, 0, 20, 20));
@@ -356,15 +370,15 @@ TEST_F(BVElementsHelperTest, NavHashFollowsTheControllersOfTheKeyWindow)
     auto root = make<BVElementsRootController>();
     auto navigation = make<UINavigationController>(root.get());
     window->setRootViewController(navigation.get());
-    auto label = addLabel(root->view(), CGRectMake(10, 100, 100, 20), "A");
-    addLabel(root->view(), CGRectMake(10, 130, 100, 20), "B");
+    auto label = addUILabel(root->view(), CGRectMake(10, 100, 100, 20), "A");
+    addUILabel(root->view(), CGRectMake(10, 130, 100, 20), "B");
 
     std::string first = navHash();
     // Each controller path once, in the order the walk meets it.
     EXPECT_EQ(first, md5("/UINavigationController|/UINavigationController/BVElementsRootController"));
     EXPECT_EQ(BVElementsHelper::getNavHash(), first);
 
-    label->setText("changed"_ns.get());
+    label->setText(std::string("changed"));
     EXPECT_EQ(navHash(), first) << "a label's text is not navigation";
 
     auto detail = make<BVElementsDetailController>();
@@ -379,7 +393,7 @@ TEST_F(BVElementsHelperTest, NavHashFollowsTheControllersOfTheKeyWindow)
 
 TEST_F(BVElementsHelperTest, WithoutControllersTheHashIsTheDigestOfNothing)
 {
-    addLabel(window.get(), CGRectMake(0, 0, 100, 20), "A");
+    addUILabel(window.get(), CGRectMake(0, 0, 100, 20), "A");
     EXPECT_EQ(navHash(), "d41d8cd98f00b204e9800998ecf8427e");
     EXPECT_EQ(BVElementsHelper::getNavHash(), "d41d8cd98f00b204e9800998ecf8427e");
 }
@@ -436,7 +450,7 @@ TEST_F(BVElementsHelperTest, ElementRecordHoldsQueryAndHash)
     builder->setQueryBuilderIdentifiers({ { "UIView", { "tag" } } });
     auto root = make<BVElementsRootController>();
     window->setRootViewController(root.get());
-    auto label = addLabel(root->view(), CGRectMake(10, 100, 100, 20), "A", 5);
+    auto label = addUILabel(root->view(), CGRectMake(10, 100, 100, 20), "A", 5);
 
     Ref<BVElement> element = BVElement::elementWithView(label.get());
     ASSERT_TRUE(element->query());
