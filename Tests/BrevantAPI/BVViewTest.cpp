@@ -4,6 +4,7 @@
 #include "ClassBuilder.h"
 #include "NSValue.h"
 #include "UIControl.h"
+#include "UIScrollView.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +151,36 @@ TEST_F(BVViewTest, ScrollIntoViewWithoutAScrollViewDoesNothing)
 {
     EXPECT_FALSE(BVView::viewWithView(window.get())->bvScrollIntoView());
     EXPECT_FALSE(BVView::viewWithView(view.get())->bvScrollIntoView());
+}
+
+TEST_F(BVViewTest, ScrollIntoViewScrollsOnlyForViewsWhollyOutOfSight)
+{
+    auto scrollView = make<UIScrollView>(CGRectMake(0, 100, 100, 100));
+    scrollView->setContentSize(CGSizeMake(100, 1000));
+    window->addSubview(scrollView.get());
+    // One point inside the visible bounds counts as shown.
+    auto sliver = bv_test::addView(scrollView.get(), CGRectMake(0, 99, 50, 40));
+    auto below = bv_test::addView(scrollView.get(), CGRectMake(0, 500, 50, 40));
+    // Nested under a content view: compared in the scroll view's own space.
+    auto content = bv_test::addView(scrollView.get(), CGRectMake(0, 600, 100, 300));
+    auto nested = bv_test::addView(content.get(), CGRectMake(0, 100, 50, 40));
+
+    EXPECT_FALSE(BVView::viewWithView(sliver.get())->bvScrollIntoView());
+    uikit_test::spin(0.5);
+    EXPECT_EQ(scrollView->contentOffset(), CGPointZero);
+
+    EXPECT_TRUE(BVView::viewWithView(below.get())->bvScrollIntoView());
+    uikit_test::spin(0.5);
+    EXPECT_EQ(scrollView->contentOffset(), CGPointMake(0, 440)) << "the least move that shows it";
+    EXPECT_FALSE(BVView::viewWithView(below.get())->bvScrollIntoView()) << "shown now";
+
+    EXPECT_TRUE(BVView::viewWithView(nested.get())->bvScrollIntoView());
+    uikit_test::spin(0.5);
+    EXPECT_EQ(scrollView->contentOffset(), CGPointMake(0, 640));
+
+    // The scroll view itself has nothing around it to scroll.
+    EXPECT_FALSE(BVView::viewWithView(scrollView.get())->bvScrollIntoView());
+    scrollView->removeFromSuperview();
 }
 
 TEST_F(BVViewTest, AdoptsTheGestureAndResponderProtocols)

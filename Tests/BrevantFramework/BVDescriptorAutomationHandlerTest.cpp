@@ -6,6 +6,7 @@
 #include "BVView.h"
 #include "BVViewFactory.h"
 #include "ClassBuilder.h"
+#include "UIScrollView.h"
 
 #include <gtest/gtest.h>
 
@@ -202,6 +203,22 @@ TEST_F(BVDescriptorAutomationHandlerTest, NoWaitWithoutAScroll)
     auto handler = handlerFor(targetParams());
     handler->execute(nullptr);
     EXPECT_TRUE(clock.sleeps().empty());
+}
+
+TEST_F(BVDescriptorAutomationHandlerTest, WaitsAfterAScrollThatMovedSomething)
+{
+    wrapInGestureWrappers();
+    auto scrollView = make<UIScrollView>(CGRectMake(0, 0, 200, 200));
+    scrollView->setContentSize(CGSizeMake(200, 2000));
+    window->addSubview(scrollView.get());
+    target = make<PipelineTargetView>(CGRectMake(20, 1000, 50, 50));
+    scrollView->addSubview(target.get());
+    auto handler = handlerFor(targetParams());
+    handler->execute(nullptr);
+    EXPECT_EQ(clock.sleeps(), std::vector<double> { 0.5 });
+    uikit_test::spin(0.5);
+    EXPECT_EQ(scrollView->contentOffset(), CGPointMake(0, 850)) << "the scroll ran on the main loop";
+    scrollView->removeFromSuperview();
 }
 
 TEST_F(BVDescriptorAutomationHandlerTest, EveryReplyCarriesAResult)
