@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <numbers>
 
@@ -289,6 +290,28 @@ TEST_F(BVGestureCommandsTest, TapFiresAControlsTouchUpInside)
     // Outside the control's bounds the touch ends outside: no action.
     EXPECT_EQ(codeOf(run("ios.tap", { { "query", kControlQuery }, { "tapType", 1 }, { "point", { { "x", 200 }, { "y", 20 } } } })), 100);
     EXPECT_EQ(action->count, 1);
+    control->removeFromSuperview();
+}
+
+TEST_F(BVGestureCommandsTest, TapFromTheCommandThreadRunsOnTheMainThread)
+{
+    auto control = make<GestureCommandTargetControl>(CGRectMake(20, 40, 80, 40));
+    screen->addSubview(control.get());
+    control->addTarget(action.get(), "fired:"_sel, UIControlEventTouchUpInside);
+    json data = { { "cmd", "ios.tap" }, { "params", { { "query", kControlQuery }, { "queryTimeout", 0 }, { "tapType", 0 } } } };
+    auto message = make<BVRemoteAutomationMessage>("m1", std::nullopt, "runner", "agent", std::move(data), -1);
+    std::atomic<bool> replied { false };
+    json payload;
+    automation->handleMessage(message, [&](BVRemoteAutomationMessage*, const json& reply) {
+        payload = reply;
+        replied = true;
+    });
+    for (int i = 0; i < 10000 && !replied; ++i)
+        uikit_test::spin(0.001);
+    ASSERT_TRUE(replied);
+    EXPECT_EQ(codeOf(payload), 100) << payload.dump();
+    EXPECT_EQ(action->count, 1);
+    EXPECT_EQ(clock.sleeps(), kTapWait);
     control->removeFromSuperview();
 }
 
