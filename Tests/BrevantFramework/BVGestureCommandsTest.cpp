@@ -12,6 +12,7 @@
 #include "BVView.h"
 #include "ClassBuilder.h"
 #include "NSKeyedArchiver.h"
+#include "UIButton.h"
 #include "UIControl.h"
 #include "UILongPressGestureRecognizer.h"
 #include "UIPanGestureRecognizer.h"
@@ -280,17 +281,22 @@ TEST_F(BVGestureCommandsTest, MultiTapDelaysAreWholeMilliseconds)
     EXPECT_EQ(events()[1].phases.at(0), UITouchPhaseEnded);
 }
 
-TEST_F(BVGestureCommandsTest, TapFiresAControlsTouchUpInside)
+TEST_F(BVGestureCommandsTest, TapFiresAButtonsTouchUpInside)
 {
-    auto control = make<GestureCommandTargetControl>(CGRectMake(20, 40, 80, 40));
-    screen->addSubview(control.get());
-    control->addTarget(action.get(), "fired:"_sel, UIControlEventTouchUpInside);
-    EXPECT_EQ(codeOf(run("ios.tap", { { "query", kControlQuery }, { "tapType", 0 } })), 100);
+    auto button = UIButton::buttonWithType(UIButtonTypeSystem);
+    button->setFrame(CGRectMake(20, 40, 80, 40));
+    button->setTitle("Go", UIControlStateNormal);
+    screen->addSubview(button.get());
+    button->addTarget(action.get(), "fired:"_sel, UIControlEventTouchUpInside);
+    const json buttonQuery = json::array({ { { "class", "UIButton" } } });
+    EXPECT_EQ(codeOf(run("ios.tap", { { "query", buttonQuery }, { "tapType", 0 } })), 100);
     EXPECT_EQ(action->count, 1);
-    // Outside the control's bounds the touch ends outside: no action.
-    EXPECT_EQ(codeOf(run("ios.tap", { { "query", kControlQuery }, { "tapType", 1 }, { "point", { { "x", 200 }, { "y", 20 } } } })), 100);
+    // Outside the button's bounds the touch ends outside: no action.
+    EXPECT_EQ(codeOf(run("ios.tap", { { "query", buttonQuery }, { "tapType", 1 }, { "point", { { "x", 200 }, { "y", 20 } } } })), 100);
     EXPECT_EQ(action->count, 1);
-    control->removeFromSuperview();
+    EXPECT_EQ(codeOf(run("ios.tap", { { "query", buttonQuery }, { "tapType", 3 } })), 100);
+    EXPECT_EQ(action->count, 2);
+    button->removeFromSuperview();
 }
 
 TEST_F(BVGestureCommandsTest, TapFromTheCommandThreadRunsOnTheMainThread)
