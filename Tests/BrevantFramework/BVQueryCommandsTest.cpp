@@ -173,6 +173,7 @@ TEST_F(BVQueryCommandsTest, GetValueFailsWithTheNameForWhatItCannotRead)
         { "method name", { { "query", targetQuery() }, { "property", "removeFromSuperview" } }, "Property, removeFromSuperview, does not exist on view." },
         { "format characters", { { "query", targetQuery() }, { "property", "%@%s%n%d" } }, "Property, %@%s%n%d, does not exist on view." },
         { "empty name", { { "query", targetQuery() }, { "property", "" } }, "Property, , does not exist on view." },
+        { "name not text", { { "query", targetQuery() }, { "property", 5 } }, "Property, (null), does not exist on view." },
         { "no search with a zero time-out", { { "query", targetQuery() }, { "property", "tag" }, { "queryTimeout", 0 } }, "Property, tag, does not exist on view." },
         { "negative time-out", { { "query", targetQuery() }, { "property", "tag" }, { "queryTimeout", -5 } }, "Property, tag, does not exist on view." },
         { "nothing found", { { "query", targetQuery("BVQueryTestButton") }, { "property", "tag" }, { "queryTimeout", 200 } }, "Property, tag, does not exist on view." },
