@@ -220,21 +220,62 @@ void BVValue::describe(objc::ClassBuilder<BVValue>& builder)
 
 namespace BVValueDetail {
 
-std::string propertyName(NSObject* property)
-{
-    auto* descriptor = objc_cast<BVProperty>(property);
-    return descriptor ? descriptor->name() : std::string();
+namespace {
+const std::string kNoText;
 }
 
-std::string propertyType(NSObject* property)
+const std::string& propertyName(NSObject* property)
 {
     auto* descriptor = objc_cast<BVProperty>(property);
-    return descriptor ? descriptor->type() : std::string();
+    return descriptor ? descriptor->name() : kNoText;
+}
+
+const std::string& propertyType(NSObject* property)
+{
+    auto* descriptor = objc_cast<BVProperty>(property);
+    return descriptor ? descriptor->type() : kNoText;
 }
 
 Ref<NSError> parseError(const char* message)
 {
     return NSError::errorWithDescription(BVErrorDomain, BVErrorCodeFailure, message);
+}
+
+namespace {
+thread_local PropertyReadScope* t_currentRead = nullptr;
+}
+
+PropertyReadScope::PropertyReadScope(NSObject* property, NSObject* object)
+    : m_property(property)
+    , m_object(object)
+    , m_previous(t_currentRead)
+{
+    t_currentRead = this;
+}
+
+PropertyReadScope::~PropertyReadScope()
+{
+    t_currentRead = m_previous;
+}
+
+Ref<NSObject> readProperty(NSObject* property, NSObject* object)
+{
+    if (!object)
+        return nullptr;
+    PropertyReadScope* scope = t_currentRead;
+    if (!scope || scope->m_property != property || scope->m_object != object)
+        return object->valueForKey(propertyName(property));
+    if (!scope->m_done) {
+        try {
+            scope->m_value = object->valueForKey(propertyName(property));
+        } catch (...) {
+            scope->m_failure = std::current_exception();
+        }
+        scope->m_done = true;
+    }
+    if (scope->m_failure)
+        std::rethrow_exception(scope->m_failure);
+    return scope->m_value;
 }
 
 }

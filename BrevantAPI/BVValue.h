@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -205,9 +206,34 @@ struct BVValueClassMethods {
 };
 
 namespace BVValueDetail {
-std::string propertyName(NSObject* property);
-std::string propertyType(NSObject* property);
+// The descriptor's own texts; empty for anything that is no descriptor.
+const std::string& propertyName(NSObject* property);
+const std::string& propertyType(NSObject* property);
 Ref<NSError> parseError(const char* message);
+
+// While one lives on this thread, the value classes asked about `property`
+// of `object` share a single read of it, failure included: the factory asks
+// each class in turn, and reading the property anew for each is most of the
+// cost of listing a view's properties.
+class PropertyReadScope {
+public:
+    PropertyReadScope(NSObject* property, NSObject* object);
+    ~PropertyReadScope();
+    PropertyReadScope(const PropertyReadScope&) = delete;
+    PropertyReadScope& operator=(const PropertyReadScope&) = delete;
+
+private:
+    friend Ref<NSObject> readProperty(NSObject* property, NSObject* object);
+    NSObject* m_property;
+    NSObject* m_object;
+    bool m_done { false };
+    Ref<NSObject> m_value;
+    std::exception_ptr m_failure;
+    PropertyReadScope* m_previous;
+};
+
+// Key-value read of the property; may raise like valueForKey.
+Ref<NSObject> readProperty(NSObject* property, NSObject* object);
 }
 
 template<typename V>
@@ -215,7 +241,7 @@ bool BVValueClassMethods<V>::tryWrapValueOfProperty(Class* cls, NSObject* proper
 {
     if (!property)
         return false;
-    Ref<NSObject> read = object ? object->valueForKey(BVValueDetail::propertyName(property)) : nullptr;
+    Ref<NSObject> read = BVValueDetail::readProperty(property, object);
     if (V::claimsType(BVValueDetail::propertyType(property))) {
         if (out) {
             if constexpr (requires { V::propertyObject(read.get()); })

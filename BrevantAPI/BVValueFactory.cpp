@@ -98,6 +98,7 @@ bool BVValueFactory::valueOfProperty(BVProperty* property, NSObject* object, Ref
         return false;
     auto groups = snapshot();
     bool claimed = false;
+    BVValueDetail::PropertyReadScope sharedRead(property, object);
     try {
         groups->forEachGroup([&](const Group& group) {
             for (Class* cls : group) {

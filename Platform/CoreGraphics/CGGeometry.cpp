@@ -1,5 +1,7 @@
 #include "CGGeometry.h"
 
+#include <charconv>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -233,9 +235,14 @@ CGRect UIEdgeInsetsInsetRect(CGRect rect, UIEdgeInsets insets)
 
 namespace {
 
+// The text of "%.17g", without a trip through printf.
 std::string number(CGFloat value)
 {
-    return objc::format("%.*g", 17, value);
+    char buffer[32];
+    auto [end, error] = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::general, 17);
+    if (error != std::errc())
+        return objc::format("%.*g", 17, value);
+    return std::string(buffer, end);
 }
 
 }

@@ -10,6 +10,7 @@
 #include "BVValueTestSupport.h"
 #include "ClassBuilder.h"
 #include "NSDate.h"
+#include "NSException.h"
 #include "NSNull.h"
 #include "UIFont.h"
 
@@ -36,6 +37,28 @@ public:
     }
 };
 
+// A getter that counts its calls, and a property failing each time it is read.
+class BVValueTestCountingSubject : public NSObject {
+    OBJC_CLASS(BVValueTestCountingSubject, NSObject)
+public:
+    CGAffineTransform transform() const
+    {
+        ++reads;
+        return CGAffineTransformIdentity;
+    }
+    Ref<NSString> failing() const
+    {
+        ++reads;
+        NSException::raise("TestException", "unreadable");
+    }
+    mutable int reads { 0 };
+    static void describe(objc::ClassBuilder<BVValueTestCountingSubject>& b)
+    {
+        b.property<&BVValueTestCountingSubject::transform>("transform");
+        b.property<&BVValueTestCountingSubject::failing>("failing");
+    }
+};
+
 Ref<BVValue> valueOf(const char* name, NSObject* object, BVValueFactory* factory = builtInValueFactory())
 {
     return factory->valueOfProperty(BVProperty::propertyWithName(name, object->isa()).get(), object);
@@ -44,6 +67,19 @@ Ref<BVValue> valueOf(const char* name, NSObject* object, BVValueFactory* factory
 }
 
 OBJC_IMPLEMENT_CLASS(BVValueTestGreedyValue)
+OBJC_IMPLEMENT_CLASS(BVValueTestCountingSubject)
+
+TEST(BVValueFactory, OneQuestionReadsThePropertyOnce)
+{
+    // No class takes a transform, so every class is asked about the one read.
+    auto subject = make<BVValueTestCountingSubject>();
+    EXPECT_FALSE(valueOf("transform", subject.get()));
+    EXPECT_EQ(subject->reads, 1);
+    EXPECT_FALSE(valueOf("failing", subject.get()));
+    EXPECT_EQ(subject->reads, 2) << "a failed read is not tried again for the next class";
+    EXPECT_FALSE(valueOf("transform", subject.get()));
+    EXPECT_EQ(subject->reads, 3) << "each question reads afresh";
+}
 
 TEST(BVValueFactory, SharedAndEmptyUntilRegistered)
 {
