@@ -136,6 +136,16 @@ void BVView::onMainWithView(const std::function<void(UIView*)>& gesture)
     dispatch_main_thread([&] { gesture(wrapped.get()); });
 }
 
+bool BVView::runGesture(const std::function<bool(UIView*, std::string*)>& gesture)
+{
+    m_gestureFailure.clear();
+    bool performed = true;
+    onMainWithView([&](UIView* v) { performed = gesture(v, &m_gestureFailure); });
+    if (!performed && m_gestureFailure.empty())
+        m_gestureFailure = "The gesture was refused.";
+    return performed;
+}
+
 void BVView::waitAfterTap()
 {
     NSThread::sleepForTimeInterval(kTapWaitSeconds);
@@ -143,20 +153,21 @@ void BVView::waitAfterTap()
 
 void BVView::tap()
 {
+    m_gestureFailure.clear();
     onMainWithView([](UIView* v) { TactoAdditions::tap(v); });
     waitAfterTap();
 }
 
 void BVView::tapAtPoint(CGPoint point)
 {
-    onMainWithView([&](UIView* v) { TactoAdditions::tapAtPoint(v, point); });
-    waitAfterTap();
+    if (runGesture([&](UIView* v, std::string* reason) { return TactoAdditions::tapAtPoint(v, point, reason); }))
+        waitAfterTap();
 }
 
 void BVView::tapAtPoint(CGPoint point, long tapCount, long tapDownDelay, long tapUpDelay)
 {
-    onMainWithView([&](UIView* v) { TactoAdditions::tapAtPoint(v, point, tapCount, tapDownDelay, tapUpDelay); });
-    waitAfterTap();
+    if (runGesture([&](UIView* v, std::string* reason) { return TactoAdditions::tapAtPoint(v, point, tapCount, tapDownDelay, tapUpDelay, reason); }))
+        waitAfterTap();
 }
 
 void BVView::tapCenterLeft()
@@ -173,43 +184,43 @@ void BVView::tapCenterRight()
 
 void BVView::longPressAtPoint(CGPoint point, double duration)
 {
-    onMainWithView([&](UIView* v) { TactoAdditions::longPressAtPoint(v, point, duration); });
-    waitAfterTap();
+    if (runGesture([&](UIView* v, std::string* reason) { return TactoAdditions::longPressAtPoint(v, point, duration, reason); }))
+        waitAfterTap();
 }
 
 void BVView::dragFromPoint(CGPoint from, CGPoint to)
 {
-    onMainWithView([&](UIView* v) { TactoAdditions::dragFromPoint(v, from, to); });
+    runGesture([&](UIView* v, std::string* reason) { return TactoAdditions::dragFromPoint(v, from, to, reason); });
 }
 
 void BVView::dragFromPointToPoint(CGPoint from, CGPoint to, unsigned long steps)
 {
-    onMainWithView([&](UIView* v) { TactoAdditions::dragFromPointToPoint(v, from, to, steps); });
+    runGesture([&](UIView* v, std::string* reason) { return TactoAdditions::dragFromPointToPoint(v, from, to, steps, reason); });
 }
 
 void BVView::dragFromPointDisplacement(CGPoint from, CGPoint displacement, unsigned long steps)
 {
-    onMainWithView([&](UIView* v) { TactoAdditions::dragFromPointDisplacement(v, from, displacement, steps); });
+    runGesture([&](UIView* v, std::string* reason) { return TactoAdditions::dragFromPointDisplacement(v, from, displacement, steps, reason); });
 }
 
 void BVView::pinchAtPoint(CGPoint point, double distance, unsigned long steps)
 {
-    onMainWithView([&](UIView* v) { TactoAdditions::pinchAtPoint(v, point, distance, steps); });
+    runGesture([&](UIView* v, std::string* reason) { return TactoAdditions::pinchAtPoint(v, point, distance, steps, reason); });
 }
 
 void BVView::pinchAtPoint(CGPoint point, CGPoint finger1Start, CGPoint finger2Start, unsigned long steps)
 {
-    onMainWithView([&](UIView* v) { TactoAdditions::pinchAtPoint(v, point, finger1Start, finger2Start, steps); });
+    runGesture([&](UIView* v, std::string* reason) { return TactoAdditions::pinchAtPoint(v, point, finger1Start, finger2Start, steps, reason); });
 }
 
 void BVView::pinchOutAtPoint(CGPoint point, double distance, unsigned long steps)
 {
-    onMainWithView([&](UIView* v) { TactoAdditions::pinchOutAtPoint(v, point, distance, steps); });
+    runGesture([&](UIView* v, std::string* reason) { return TactoAdditions::pinchOutAtPoint(v, point, distance, steps, reason); });
 }
 
 void BVView::pinchOutAtPoint(CGPoint point, CGPoint finger1End, CGPoint finger2End, unsigned long steps)
 {
-    onMainWithView([&](UIView* v) { TactoAdditions::pinchOutAtPoint(v, point, finger1End, finger2End, steps); });
+    runGesture([&](UIView* v, std::string* reason) { return TactoAdditions::pinchOutAtPoint(v, point, finger1End, finger2End, steps, reason); });
 }
 
 CGPoint BVView::swipeStartPoint(CGRect bounds)
@@ -239,12 +250,12 @@ void BVView::swipe(unsigned long direction)
 
 void BVView::twoFingerRotateAtPoint(CGPoint point, double angle)
 {
-    onMainWithView([&](UIView* v) { TactoAdditions::twoFingerRotateAtPoint(v, point, angle); });
+    runGesture([&](UIView* v, std::string* reason) { return TactoAdditions::twoFingerRotateAtPoint(v, point, angle, reason); });
 }
 
 void BVView::playTouchEvents(NSArray* events)
 {
-    onMainWithView([&](UIView* v) { TactoAdditions::playTouchEvents(v, events); });
+    runGesture([&](UIView* v, std::string* reason) { return TactoAdditions::playTouchEvents(v, events, reason); });
 }
 
 void BVView::becomeFirstResponder()

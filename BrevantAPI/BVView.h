@@ -65,6 +65,11 @@ public:
     void becomeFirstResponder() override;
     void resignFirstResponder() override;
 
+    // Why the engine refused the last gesture, which then sent nothing and
+    // was not waited for; empty when it ran. Gestures of fixed values (a
+    // plain tap, a swipe) are never refused.
+    const std::string& lastGestureFailure() const { return m_gestureFailure; }
+
     // Scrolls the nearest enclosing scroll view to show the view unless it
     // already overlaps the visible bounds; never inside a table view. Yes
     // when a scroll was started.
@@ -81,5 +86,11 @@ protected:
     CGRect viewBounds();
     // Runs `gesture` with the view on the main thread, when there is one.
     void onMainWithView(const std::function<void(UIView*)>& gesture);
+    // Runs an engine gesture with the view on the main thread, keeping its
+    // refusal; true when it ran or there is no view.
+    bool runGesture(const std::function<bool(UIView*, std::string*)>& gesture);
     static void waitAfterTap();
+
+private:
+    std::string m_gestureFailure;
 };

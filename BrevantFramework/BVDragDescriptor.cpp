@@ -3,7 +3,6 @@
 #include "BVGestureAutomation.h"
 #include "BVJSONCoder.h"
 #include "ClassBuilder.h"
-#include "UIView+TactoAdditions.h"
 
 OBJC_IMPLEMENT_CLASS(BVDragDescriptor)
 
@@ -36,22 +35,22 @@ bool BVDragDescriptor::performOperationOnQueryable(BVQuery* queryable, nlohmann:
         m_stepCount = BVGestureCommands::kDefaultStepCount;
     const CGPoint from = m_fromPoint;
     const auto steps = static_cast<NSUInteger>(m_stepCount);
-    std::function<bool(UIView*, std::string*)> drag;
+    std::function<void(BVGestureAutomation*)> drag;
     if (m_dragType == BVDragTypePointToPoint) {
         if (BVGestureCommands::isUnset(m_toPoint.x))
             m_toPoint.x = from.x;
         if (BVGestureCommands::isUnset(m_toPoint.y))
             m_toPoint.y = from.y;
         const CGPoint to = m_toPoint;
-        drag = [=](UIView* view, std::string* reason) { return TactoAdditions::dragFromPointToPoint(view, from, to, steps, reason); };
+        drag = [=](BVGestureAutomation* g) { g->dragFromPointToPoint(from, to, steps); };
     } else if (m_dragType == BVDragTypeDisplacement) {
         const CGPoint displacement = m_toPoint;
-        drag = [=](UIView* view, std::string* reason) { return TactoAdditions::dragFromPointDisplacement(view, from, displacement, steps, reason); };
+        drag = [=](BVGestureAutomation* g) { g->dragFromPointDisplacement(from, displacement, steps); };
     } else {
         return true;
     }
     std::string failure;
-    if (!BVGestureCommands::performEngineGesture(queryable, drag, failure)) {
+    if (!BVGestureCommands::performWrapperGesture(queryable, drag, failure)) {
         outResult = buildFailureResultWithReason(failure);
         return false;
     }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "BVGestureAutomation.h"
 #include "BVQuery.h"
+#include "BVView.h"
 #include "CGGeometry.h"
 #include "Dispatch.h"
 #include "UIView.h"
@@ -90,20 +92,18 @@ inline long wholeMilliseconds(float milliseconds)
     return static_cast<long>(milliseconds);
 }
 
-// Runs one gesture of the engine on the found element's view on the main
-// thread. The wrappers' gesture methods answer nothing, so the gestures that
-// carry the runner's values call the engine here to hear its refusal.
-// Answers false with the engine's reason in `failure` when it refused.
-inline bool performEngineGesture(BVQuery* queryable, const std::function<bool(UIView*, std::string*)>& gesture, std::string& failure)
+// Runs `gesture` on the found element's wrapper, so a family's own gesture
+// methods are used, and hands back the engine's refusal of it in `failure`.
+// Answers false when it was refused.
+inline bool performWrapperGesture(BVQuery* queryable, const std::function<void(BVGestureAutomation*)>& gesture, std::string& failure)
 {
-    Ref<UIView> view = queryable ? queryable->view() : nullptr;
-    if (!view)
+    auto* gestures = conformsTo<BVGestureAutomation>(queryable);
+    if (!gestures)
         return true;
-    bool performed = true;
-    dispatch_main_thread([&] { performed = gesture(view.get(), &failure); });
-    if (!performed && failure.empty())
-        failure = "The gesture was refused.";
-    return performed;
+    gesture(gestures);
+    if (auto* wrapper = objc_cast<BVView>(queryable))
+        failure = wrapper->lastGestureFailure();
+    return failure.empty();
 }
 
 }

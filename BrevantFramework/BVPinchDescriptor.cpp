@@ -3,7 +3,6 @@
 #include "BVGestureAutomation.h"
 #include "BVJSONCoder.h"
 #include "ClassBuilder.h"
-#include "UIView+TactoAdditions.h"
 
 #include <cmath>
 
@@ -49,16 +48,20 @@ bool BVPinchDescriptor::performOperationOnQueryable(BVQuery* queryable, nlohmann
     const CGPoint edge2 = CGPointMake(bounds.size.width - 1, centre.y);
     // A distance that is not a number goes to the engine, which refuses it.
     const bool byDistance = !(std::isfinite(distance) && distance < 0);
-    auto pinch = [&](UIView* view, std::string* reason) {
+    auto pinch = [&](BVGestureAutomation* g) {
         if (inward) {
-            return byDistance ? TactoAdditions::pinchAtPoint(view, centre, distance, steps, reason)
-                                 : TactoAdditions::pinchAtPoint(view, centre, edge1, edge2, steps, reason);
+            if (byDistance)
+                g->pinchAtPoint(centre, distance, steps);
+            else
+                g->pinchAtPoint(centre, edge1, edge2, steps);
+        } else if (byDistance) {
+            g->pinchOutAtPoint(centre, distance, steps);
+        } else {
+            g->pinchOutAtPoint(centre, edge1, edge2, steps);
         }
-        return byDistance ? TactoAdditions::pinchOutAtPoint(view, centre, distance, steps, reason)
-                             : TactoAdditions::pinchOutAtPoint(view, centre, edge1, edge2, steps, reason);
     };
     std::string failure;
-    if (!BVGestureCommands::performEngineGesture(queryable, pinch, failure)) {
+    if (!BVGestureCommands::performWrapperGesture(queryable, pinch, failure)) {
         outResult = buildFailureResultWithReason(failure);
         return false;
     }

@@ -3,7 +3,6 @@
 #include "BVGestureAutomation.h"
 #include "BVJSONCoder.h"
 #include "ClassBuilder.h"
-#include "UIView+TactoAdditions.h"
 
 OBJC_IMPLEMENT_CLASS(BVRotateDescriptor)
 
@@ -35,8 +34,8 @@ bool BVRotateDescriptor::performOperationOnQueryable(BVQuery* queryable, nlohman
     const CGPoint centre = m_centerPoint;
     const double angle = m_angleInDegrees;
     std::string failure;
-    auto rotate = [&](UIView* view, std::string* reason) { return TactoAdditions::twoFingerRotateAtPoint(view, centre, angle, reason); };
-    if (!BVGestureCommands::performEngineGesture(queryable, rotate, failure)) {
+    auto rotate = [&](BVGestureAutomation* g) { g->twoFingerRotateAtPoint(centre, angle); };
+    if (!BVGestureCommands::performWrapperGesture(queryable, rotate, failure)) {
         outResult = buildFailureResultWithReason(failure);
         return false;
     }

@@ -4,8 +4,6 @@
 #include "BVJSONCoder.h"
 #include "BVView.h"
 #include "ClassBuilder.h"
-#include "NSThread.h"
-#include "UIView+TactoAdditions.h"
 
 OBJC_IMPLEMENT_CLASS(BVTapDescriptor)
 
@@ -43,9 +41,7 @@ bool BVTapDescriptor::performOperationOnQueryable(BVQuery* queryable, nlohmann::
         break;
     case BVTapTypePoint: {
         CGPoint point = m_tapLocation;
-        if (!BVGestureCommands::performEngineGesture(queryable, [&](UIView* view, std::string* reason) { return TactoAdditions::tapAtPoint(view, point, reason); }, failure))
-            break;
-        NSThread::sleepForTimeInterval(BVView::kTapWaitSeconds);
+        BVGestureCommands::performWrapperGesture(queryable, [&](BVGestureAutomation* g) { g->tapAtPoint(point); }, failure);
         break;
     }
     case BVTapTypeCenterLeft:
@@ -65,10 +61,7 @@ bool BVTapDescriptor::performOperationOnQueryable(BVQuery* queryable, nlohmann::
         long count = m_tapCount;
         long down = BVGestureCommands::wholeMilliseconds(m_tapDownDelay);
         long up = BVGestureCommands::wholeMilliseconds(m_tapUpDelay);
-        auto tap = [&](UIView* view, std::string* reason) { return TactoAdditions::tapAtPoint(view, point, count, down, up, reason); };
-        if (!BVGestureCommands::performEngineGesture(queryable, tap, failure))
-            break;
-        NSThread::sleepForTimeInterval(BVView::kTapWaitSeconds);
+        BVGestureCommands::performWrapperGesture(queryable, [&](BVGestureAutomation* g) { g->tapAtPoint(point, count, down, up); }, failure);
         break;
     }
     default:

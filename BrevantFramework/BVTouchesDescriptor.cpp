@@ -6,7 +6,6 @@
 #include "ClassBuilder.h"
 #include "NSError.h"
 #include "NSThread.h"
-#include "UIView+TactoAdditions.h"
 
 OBJC_IMPLEMENT_CLASS(BVTouchesDescriptor)
 
@@ -51,8 +50,8 @@ bool BVTouchesDescriptor::performOperationOnQueryable(BVQuery* queryable, nlohma
 {
     Ref<NSArray> infos = m_touchEventInfos;
     std::string failure;
-    auto replay = [&](UIView* view, std::string* reason) { return TactoAdditions::playTouchEvents(view, infos.get(), reason); };
-    if (!BVGestureCommands::performEngineGesture(queryable, replay, failure)) {
+    auto replay = [&](BVGestureAutomation* g) { g->playTouchEvents(infos.get()); };
+    if (!BVGestureCommands::performWrapperGesture(queryable, replay, failure)) {
         outResult = buildFailureResultWithReason(failure);
         return false;
     }

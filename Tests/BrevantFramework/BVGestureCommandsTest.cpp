@@ -92,6 +92,19 @@ public:
 };
 OBJC_IMPLEMENT_CLASS(GestureCommandAction)
 
+// A wrapper family with gestures of its own: the commands must go through it.
+class GestureCommandFamilyWrapper : public BVView {
+    OBJC_CLASS(GestureCommandFamilyWrapper, BVView)
+public:
+    void tapAtPoint(CGPoint point) override { calls.push_back("tapAtPoint " + NSStringFromCGPoint(point)); }
+    void dragFromPointToPoint(CGPoint from, CGPoint to, unsigned long steps) override
+    {
+        calls.push_back("drag " + NSStringFromCGPoint(from) + " " + NSStringFromCGPoint(to) + " " + std::to_string(steps));
+    }
+    static inline std::vector<std::string> calls;
+};
+OBJC_IMPLEMENT_CLASS(GestureCommandFamilyWrapper)
+
 namespace {
 
 Class* gestureWrapperType(Class*)
@@ -575,6 +588,25 @@ TEST_F(BVGestureCommandsTest, PipelineAndDispatcherFailures)
     };
     BVQuery::setWrapperSource(plain);
     EXPECT_EQ(reasonOf(run("ios.rotate", onTarget({ { "angleInDegrees", 45 } }))), "Found view is not of the correct protocol.");
+    EXPECT_TRUE(events().empty());
+}
+
+TEST_F(BVGestureCommandsTest, AFamilysOwnGesturesAreUsed)
+{
+    BVQueryWrapperSource family = BVQuery::wrapperSource();
+    family.viewWrapperTypeForType = [](Class*) { return GestureCommandFamilyWrapper::staticClass(); };
+    family.viewWithUIViewType = [](Class* viewClass, BVQuery* parent) -> Ref<BVQuery> {
+        if (!viewClass || !viewClass->isSubclassOfClass(UIView::staticClass()))
+            return nullptr;
+        auto step = make<GestureCommandFamilyWrapper>();
+        step->initWithParentQuery(parent);
+        return step;
+    };
+    BVQuery::setWrapperSource(family);
+    GestureCommandFamilyWrapper::calls.clear();
+    EXPECT_EQ(codeOf(run("ios.tap", onTarget({ { "tapType", 1 }, { "point", { { "x", 3 }, { "y", 4 } } } }))), 100);
+    EXPECT_EQ(codeOf(run("ios.drag", onTarget({ { "fromPoint", { { "x", 1 }, { "y", 2 } } }, { "toPoint", { { "x", 5 }, { "y", 6 } } } }))), 100);
+    EXPECT_EQ(GestureCommandFamilyWrapper::calls, (std::vector<std::string> { "tapAtPoint {3, 4}", "drag {1, 2} {5, 6} 3" }));
     EXPECT_TRUE(events().empty());
 }
 
