@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -213,23 +215,29 @@ TEST_F(BVHighlightScreenshotCommandsTest, NoElementFailsAndRemovesTheOutline)
 TEST_F(BVHighlightScreenshotCommandsTest, QueryWaitsOffTheMainThread)
 {
     // Nothing found: the whole time-out passes, while the main queue runs.
-    std::atomic<bool> mainRan { false };
+    // Shared with the delayed blocks, which may outlive a failing test.
+    auto mainRan = std::make_shared<std::atomic<bool>>(false);
     std::atomic<bool> ranBeforeReply { false };
-    dispatch_after(dispatch_time(DISPATCH_TIME_NOW, int64_t(NSEC_PER_SEC / 2)), dispatch_get_main_queue(), [&] { mainRan = true; });
+    dispatch_after(dispatch_time(DISPATCH_TIME_NOW, int64_t(NSEC_PER_SEC / 2)), dispatch_get_main_queue(), [mainRan] { *mainRan = true; });
     double before = clock.now();
-    EXPECT_EQ(run("ctrl.highlightElement", { { "query", kTargetQuery }, { "queryTimeout", 1500 } }, [&] { ranBeforeReply = mainRan.load(); }),
+    EXPECT_EQ(run("ctrl.highlightElement", { { "query", kTargetQuery }, { "queryTimeout", 1500 } }, [&] { ranBeforeReply = mainRan->load(); }),
         kNotFound);
     EXPECT_GE(clock.now() - before, 1.5);
     EXPECT_TRUE(ranBeforeReply);
 
     // An element that the main thread adds during the wait is found then.
-    Ref<HighlightTarget> late;
+    auto late = std::make_shared<Ref<HighlightTarget>>();
     dispatch_after(dispatch_time(DISPATCH_TIME_NOW, int64_t(NSEC_PER_SEC)), dispatch_get_main_queue(),
-        [&] { late = addTarget(CGRectMake(60, 70, 30, 30)); });
+        [screen = window, late] {
+            *late = make<HighlightTarget>(CGRectMake(60, 70, 30, 30));
+            screen->addSubview(late->get());
+        });
     before = clock.now();
     EXPECT_EQ(run("ctrl.highlightElement", { { "query", kTargetQuery } }), kSuccess);
     EXPECT_LT(clock.now() - before, 6.0);
-    ASSERT_TRUE(late);
+    if (*late)
+        added.push_back(*late);
+    ASSERT_TRUE(*late);
     ASSERT_TRUE(outlineShown());
     EXPECT_TRUE(CGRectEqualToRect(annotation->shapeLayer()->path()->pathBoundingBox(), CGRectMake(60, 70, 30, 30)));
 }
