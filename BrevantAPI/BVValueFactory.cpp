@@ -21,12 +21,12 @@ constexpr std::array<std::string_view, 3> kNeverRead = {
 
 // A declared property is read through its getter, so "hidden" reads as
 // isHidden does: the query builder and the property clause agree on it.
-bool hasReadableGetter(NSObject* object, const std::string& name)
+bool hasReadableGetter(const Class* cls, const std::string& name)
 {
-    if (SEL getter = sel_lookupName(name); getter && object->respondsToSelector(getter))
+    if (SEL getter = sel_lookupName(name); getter && cls->instanceMethod(getter))
         return true;
-    const objc::Property* declared = object->isa()->property(name);
-    return declared && declared->getter && object->respondsToSelector(declared->getter);
+    const objc::Property* declared = cls->property(name);
+    return declared && declared->getter && cls->instanceMethod(declared->getter);
 }
 
 }
@@ -85,16 +85,28 @@ Ref<BVValue> BVValueFactory::valueForObject(NSObject* object) const
     return value;
 }
 
-bool BVValueFactory::valueOfProperty(BVProperty* property, NSObject* object, Ref<BVValue>* outValue) const
+bool BVValueFactory::isReadableProperty(BVProperty* property, const Class* cls)
 {
-    if (!property || !object)
+    if (!property || !cls)
         return false;
     const std::string& name = property->name();
     for (std::string_view never : kNeverRead) {
         if (name == never)
             return false;
     }
-    if (!hasReadableGetter(object, name))
+    return hasReadableGetter(cls, name);
+}
+
+bool BVValueFactory::valueOfProperty(BVProperty* property, NSObject* object, Ref<BVValue>* outValue) const
+{
+    if (!object || !isReadableProperty(property, object->isa()))
+        return false;
+    return valueOfReadableProperty(property, object, outValue);
+}
+
+bool BVValueFactory::valueOfReadableProperty(BVProperty* property, NSObject* object, Ref<BVValue>* outValue) const
+{
+    if (!property || !object)
         return false;
     auto groups = snapshot();
     bool claimed = false;

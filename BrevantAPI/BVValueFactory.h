@@ -36,6 +36,13 @@ public:
     // getter the object answers is read; a read that raises answers false.
     bool valueOfProperty(BVProperty* property, NSObject* object, Ref<BVValue>* outValue) const;
     Ref<BVValue> valueOfProperty(BVProperty* property, NSObject* object) const;
+    // Whether valueOfProperty reads the property from instances of `cls` at
+    // all. It depends on the class only, so a walk over many views of one
+    // class can ask once and then use valueOfReadableProperty.
+    static bool isReadableProperty(BVProperty* property, const Class* cls);
+    // valueOfProperty for a property isReadableProperty accepted for the
+    // object's class.
+    bool valueOfReadableProperty(BVProperty* property, NSObject* object, Ref<BVValue>* outValue) const;
 
     static void describe(objc::ClassBuilder<BVValueFactory>& builder);
 

@@ -133,7 +133,7 @@ public:
             // A read that throws leaves the property out; nothing escapes.
             try {
                 Ref<BVValue> value;
-                if (!m_factory->valueOfProperty(descriptor->get(), view, &value) || !value)
+                if (!m_factory->valueOfReadableProperty(descriptor->get(), view, &value) || !value)
                     continue;
                 nlohmann::json json = value->jsonValue();
                 nullNonFinite(json);
@@ -146,11 +146,15 @@ public:
     }
 
 private:
+    // Only the descriptors the factory reads from this class at all.
     const std::vector<Ref<BVProperty>>& descriptors(const Class* type)
     {
         auto found = m_descriptors.find(type);
-        if (found == m_descriptors.end())
-            found = m_descriptors.emplace(type, descriptorsOf(type)).first;
+        if (found == m_descriptors.end()) {
+            std::vector<Ref<BVProperty>> readable = descriptorsOf(type);
+            std::erase_if(readable, [&](const Ref<BVProperty>& descriptor) { return !BVValueFactory::isReadableProperty(descriptor.get(), type); });
+            found = m_descriptors.emplace(type, std::move(readable)).first;
+        }
         return found->second;
     }
     const std::string& chain(const Class* type)

@@ -259,3 +259,35 @@ TEST(BVValueFactory, TagClaimsEvenAnEmptyRead)
     // Without a matching tag an empty read is claimed by no class.
     EXPECT_FALSE(builtInValueFactory()->valueOfProperty(BVProperty::propertyWithName("nothing", std::string_view("@")).get(), subject.get()));
 }
+
+TEST(BVValueFactory, ReadabilityAnsweredForTheClassAgreesWithTheObject)
+{
+    auto subject = make<BVValueTestSubject>();
+    struct Case {
+        const char* name;
+        bool readable;
+    };
+    for (const Case& c : {
+             Case { "tag", true },
+             Case { "enabled", true }, // through its declared getter isEnabled
+             Case { "isEnabled", true },
+             Case { "explode", true }, // readable; the read itself fails
+             Case { "typingAttributes", false },
+             Case { "noSuchGetter", false },
+             Case { "text.length", false },
+         }) {
+        auto property = BVProperty::propertyWithName(c.name, subject->isa());
+        EXPECT_EQ(BVValueFactory::isReadableProperty(property.get(), subject->isa()), c.readable) << c.name;
+        if (!c.readable)
+            continue;
+        Ref<BVValue> direct;
+        Ref<BVValue> readable;
+        bool claimed = builtInValueFactory()->valueOfProperty(property.get(), subject.get(), &direct);
+        EXPECT_EQ(builtInValueFactory()->valueOfReadableProperty(property.get(), subject.get(), &readable), claimed) << c.name;
+        if (claimed) {
+            EXPECT_EQ(readable->jsonValue(), direct->jsonValue()) << c.name;
+        }
+    }
+    EXPECT_FALSE(BVValueFactory::isReadableProperty(nullptr, subject->isa()));
+    EXPECT_FALSE(BVValueFactory::isReadableProperty(BVProperty::propertyWithName("tag", subject->isa()).get(), nullptr));
+}
