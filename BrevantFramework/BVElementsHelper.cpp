@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <map>
 #include <string_view>
 #include <unordered_map>
 
@@ -92,19 +93,42 @@ std::vector<Ref<BVProperty>> descriptorsOf(const Class* type)
     return descriptors;
 }
 
-// One walk: descriptor lists and type chains are worked out once per class
+// The readable descriptors of one class grouped by name. The last
+// descriptor of a name that yields a value sets the member, so each name
+// lists its descriptors from the last one back, and earlier ones are read
+// only when the later ones yield nothing. Names are in the order of JSON
+// object keys, so members are appended at the end.
+struct ClassLayout {
+    struct Name {
+        std::string name;
+        std::vector<BVProperty*> descriptors;
+    };
+    std::vector<Ref<BVProperty>> owned;
+    std::vector<Name> names;
+};
+
+ClassLayout layoutOf(const Class* type)
+{
+    ClassLayout layout;
+    layout.owned = descriptorsOf(type);
+    std::erase_if(layout.owned, [&](const Ref<BVProperty>& descriptor) { return !BVValueFactory::isReadableProperty(descriptor.get(), type); });
+    std::map<std::string_view, std::vector<BVProperty*>, nlohmann::json::object_comparator_t> byName;
+    for (auto descriptor = layout.owned.rbegin(); descriptor != layout.owned.rend(); ++descriptor)
+        byName[(*descriptor)->name()].push_back(descriptor->get());
+    layout.names.reserve(byName.size());
+    for (auto& [name, descriptors] : byName)
+        layout.names.push_back({ std::string(name), std::move(descriptors) });
+    return layout;
+}
+
+// One walk: class layouts and type chains are worked out once per class
 // and forgotten when the walk ends.
 class ElementWalk {
 public:
     nlohmann::json element(UIView* view, Paths* paths)
     {
         const Class* type = view->isa();
-        nlohmann::json object = nlohmann::json::object();
-        object["properties"] = properties(view);
-        object["platformKey"] = "ios";
-        object["identifier"] = BVElementsHelper::getIdentifierForElement(view);
-        object["type"] = type->name();
-        object["typeChain"] = chain(type);
+        nlohmann::json properties = this->properties(view);
         if (paths)
             addResponderChain(view, paths);
         nlohmann::json children = nlohmann::json::array();
@@ -114,47 +138,47 @@ public:
             if (BVExtend::isRecordable(subview.get()))
                 children.push_back(element(subview.get(), paths));
         }
-        object["children"] = std::move(children);
+        // Appended in key order, each at the end of the object.
+        nlohmann::json object = nlohmann::json::object();
+        auto& members = object.get_ref<nlohmann::json::object_t&>();
+        members.emplace_hint(members.end(), "children", std::move(children));
+        members.emplace_hint(members.end(), "identifier", BVElementsHelper::getIdentifierForElement(view));
+        members.emplace_hint(members.end(), "platformKey", "ios");
+        members.emplace_hint(members.end(), "properties", std::move(properties));
+        members.emplace_hint(members.end(), "type", type->name());
+        members.emplace_hint(members.end(), "typeChain", chain(type));
         return object;
     }
 
     nlohmann::json properties(UIView* view)
     {
         nlohmann::json result = nlohmann::json::object();
-        const std::vector<Ref<BVProperty>>& list = descriptors(view->isa());
-        // The last descriptor of a name that yields a value sets the member.
-        // Walked from the back, that is the first one found, and earlier
-        // descriptors of a name already set need not be read at all (about a
-        // third of a plain view's reads).
-        for (auto descriptor = list.rbegin(); descriptor != list.rend(); ++descriptor) {
-            const std::string& name = (*descriptor)->name();
-            if (result.contains(name))
-                continue;
-            // A read that throws leaves the property out; nothing escapes.
-            try {
-                Ref<BVValue> value;
-                if (!m_factory->valueOfReadableProperty(descriptor->get(), view, &value) || !value)
-                    continue;
-                nlohmann::json json = value->jsonValue();
-                nullNonFinite(json);
-                result[name] = std::move(json);
-            } catch (const std::exception&) {
-            } catch (...) {
+        auto& members = result.get_ref<nlohmann::json::object_t&>();
+        for (const ClassLayout::Name& entry : layout(view->isa()).names) {
+            for (BVProperty* descriptor : entry.descriptors) {
+                // A read that throws leaves the property out; nothing escapes.
+                try {
+                    Ref<BVValue> value;
+                    if (!m_factory->valueOfReadableProperty(descriptor, view, &value) || !value)
+                        continue;
+                    nlohmann::json json = value->jsonValue();
+                    nullNonFinite(json);
+                    members.emplace_hint(members.end(), entry.name, std::move(json));
+                    break;
+                } catch (const std::exception&) {
+                } catch (...) {
+                }
             }
         }
         return result;
     }
 
 private:
-    // Only the descriptors the factory reads from this class at all.
-    const std::vector<Ref<BVProperty>>& descriptors(const Class* type)
+    const ClassLayout& layout(const Class* type)
     {
-        auto found = m_descriptors.find(type);
-        if (found == m_descriptors.end()) {
-            std::vector<Ref<BVProperty>> readable = descriptorsOf(type);
-            std::erase_if(readable, [&](const Ref<BVProperty>& descriptor) { return !BVValueFactory::isReadableProperty(descriptor.get(), type); });
-            found = m_descriptors.emplace(type, std::move(readable)).first;
-        }
+        auto found = m_layouts.find(type);
+        if (found == m_layouts.end())
+            found = m_layouts.emplace(type, layoutOf(type)).first;
         return found->second;
     }
     const std::string& chain(const Class* type)
@@ -166,7 +190,7 @@ private:
     }
 
     BVValueFactory* m_factory { BVValueFactory::factory() };
-    std::unordered_map<const Class*, std::vector<Ref<BVProperty>>> m_descriptors;
+    std::unordered_map<const Class*, ClassLayout> m_layouts;
     std::unordered_map<const Class*, std::string> m_chains;
 };
 
