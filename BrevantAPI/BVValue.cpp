@@ -258,13 +258,15 @@ PropertyReadScope::~PropertyReadScope()
     t_currentRead = m_previous;
 }
 
-Ref<NSObject> readProperty(NSObject* property, NSObject* object)
+NSObject* readProperty(NSObject* property, NSObject* object, Ref<NSObject>& holder)
 {
     if (!object)
         return nullptr;
     PropertyReadScope* scope = t_currentRead;
-    if (!scope || scope->m_property != property || scope->m_object != object)
-        return object->valueForKey(propertyName(property));
+    if (!scope || scope->m_property != property || scope->m_object != object) {
+        holder = object->valueForKey(propertyName(property));
+        return holder.get();
+    }
     if (!scope->m_done) {
         try {
             scope->m_value = object->valueForKey(propertyName(property));
@@ -275,7 +277,7 @@ Ref<NSObject> readProperty(NSObject* property, NSObject* object)
     }
     if (scope->m_failure)
         std::rethrow_exception(scope->m_failure);
-    return scope->m_value;
+    return scope->m_value.get();
 }
 
 }

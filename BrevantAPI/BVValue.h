@@ -223,7 +223,7 @@ public:
     PropertyReadScope& operator=(const PropertyReadScope&) = delete;
 
 private:
-    friend Ref<NSObject> readProperty(NSObject* property, NSObject* object);
+    friend NSObject* readProperty(NSObject* property, NSObject* object, Ref<NSObject>& holder);
     NSObject* m_property;
     NSObject* m_object;
     bool m_done { false };
@@ -232,8 +232,9 @@ private:
     PropertyReadScope* m_previous;
 };
 
-// Key-value read of the property; may raise like valueForKey.
-Ref<NSObject> readProperty(NSObject* property, NSObject* object);
+// Key-value read of the property; may raise like valueForKey. A shared read
+// stays held by its scope, any other is held by `holder`.
+NSObject* readProperty(NSObject* property, NSObject* object, Ref<NSObject>& holder);
 }
 
 template<typename V>
@@ -241,17 +242,18 @@ bool BVValueClassMethods<V>::tryWrapValueOfProperty(Class* cls, NSObject* proper
 {
     if (!property)
         return false;
-    Ref<NSObject> read = BVValueDetail::readProperty(property, object);
+    Ref<NSObject> holder;
+    NSObject* read = BVValueDetail::readProperty(property, object, holder);
     if (V::claimsType(BVValueDetail::propertyType(property))) {
         if (out) {
-            if constexpr (requires { V::propertyObject(read.get()); })
-                *out = BVValue::makeValue(cls, V::propertyObject(read.get()).get());
+            if constexpr (requires { V::propertyObject(read); })
+                *out = BVValue::makeValue(cls, V::propertyObject(read).get());
             else
-                *out = BVValue::makeValue(cls, read.get());
+                *out = BVValue::makeValue(cls, read);
         }
         return true;
     }
-    return tryWrapObject(cls, read.get(), out);
+    return tryWrapObject(cls, read, out);
 }
 
 template<typename V>
