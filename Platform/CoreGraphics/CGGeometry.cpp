@@ -1,6 +1,8 @@
 #include "CGGeometry.h"
 
 #include <charconv>
+#include <initializer_list>
+#include <string>
 
 #include <algorithm>
 #include <cmath>
@@ -236,38 +238,65 @@ CGRect UIEdgeInsetsInsetRect(CGRect rect, UIEdgeInsets insets)
 namespace {
 
 // The text of "%.17g", without a trip through printf.
-std::string number(CGFloat value)
+void appendNumber(std::string& out, CGFloat value)
 {
     char buffer[32];
     auto [end, error] = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::general, 17);
     if (error != std::errc())
-        return objc::format("%.*g", 17, value);
-    return std::string(buffer, end);
+        out += objc::format("%.*g", 17, value);
+    else
+        out.append(buffer, end);
+}
+
+// Numbers joined by ", " between the brackets, built in one string.
+std::string numberList(char open, std::initializer_list<CGFloat> values, char close)
+{
+    std::string text;
+    text.reserve(2 + values.size() * 26);
+    text += open;
+    for (CGFloat value : values) {
+        if (text.size() > 1)
+            text += ", ";
+        appendNumber(text, value);
+    }
+    text += close;
+    return text;
 }
 
 }
 
 std::string NSStringFromCGPoint(CGPoint p)
 {
-    return "{" + number(p.x) + ", " + number(p.y) + "}";
+    return numberList('{', { p.x, p.y }, '}');
 }
 
 std::string NSStringFromCGSize(CGSize s)
 {
-    return "{" + number(s.width) + ", " + number(s.height) + "}";
+    return numberList('{', { s.width, s.height }, '}');
 }
 
 std::string NSStringFromCGRect(CGRect r)
 {
-    return "{" + NSStringFromCGPoint(r.origin) + ", " + NSStringFromCGSize(r.size) + "}";
+    std::string text;
+    text.reserve(10 + 4 * 26);
+    text += "{{";
+    appendNumber(text, r.origin.x);
+    text += ", ";
+    appendNumber(text, r.origin.y);
+    text += "}, {";
+    appendNumber(text, r.size.width);
+    text += ", ";
+    appendNumber(text, r.size.height);
+    text += "}}";
+    return text;
 }
 
 std::string NSStringFromCGAffineTransform(CGAffineTransform t)
 {
-    return "[" + number(t.a) + ", " + number(t.b) + ", " + number(t.c) + ", " + number(t.d) + ", " + number(t.tx) + ", " + number(t.ty) + "]";
+    return numberList('[', { t.a, t.b, t.c, t.d, t.tx, t.ty }, ']');
 }
 
 std::string NSStringFromUIEdgeInsets(UIEdgeInsets i)
 {
-    return "{" + number(i.top) + ", " + number(i.left) + ", " + number(i.bottom) + ", " + number(i.right) + "}";
+    return numberList('{', { i.top, i.left, i.bottom, i.right }, '}');
 }

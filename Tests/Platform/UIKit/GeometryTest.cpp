@@ -12,6 +12,8 @@ TEST(Geometry, TextFormsAsOnThePlatform)
     EXPECT_EQ(NSStringFromCGRect(CGRectMake(0, 20, 320, 44)), "{{0, 20}, {320, 44}}");
     EXPECT_EQ(NSStringFromUIEdgeInsets(UIEdgeInsetsMake(1, 2, 3, 4)), "{1, 2, 3, 4}");
     EXPECT_EQ(NSStringFromCGPoint(CGPointMake(0.1, 1.0 / 3)), "{0.10000000000000001, 0.33333333333333331}");
+    EXPECT_EQ(NSStringFromCGAffineTransform(CGAffineTransformMake(1, 0, 0, -1, 2.5, 10)), "[1, 0, 0, -1, 2.5, 10]");
+    EXPECT_EQ(NSStringFromCGRect(CGRectMake(-0.5, 1e300, INFINITY, NAN)), "{{-0.5, 1.0000000000000001e+300}, {inf, nan}}");
 }
 
 TEST(Geometry, RectangleRelations)
