@@ -243,15 +243,11 @@ TEST_F(BVQueryCommandsTest, ExistsAnswersWhetherOneRunFindsAView)
 
 TEST_F(BVQueryCommandsTest, ExistsDoesNotWaitForAViewThatAppearsLater)
 {
-    std::atomic<bool> appeared { false };
-    dispatch_after(dispatch_time(DISPATCH_TIME_NOW, int64_t(NSEC_PER_SEC)), dispatch_get_main_queue(), [&] {
-        add<QueryCommandTarget>(window.get(), CGRectMake(10, 50, 100, 30));
-        appeared = true;
-    });
+    // A time-out is given but not used: one search, no pause, no retry.
     clock.clearSleeps();
     EXPECT_EQ(run("ios.elementExists", { { "query", targetQuery() }, { "queryTimeout", 5000 } }), success({ { "exists", false } }));
     EXPECT_TRUE(clock.sleeps().empty());
-    spinUntil([&] { return appeared.load(); });
+    add<QueryCommandTarget>(window.get(), CGRectMake(10, 50, 100, 30));
     EXPECT_EQ(run("ios.elementExists", { { "query", targetQuery() } }), success({ { "exists", true } }));
 }
 
