@@ -49,6 +49,34 @@ public:
     static void describe(objc::ClassBuilder<BVQueryTestFancyButton>&) { }
 };
 
+// Found views of any UIView class become fresh `Wrapper` steps (BVView for
+// gestures, BVQuery for plain steps, or a test family), the rest of the
+// current source kept. Fixtures put the previous source back themselves.
+template<typename Wrapper>
+Class* wrapperTypeFor(Class*)
+{
+    return Wrapper::staticClass();
+}
+
+template<typename Wrapper>
+Ref<BVQuery> wrapperStepFor(Class* viewClass, BVQuery* parent)
+{
+    if (!viewClass || !viewClass->isSubclassOfClass(UIView::staticClass()))
+        return nullptr;
+    auto step = make<Wrapper>();
+    step->initWithParentQuery(parent);
+    return step;
+}
+
+template<typename Wrapper>
+void wrapFoundViewsIn()
+{
+    BVQueryWrapperSource source = BVQuery::wrapperSource();
+    source.viewWrapperTypeForType = &wrapperTypeFor<Wrapper>;
+    source.viewWithUIViewType = &wrapperStepFor<Wrapper>;
+    BVQuery::setWrapperSource(source);
+}
+
 inline void installBuiltInValueTypes()
 {
     static std::once_flag once;

@@ -1,4 +1,4 @@
-#include "BVHierarchyTestSupport.h"
+#include "BVGestureTestSupport.h"
 
 #include "BVTouchesEventInfo.h"
 #include "ClassBuilder.h"
@@ -20,57 +20,6 @@ using namespace bv_test;
 using TactoAdditions::TactoPath;
 
 namespace {
-
-struct SentTouch {
-    UITouch* touch;
-    UITouchPhase phase;
-    CGPoint location;
-};
-
-struct SentEvent {
-    double time;
-    std::vector<SentTouch> touches;
-    bool hasGSRecord;
-    bool hasHIDRecord;
-};
-
-// Remembers every touches event it dispatches, with the clock time.
-class BVTestRecordingWindow : public UIWindow {
-    OBJC_CLASS(BVTestRecordingWindow, UIWindow)
-public:
-    using UIWindow::UIWindow;
-    void sendEventImpl(UIEvent* event) override
-    {
-        SentEvent sent { Clock::current().now(), {}, event->gsEvent() != nullptr, event->hidEvent() != nullptr };
-        for (const Ref<UITouch>& touch : event->touchList())
-            sent.touches.push_back({ touch.get(), touch->phase(), touch->locationInWindow() });
-        events.push_back(sent);
-        UIWindow::sendEventImpl(event);
-    }
-    std::vector<SentEvent> events;
-};
-OBJC_IMPLEMENT_CLASS(BVTestRecordingWindow)
-
-// Counts the actions sent to it.
-class BVTestActionTarget : public NSObject {
-    OBJC_CLASS(BVTestActionTarget, NSObject)
-public:
-    void fired(NSObject* sender)
-    {
-        ++count;
-        if (auto* recognizer = objc_cast<UIGestureRecognizer>(sender))
-            states.push_back(recognizer->state());
-        if (auto* pinch = objc_cast<UIPinchGestureRecognizer>(sender))
-            lastValue = pinch->scale();
-        if (auto* rotation = objc_cast<UIRotationGestureRecognizer>(sender))
-            lastValue = rotation->rotation();
-    }
-    int count { 0 };
-    double lastValue { 0 };
-    std::vector<UIGestureRecognizerState> states;
-    static void describe(objc::ClassBuilder<BVTestActionTarget>& b) { b.method<&BVTestActionTarget::fired>("fired:"); }
-};
-OBJC_IMPLEMENT_CLASS(BVTestActionTarget)
 
 class BVTestResponderView : public UIView {
     OBJC_CLASS(BVTestResponderView, UIView)

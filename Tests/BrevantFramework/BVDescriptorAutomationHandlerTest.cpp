@@ -1,4 +1,4 @@
-#include "../BrevantAPI/BVHierarchyTestSupport.h"
+#include "../BrevantAPI/BVQueryTestSupport.h"
 
 #include "BVAnnotation.h"
 #include "BVDescriptorAutomationHandler.h"
@@ -47,20 +47,6 @@ OBJC_IMPLEMENT_CLASS(PipelineTestHandler)
 
 namespace {
 
-Class* anyViewWrapperType(Class*)
-{
-    return BVView::staticClass();
-}
-
-Ref<BVQuery> anyViewStep(Class* viewClass, BVQuery* parent)
-{
-    if (!viewClass || !viewClass->isSubclassOfClass(UIView::staticClass()))
-        return nullptr;
-    auto step = make<BVView>();
-    step->initWithParentQuery(parent);
-    return step;
-}
-
 class BVDescriptorAutomationHandlerTest : public uikit_test::UIKitTest {
 protected:
     void SetUp() override
@@ -78,23 +64,9 @@ protected:
     }
 
     // Found views wrapped by BVView, which takes gestures.
-    void wrapInGestureWrappers()
-    {
-        BVQueryWrapperSource source = m_previousSource;
-        source.viewWrapperTypeForType = &anyViewWrapperType;
-        source.viewWithUIViewType = &anyViewStep;
-        BVQuery::setWrapperSource(source);
-    }
+    void wrapInGestureWrappers() { bv_query_test::wrapFoundViewsIn<BVView>(); }
     // Found views wrapped by plain steps, which take no gestures.
-    void wrapInPlainSteps()
-    {
-        BVQueryWrapperSource source = m_previousSource;
-        source.viewWrapperTypeForType = [](Class*) { return BVQuery::staticClass(); };
-        source.viewWithUIViewType = [](Class* viewClass, BVQuery* parent) -> Ref<BVQuery> {
-            return viewClass && viewClass->isSubclassOfClass(UIView::staticClass()) ? BVQuery::queryWithParentQuery(parent) : nullptr;
-        };
-        BVQuery::setWrapperSource(source);
-    }
+    void wrapInPlainSteps() { bv_query_test::wrapFoundViewsIn<BVQuery>(); }
     Ref<PipelineTestHandler> handlerFor(const nlohmann::json& params)
     {
         auto handler = make<PipelineTestHandler>();

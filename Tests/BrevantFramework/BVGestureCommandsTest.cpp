@@ -1,4 +1,5 @@
-#include "../BrevantAPI/BVHierarchyTestSupport.h"
+#include "../BrevantAPI/BVGestureTestSupport.h"
+#include "../BrevantAPI/BVQueryTestSupport.h"
 
 #include "BVAutomation.h"
 #include "BVDragDescriptor.h"
@@ -44,53 +45,6 @@ public:
 };
 OBJC_IMPLEMENT_CLASS(GestureCommandTargetControl)
 
-// Remembers every touches event it dispatches, with the clock time.
-class GestureCommandWindow : public UIWindow {
-    OBJC_CLASS(GestureCommandWindow, UIWindow)
-public:
-    using UIWindow::UIWindow;
-    struct Sent {
-        double time;
-        std::vector<UITouchPhase> phases;
-        std::vector<CGPoint> locations;
-    };
-    void sendEventImpl(UIEvent* event) override
-    {
-        Sent sent { Clock::current().now(), {}, {} };
-        for (const Ref<UITouch>& touch : event->touchList()) {
-            sent.phases.push_back(touch->phase());
-            sent.locations.push_back(touch->locationInWindow());
-        }
-        events.push_back(sent);
-        UIWindow::sendEventImpl(event);
-    }
-    std::vector<Sent> events;
-};
-OBJC_IMPLEMENT_CLASS(GestureCommandWindow)
-
-// Counts the actions sent to it and keeps the recognizers' last readings.
-class GestureCommandAction : public NSObject {
-    OBJC_CLASS(GestureCommandAction, NSObject)
-public:
-    void fired(NSObject* sender)
-    {
-        ++count;
-        if (auto* recognizer = objc_cast<UIGestureRecognizer>(sender))
-            states.push_back(recognizer->state());
-        if (auto* pinch = objc_cast<UIPinchGestureRecognizer>(sender))
-            lastValue = pinch->scale();
-        if (auto* rotation = objc_cast<UIRotationGestureRecognizer>(sender))
-            lastValue = rotation->rotation();
-        if (auto* pan = objc_cast<UIPanGestureRecognizer>(sender))
-            lastTranslation = pan->translationInView(pan->view());
-    }
-    int count { 0 };
-    double lastValue { 0 };
-    CGPoint lastTranslation {};
-    std::vector<UIGestureRecognizerState> states;
-    static void describe(objc::ClassBuilder<GestureCommandAction>& b) { b.method<&GestureCommandAction::fired>("fired:"); }
-};
-OBJC_IMPLEMENT_CLASS(GestureCommandAction)
 
 // A wrapper family with gestures of its own: the commands must go through it.
 class GestureCommandFamilyWrapper : public BVView {
@@ -106,20 +60,6 @@ public:
 OBJC_IMPLEMENT_CLASS(GestureCommandFamilyWrapper)
 
 namespace {
-
-Class* gestureWrapperType(Class*)
-{
-    return BVView::staticClass();
-}
-
-Ref<BVQuery> gestureWrapperStep(Class* viewClass, BVQuery* parent)
-{
-    if (!viewClass || !viewClass->isSubclassOfClass(UIView::staticClass()))
-        return nullptr;
-    auto step = make<BVView>();
-    step->initWithParentQuery(parent);
-    return step;
-}
 
 const json kTargetQuery = json::array({ { { "class", "GestureCommandTargetView" } } });
 const json kControlQuery = json::array({ { { "class", "GestureCommandTargetControl" } } });
@@ -170,17 +110,14 @@ protected:
     {
         UIKitTest::SetUp();
         m_previousSource = BVQuery::wrapperSource();
-        BVQueryWrapperSource source = m_previousSource;
-        source.viewWrapperTypeForType = &gestureWrapperType;
-        source.viewWithUIViewType = &gestureWrapperStep;
-        BVQuery::setWrapperSource(source);
+        bv_query_test::wrapFoundViewsIn<BVView>();
 
         automation->addAutomationHandlerMappings({ { "ios.tap", BVTapDescriptor::staticClass() }, { "ios.pinch", BVPinchDescriptor::staticClass() },
                                                      { "ios.swipe", BVSwipeDescriptor::staticClass() }, { "ios.drag", BVDragDescriptor::staticClass() },
                                                      { "ios.rotate", BVRotateDescriptor::staticClass() }, { "ios.touches", BVTouchesDescriptor::staticClass() } },
             1000);
 
-        screen = make<GestureCommandWindow>(CGRectMake(0, 0, 320, 568));
+        screen = make<bv_test::BVTestRecordingWindow>(CGRectMake(0, 0, 320, 568));
         screen->makeKeyAndVisible();
         target = make<GestureCommandTargetView>(kTargetFrame);
         screen->addSubview(target.get());
@@ -214,19 +151,19 @@ protected:
         return params;
     }
 
-    std::vector<GestureCommandWindow::Sent>& events() { return screen->events; }
+    std::vector<bv_test::SentEvent>& events() { return screen->events; }
     std::vector<CGPoint> fingerPath(size_t finger)
     {
         std::vector<CGPoint> path;
         for (auto& event : events())
-            path.push_back(event.locations.at(finger));
+            path.push_back(event.touches.at(finger).location);
         return path;
     }
 
     Ref<BVAutomation> automation = make<BVAutomation>();
-    Ref<GestureCommandWindow> screen;
+    Ref<bv_test::BVTestRecordingWindow> screen;
     Ref<GestureCommandTargetView> target;
-    Ref<GestureCommandAction> action = make<GestureCommandAction>();
+    Ref<bv_test::BVTestActionTarget> action = make<bv_test::BVTestActionTarget>();
     double start { 0 };
 
 private:
@@ -277,7 +214,7 @@ TEST_F(BVGestureCommandsTest, EveryTapTypeTapsItsPointAndWaits)
         EXPECT_EQ(codeOf(payload), 100) << c.name << ": " << payload.dump();
         EXPECT_EQ(events().size(), c.events) << c.name;
         if (!events().empty())
-            expectPoint(events().front().locations.at(0), inWindow(c.viewPoint), c.name);
+            expectPoint(events().front().touches.at(0).location, inWindow(c.viewPoint), c.name);
         EXPECT_EQ(clock.sleeps(), c.sleeps) << c.name;
     }
 }
@@ -291,7 +228,7 @@ TEST_F(BVGestureCommandsTest, MultiTapDelaysAreWholeMilliseconds)
     const double expected[] = { 0, 0.150, 0.150, 0.300 };
     for (size_t i = 0; i < 4; ++i)
         EXPECT_NEAR(events()[i].time - start, expected[i], 1e-6) << "event " << i;
-    EXPECT_EQ(events()[1].phases.at(0), UITouchPhaseEnded);
+    EXPECT_EQ(events()[1].touches.at(0).phase, UITouchPhaseEnded);
 }
 
 TEST_F(BVGestureCommandsTest, TapFiresAButtonsTouchUpInside)
@@ -473,7 +410,7 @@ TEST_F(BVGestureCommandsTest, PinchOutAndRotationFireTheirRecognizers)
     EXPECT_NEAR(action->lastValue, 2.0, 0.06);
     target->removeGestureRecognizer(pinch.get());
 
-    action = make<GestureCommandAction>();
+    action = make<bv_test::BVTestActionTarget>();
     auto rotation = make<UIRotationGestureRecognizer>(action.get(), "fired:"_sel);
     target->addGestureRecognizer(rotation.get());
     ASSERT_EQ(codeOf(run("ios.rotate", onTarget({ { "angleInDegrees", 60 } }))), 100);
@@ -505,7 +442,7 @@ TEST_F(BVGestureCommandsTest, RecordedTouchesReplayOnAControl)
     ASSERT_EQ(codeOf(payload), 100) << payload.dump();
     ASSERT_EQ(events().size(), 2u);
     EXPECT_NEAR(events()[1].time - events()[0].time, 0.2, 1e-6);
-    expectPoint(events()[1].locations.at(0), { 52, 61 }, "recorded window point");
+    expectPoint(events()[1].touches.at(0).location, { 52, 61 }, "recorded window point");
     EXPECT_EQ(action->count, 1);
     EXPECT_EQ(clock.sleeps(), (std::vector<double> { 1.0 }));
     control->removeFromSuperview();
@@ -581,28 +518,14 @@ TEST_F(BVGestureCommandsTest, PipelineAndDispatcherFailures)
     target->setHidden(false);
 
     // Found elements wrapped by plain steps adopt no gesture protocol.
-    BVQueryWrapperSource plain = BVQuery::wrapperSource();
-    plain.viewWrapperTypeForType = [](Class*) { return BVQuery::staticClass(); };
-    plain.viewWithUIViewType = [](Class* viewClass, BVQuery* parent) -> Ref<BVQuery> {
-        return viewClass && viewClass->isSubclassOfClass(UIView::staticClass()) ? BVQuery::queryWithParentQuery(parent) : nullptr;
-    };
-    BVQuery::setWrapperSource(plain);
+    bv_query_test::wrapFoundViewsIn<BVQuery>();
     EXPECT_EQ(reasonOf(run("ios.rotate", onTarget({ { "angleInDegrees", 45 } }))), "Found view is not of the correct protocol.");
     EXPECT_TRUE(events().empty());
 }
 
 TEST_F(BVGestureCommandsTest, AFamilysOwnGesturesAreUsed)
 {
-    BVQueryWrapperSource family = BVQuery::wrapperSource();
-    family.viewWrapperTypeForType = [](Class*) { return GestureCommandFamilyWrapper::staticClass(); };
-    family.viewWithUIViewType = [](Class* viewClass, BVQuery* parent) -> Ref<BVQuery> {
-        if (!viewClass || !viewClass->isSubclassOfClass(UIView::staticClass()))
-            return nullptr;
-        auto step = make<GestureCommandFamilyWrapper>();
-        step->initWithParentQuery(parent);
-        return step;
-    };
-    BVQuery::setWrapperSource(family);
+    bv_query_test::wrapFoundViewsIn<GestureCommandFamilyWrapper>();
     GestureCommandFamilyWrapper::calls.clear();
     EXPECT_EQ(codeOf(run("ios.tap", onTarget({ { "tapType", 1 }, { "point", { { "x", 3 }, { "y", 4 } } } }))), 100);
     EXPECT_EQ(codeOf(run("ios.drag", onTarget({ { "fromPoint", { { "x", 1 }, { "y", 2 } } }, { "toPoint", { { "x", 5 }, { "y", 6 } } } }))), 100);
@@ -750,7 +673,7 @@ TEST_F(BVGestureCommandsTest, FactoriesAndTheRecordedTouchesRoundTrip)
     json payload = run("ios.touches", *written);
     ASSERT_EQ(codeOf(payload), 100) << payload.dump();
     ASSERT_EQ(events().size(), 2u);
-    expectPoint(events()[1].locations.at(0), { 160, 250 }, "second event");
+    expectPoint(events()[1].touches.at(0).location, { 160, 250 }, "second event");
 
     Ref<NSObject> decoded = BVJSONCoder::objectOfType(BVTouchesDescriptor::staticClass(), &*written);
     auto* again = objc_cast<BVTouchesDescriptor>(decoded.get());

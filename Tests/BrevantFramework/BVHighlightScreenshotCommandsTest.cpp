@@ -1,4 +1,4 @@
-#include "../Platform/UIKit/UIKitTestSupport.h"
+#include "../BrevantAPI/BVQueryTestSupport.h"
 
 #include "BVAnnotation.h"
 #include "BVAutomation.h"
@@ -36,15 +36,6 @@ OBJC_IMPLEMENT_CLASS(HighlightTarget)
 
 namespace {
 
-Ref<BVQuery> anyViewStep(Class* viewClass, BVQuery* parent)
-{
-    if (!viewClass || !viewClass->isSubclassOfClass(UIView::staticClass()))
-        return nullptr;
-    auto step = make<BVView>();
-    step->initWithParentQuery(parent);
-    return step;
-}
-
 const json kTargetQuery = json::array({ { { "class", "HighlightTarget" } } });
 const json kSuccess = { { "result", { { "code", 100 }, { "reason", "success" } } } };
 const json kNotFound = { { "result", { { "code", 200 }, { "reason", "Unable to find specified element." } } } };
@@ -64,10 +55,7 @@ protected:
         UIKitTest::SetUp();
         BVQuery::loadExtensions();
         m_previousSource = BVQuery::wrapperSource();
-        BVQueryWrapperSource source = m_previousSource;
-        source.viewWrapperTypeForType = [](Class*) { return BVView::staticClass(); };
-        source.viewWithUIViewType = &anyViewStep;
-        BVQuery::setWrapperSource(source);
+        bv_query_test::wrapFoundViewsIn<BVView>();
         UIScreen::mainScreen()->setScale(1);
         window->setBackgroundColor(UIColor::whiteColor().get());
         annotation = make<BVAnnotation>();

@@ -28,15 +28,6 @@ OBJC_IMPLEMENT_CLASS(QueryCommandTarget)
 
 namespace {
 
-Ref<BVQuery> anyViewStep(Class* viewClass, BVQuery* parent)
-{
-    if (!viewClass || !viewClass->isSubclassOfClass(UIView::staticClass()))
-        return nullptr;
-    auto step = make<BVView>();
-    step->initWithParentQuery(parent);
-    return step;
-}
-
 json targetQuery(const char* className = "QueryCommandTarget")
 {
     return json::array({ { { "class", className } } });
@@ -63,10 +54,7 @@ protected:
         // Loaded first, so loading cannot replace the source set below.
         BVQuery::loadExtensions();
         m_previousSource = BVQuery::wrapperSource();
-        BVQueryWrapperSource source = m_previousSource;
-        source.viewWrapperTypeForType = [](Class*) { return BVView::staticClass(); };
-        source.viewWithUIViewType = &anyViewStep;
-        BVQuery::setWrapperSource(source);
+        bv_query_test::wrapFoundViewsIn<BVView>();
         automation = make<BVAutomation>();
         automation->addAutomationHandlerMappings({ { "ios.getValue", BVGetValueDescriptor::staticClass() },
                                                      { "ios.elementExists", BVElementExistsDescriptor::staticClass() },
