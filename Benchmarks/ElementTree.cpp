@@ -1,7 +1,8 @@
 // "ctrl.getElements" over 1,000, 5,000 and 10,000 recordable views (target:
-// at most 5 us per view, growing linearly), beside a bare walk that builds
-// the same JSON shape reading the view's getters directly, without the value
-// factory. "per_view" is the time of one view.
+// at most 5 us per view, growing linearly), beside a bare walk that writes
+// the same JSON text reading the view's getters directly, without the value
+// factory. "per_view" is the time of one view, "bytes_per_view" the size of
+// the answer's text.
 #include "BVAutomation.h"
 #include "BVBooleanValue.h"
 #include "BVColorValue.h"
@@ -10,6 +11,8 @@
 #include "BVElementsHelper.h"
 #include "BVFontValue.h"
 #include "BVGetElementsAutomationHandler.h"
+#include "BVJSONSerialization.h"
+#include "BVJSONWriter.h"
 #include "BVNumberValue.h"
 #include "BVPointValue.h"
 #include "BVRectValue.h"
@@ -22,7 +25,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
+#include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -85,51 +89,80 @@ void GetElementsCommand(benchmark::State& state)
         benchmark::DoNotOptimize(payload);
     }
     setPerView(state, count);
+    state.counters["bytes_per_view"] = double(bvWriteJSON(automation->payloadForMessage(message.get())).size()) / count;
     closeScreen(window.get());
 }
 BENCHMARK(GetElementsCommand)->Arg(1000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-nlohmann::json number(double value)
+void bareString(BVJSONWriter& writer, const char* key, std::string_view value)
 {
-    return std::isfinite(value) ? nlohmann::json(value) : nlohmann::json(nullptr);
+    writer.key(key);
+    writer.string(value);
 }
 
-// The same keys and value forms, read straight from the getters.
-nlohmann::json bareElement(UIView* view)
+void bareBool(BVJSONWriter& writer, const char* key, bool value)
 {
-    nlohmann::json properties = nlohmann::json::object();
-    properties["tag"] = view->tag();
-    properties["autoresizingMask"] = view->autoresizingMask();
-    properties["frame"] = NSStringFromCGRect(view->frame());
-    properties["bounds"] = NSStringFromCGRect(view->bounds());
-    properties["center"] = NSStringFromCGPoint(view->center());
-    properties["contentScaleFactor"] = number(view->contentScaleFactor());
-    properties["isMultipleTouchEnabled"] = view->isMultipleTouchEnabled();
-    properties["isExclusiveTouch"] = view->isExclusiveTouch();
-    properties["autoresizesSubviews"] = view->autoresizesSubviews();
-    properties["clipsToBounds"] = view->clipsToBounds();
-    if (UIColor* color = view->backgroundColor())
-        properties["backgroundColor"] = color->description();
-    properties["alpha"] = number(view->alpha());
-    properties["isOpaque"] = view->isOpaque();
-    properties["clearsContextBeforeDrawing"] = view->clearsContextBeforeDrawing();
-    properties["isHidden"] = view->isHidden();
-    properties["isUserInteractionEnabled"] = view->isUserInteractionEnabled();
-    properties["contentStretch"] = NSStringFromCGRect(view->contentStretch());
+    writer.key(key);
+    writer.boolean(value);
+}
 
-    nlohmann::json object = nlohmann::json::object();
-    object["properties"] = std::move(properties);
-    object["platformKey"] = "ios";
-    object["identifier"] = BVElementsHelper::getIdentifierForElement(view);
-    object["type"] = view->isa()->name();
-    object["typeChain"] = BVElementsHelper::typeChain(view->isa());
-    nlohmann::json children = nlohmann::json::array();
+void bareNumber(BVJSONWriter& writer, const char* key, double value)
+{
+    writer.key(key);
+    writer.number(value);
+}
+
+// The same keys and value forms as the command's views, read straight from
+// the getters; type chains are worked out once per class, as the command does.
+void bareElement(BVJSONWriter& writer, UIView* view, std::unordered_map<const Class*, std::string>& chains)
+{
+    writer.beginObject();
+    writer.key("properties");
+    writer.beginObject();
+    bareNumber(writer, "alpha", view->alpha());
+    bareBool(writer, "autoresizesSubviews", view->autoresizesSubviews());
+    writer.key("autoresizingMask");
+    writer.integer(view->autoresizingMask());
+    writer.key("backgroundColor");
+    if (UIColor* color = view->backgroundColor())
+        writer.string(BVValue::valueWithColor(color)->stringValue());
+    else
+        writer.null();
+    bareString(writer, "bounds", NSStringFromCGRect(view->bounds()));
+    bareString(writer, "center", NSStringFromCGPoint(view->center()));
+    bareBool(writer, "clearsContextBeforeDrawing", view->clearsContextBeforeDrawing());
+    bareBool(writer, "clipsToBounds", view->clipsToBounds());
+    bareNumber(writer, "contentScaleFactor", view->contentScaleFactor());
+    bareString(writer, "contentStretch", NSStringFromCGRect(view->contentStretch()));
+    bareBool(writer, "exclusiveTouch", view->isExclusiveTouch());
+    bareString(writer, "frame", NSStringFromCGRect(view->frame()));
+    bareBool(writer, "hidden", view->isHidden());
+    bareBool(writer, "isExclusiveTouch", view->isExclusiveTouch());
+    bareBool(writer, "isHidden", view->isHidden());
+    bareBool(writer, "isMultipleTouchEnabled", view->isMultipleTouchEnabled());
+    bareBool(writer, "isOpaque", view->isOpaque());
+    bareBool(writer, "isUserInteractionEnabled", view->isUserInteractionEnabled());
+    bareBool(writer, "multipleTouchEnabled", view->isMultipleTouchEnabled());
+    bareBool(writer, "opaque", view->isOpaque());
+    writer.key("tag");
+    writer.integer(view->tag());
+    bareBool(writer, "userInteractionEnabled", view->isUserInteractionEnabled());
+    writer.endObject();
+    bareString(writer, "platformKey", "ios");
+    bareString(writer, "identifier", BVElementsHelper::getIdentifierForElement(view));
+    bareString(writer, "type", view->isa()->name());
+    auto chain = chains.find(view->isa());
+    if (chain == chains.end())
+        chain = chains.emplace(view->isa(), BVElementsHelper::typeChain(view->isa())).first;
+    bareString(writer, "typeChain", chain->second);
+    writer.key("children");
+    writer.beginArray();
     for (const Ref<UIView>& subview : view->subviewList()) {
         if (BVExtend::isRecordable(subview.get()))
-            children.push_back(bareElement(subview.get()));
+            bareElement(writer, subview.get(), chains);
     }
-    object["children"] = std::move(children);
-    return object;
+    writer.endArray();
+    writer.endObject();
 }
 
 void BareWalk(benchmark::State& state)
@@ -137,8 +170,12 @@ void BareWalk(benchmark::State& state)
     int count = static_cast<int>(state.range(0));
     auto window = makeScreen(count);
     for (auto _ : state) {
-        nlohmann::json elements = nlohmann::json::array();
-        elements.push_back(bareElement(window.get()));
+        BVJSONWriter writer;
+        std::unordered_map<const Class*, std::string> chains;
+        writer.beginArray();
+        bareElement(writer, window.get(), chains);
+        writer.endArray();
+        nlohmann::json elements = writer.takeFragment();
         benchmark::DoNotOptimize(elements);
     }
     setPerView(state, count);

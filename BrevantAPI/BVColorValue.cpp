@@ -3,11 +3,28 @@
 #include "ClassBuilder.h"
 #include "NSException.h"
 
+#include <charconv>
+
 OBJC_IMPLEMENT_CLASS(BVColorValue)
 
 void BVColorValue::initWithObject(NSObject* object)
 {
     m_value = objc_cast<UIColor>(object);
+}
+
+namespace {
+
+// The text of "%f", without a trip through printf.
+void appendFixed(std::string& text, CGFloat value)
+{
+    char buffer[64];
+    auto [end, error] = std::to_chars(buffer, buffer + sizeof(buffer), static_cast<double>(value), std::chars_format::fixed, 6);
+    if (error == std::errc())
+        text.append(buffer, end);
+    else
+        text += objc::format("%f", value);
+}
+
 }
 
 std::string BVColorValue::stringValue() const
@@ -21,7 +38,7 @@ std::string BVColorValue::stringValue() const
     for (size_t i = 0; i < count; ++i) {
         if (i)
             text += ", ";
-        text += objc::format("%f", components[i]);
+        appendFixed(text, components[i]);
     }
     return text + "}";
 }

@@ -106,13 +106,17 @@ bool BVValueFactory::valueOfProperty(BVProperty* property, NSObject* object, Ref
 
 bool BVValueFactory::valueOfReadableProperty(BVProperty* property, NSObject* object, Ref<BVValue>* outValue) const
 {
+    return PropertyReader(*this).valueOfReadableProperty(property, object, outValue);
+}
+
+bool BVValueFactory::PropertyReader::valueOfReadableProperty(BVProperty* property, NSObject* object, Ref<BVValue>* outValue) const
+{
     if (!property || !object)
         return false;
-    auto groups = snapshot();
     bool claimed = false;
     BVValueDetail::PropertyReadScope sharedRead(property, object);
     try {
-        groups->forEachGroup([&](const Group& group) {
+        m_groups->forEachGroup([&](const Group& group) {
             for (Class* cls : group) {
                 if (BVValue::tryWrapValueOfProperty(cls, property, object, outValue)) {
                     claimed = true;

@@ -44,6 +44,22 @@ public:
     // object's class.
     bool valueOfReadableProperty(BVProperty* property, NSObject* object, Ref<BVValue>* outValue) const;
 
+    // valueOfReadableProperty over the registry as it stood when the reader
+    // was made, for many questions in a row: a walk over a tree of views
+    // asks about every property of every view, and taking the registry anew
+    // for each question costs more than some of the reads.
+    class PropertyReader {
+    public:
+        explicit PropertyReader(const BVValueFactory& factory)
+            : m_groups(factory.snapshot())
+        {
+        }
+        bool valueOfReadableProperty(BVProperty* property, NSObject* object, Ref<BVValue>* outValue) const;
+
+    private:
+        std::shared_ptr<const BVPriorityRegistry<Group>> m_groups;
+    };
+
     static void describe(objc::ClassBuilder<BVValueFactory>& builder);
 
 private:

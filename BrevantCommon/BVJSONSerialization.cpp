@@ -1,5 +1,7 @@
 #include "BVJSONSerialization.h"
 
+#include "BVJSONWriter.h"
+
 namespace {
 
 // Counts bracket nesting outside strings; the parser itself would accept any depth.
@@ -62,7 +64,52 @@ bool bvParseJSON(std::string_view text, nlohmann::json& out, Ref<NSError>* error
     }
 }
 
+namespace {
+
+// "BVJS": binary data of this subtype is JSON text.
+constexpr std::uint64_t kFragmentSubtype = 0x42564A53;
+
+bool containsFragment(const nlohmann::json& value)
+{
+    if (value.is_binary())
+        return bvJSONFragmentText(value).has_value();
+    if (!value.is_structured())
+        return false;
+    for (const nlohmann::json& member : value) {
+        if (containsFragment(member))
+            return true;
+    }
+    return false;
+}
+
+}
+
 std::string bvWriteJSON(const nlohmann::json& value)
 {
-    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (!containsFragment(value))
+        return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    BVJSONWriter writer;
+    writer.value(value);
+    return std::string(writer.text());
+}
+
+nlohmann::json bvJSONFragment(std::string_view text)
+{
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    return bvJSONFragment(std::vector<std::uint8_t>(bytes, bytes + text.size()));
+}
+
+nlohmann::json bvJSONFragment(std::vector<std::uint8_t> text)
+{
+    return nlohmann::json::binary(std::move(text), kFragmentSubtype);
+}
+
+std::optional<std::string_view> bvJSONFragmentText(const nlohmann::json& value)
+{
+    if (!value.is_binary())
+        return std::nullopt;
+    const nlohmann::json::binary_t& binary = value.get_binary();
+    if (!binary.has_subtype() || binary.subtype() != kFragmentSubtype)
+        return std::nullopt;
+    return std::string_view(reinterpret_cast<const char*>(binary.data()), binary.size());
 }

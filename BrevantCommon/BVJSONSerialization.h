@@ -4,8 +4,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The one place where JSON text from outside becomes a value and a value
 // becomes wire text, so that every reader gets the same limits and errors.
@@ -22,5 +25,15 @@ inline constexpr size_t BVJSONMaximumDepth = 512;
 bool bvParseJSON(std::string_view text, nlohmann::json& out, Ref<NSError>* error = nullptr);
 
 // Compact text without whitespace. Invalid UTF-8 is replaced by U+FFFD and a
-// non-finite number is written as null, so writing never throws.
+// non-finite number is written as null, so writing never throws. A fragment
+// (below) is written as the text it carries.
 std::string bvWriteJSON(const nlohmann::json& value);
+
+// A value that stands for JSON text written ahead (BVJSONWriter), so that a
+// large answer can travel inside a payload without being built as a tree.
+// `text` must be one valid JSON value. It is carried as binary data of a
+// subtype of its own: only bvWriteJSON and BVJSONWriter write it as JSON.
+nlohmann::json bvJSONFragment(std::string_view text);
+nlohmann::json bvJSONFragment(std::vector<std::uint8_t> text);
+// The text of a fragment; nothing for any other value.
+std::optional<std::string_view> bvJSONFragmentText(const nlohmann::json& value);

@@ -1,5 +1,6 @@
 #include "BVElementsHelper.h"
 
+#include "BVJSONWriter.h"
 #include "BVProperty.h"
 #include "BVUtility+Private.h"
 #include "BVUtility.h"
@@ -12,7 +13,9 @@
 #include "UIWindow.h"
 
 #include <algorithm>
-#include <cmath>
+#include <atomic>
+#include <charconv>
+#include <cstdint>
 #include <exception>
 #include <map>
 #include <string_view>
@@ -62,19 +65,6 @@ void addResponderChain(UIView* view, Paths* paths)
         paths->push_back(std::move(chain));
 }
 
-// JSON has no NaN or infinity; such a number becomes null so the reply
-// stays valid, whichever value class produced it.
-void nullNonFinite(nlohmann::json& value)
-{
-    if (value.is_number_float()) {
-        if (!std::isfinite(value.get<double>()))
-            value = nullptr;
-    } else if (value.is_structured()) {
-        for (auto& member : value)
-            nullNonFinite(member);
-    }
-}
-
 std::vector<Ref<BVProperty>> descriptorsOf(const Class* type)
 {
     std::vector<Ref<BVProperty>> descriptors;
@@ -121,56 +111,64 @@ ClassLayout layoutOf(const Class* type)
     return layout;
 }
 
-// One walk: class layouts and type chains are worked out once per class
-// and forgotten when the walk ends.
+// One walk, written as JSON text: class layouts and type chains are worked
+// out once per class and forgotten when the walk ends.
 class ElementWalk {
 public:
-    nlohmann::json element(UIView* view, Paths* paths)
+    explicit ElementWalk(BVJSONWriter& writer)
+        : m_writer(writer)
+    {
+    }
+
+    void element(UIView* view, Paths* paths)
     {
         const Class* type = view->isa();
-        nlohmann::json properties = this->properties(view);
+        m_writer.beginObject();
+        // Properties first: reading one may lay the view out and change its subviews.
+        m_writer.key("properties");
+        properties(view);
+        m_writer.key("platformKey");
+        m_writer.string("ios");
+        m_writer.key("identifier");
+        m_writer.string(BVElementsHelper::getIdentifierForElement(view));
+        m_writer.key("type");
+        m_writer.string(type->name());
+        m_writer.key("typeChain");
+        m_writer.string(chain(type));
         if (paths)
             addResponderChain(view, paths);
-        nlohmann::json children = nlohmann::json::array();
-        // A copy: reading a property may lay the view out and change its subviews.
+        m_writer.key("children");
+        m_writer.beginArray();
+        // A copy, for the same reason.
         std::vector<Ref<UIView>> subviews = view->subviewList();
         for (const Ref<UIView>& subview : subviews) {
             if (BVExtend::isRecordable(subview.get()))
-                children.push_back(element(subview.get(), paths));
+                element(subview.get(), paths);
         }
-        // Appended in key order, each at the end of the object.
-        nlohmann::json object = nlohmann::json::object();
-        auto& members = object.get_ref<nlohmann::json::object_t&>();
-        members.emplace_hint(members.end(), "children", std::move(children));
-        members.emplace_hint(members.end(), "identifier", BVElementsHelper::getIdentifierForElement(view));
-        members.emplace_hint(members.end(), "platformKey", "ios");
-        members.emplace_hint(members.end(), "properties", std::move(properties));
-        members.emplace_hint(members.end(), "type", type->name());
-        members.emplace_hint(members.end(), "typeChain", chain(type));
-        return object;
+        m_writer.endArray();
+        m_writer.endObject();
     }
 
-    nlohmann::json properties(UIView* view)
+    void properties(UIView* view)
     {
-        nlohmann::json result = nlohmann::json::object();
-        auto& members = result.get_ref<nlohmann::json::object_t&>();
+        m_writer.beginObject();
         for (const ClassLayout::Name& entry : layout(view->isa()).names) {
             for (BVProperty* descriptor : entry.descriptors) {
                 // A read that throws leaves the property out; nothing escapes.
                 try {
                     Ref<BVValue> value;
-                    if (!m_factory->valueOfReadableProperty(descriptor, view, &value) || !value)
+                    if (!m_reader.valueOfReadableProperty(descriptor, view, &value) || !value)
                         continue;
                     nlohmann::json json = value->jsonValue();
-                    nullNonFinite(json);
-                    members.emplace_hint(members.end(), entry.name, std::move(json));
+                    m_writer.key(entry.name);
+                    m_writer.value(json);
                     break;
                 } catch (const std::exception&) {
                 } catch (...) {
                 }
             }
         }
-        return result;
+        m_writer.endObject();
     }
 
 private:
@@ -189,51 +187,74 @@ private:
         return found->second;
     }
 
-    BVValueFactory* m_factory { BVValueFactory::factory() };
+    BVJSONWriter& m_writer;
+    BVValueFactory::PropertyReader m_reader { *BVValueFactory::factory() };
     std::unordered_map<const Class*, ClassLayout> m_layouts;
     std::unordered_map<const Class*, std::string> m_chains;
 };
 
+// Our own text, so it always parses.
+nlohmann::json parsed(std::string_view text)
+{
+    return nlohmann::json::parse(text);
 }
 
-void BVElementsHelper::getElements(nlohmann::json* outElements, std::string* outHash)
+}
+
+void BVElementsHelper::writeElements(BVJSONWriter& writer, std::string* outHash)
 {
-    nlohmann::json elements = nlohmann::json::array();
+    // The screen seldom changes much between two calls, so the text is about
+    // as long as the last one: reserving that spares growing the buffer step
+    // by step, which copies it each time.
+    static std::atomic<size_t> lastLength { 0 };
+    size_t start = writer.text().size();
+    writer.reserve(start + lastLength.load(std::memory_order_relaxed) * 9 / 8);
     Paths paths;
+    writer.beginArray();
     dispatch_main_thread([&] {
         UIApplication* application = UIApplication::sharedApplication();
         if (!application)
             return;
         UIWindow* keyWindow = application->keyWindow();
-        ElementWalk walk;
+        ElementWalk walk(writer);
         Ref<NSArray> windows = TactoAdditions::windowsWithKeyWindow(application);
         for (const Ref<NSObject>& entry : *windows) {
             auto* window = objc_cast<UIWindow>(entry.get());
             if (!window || !BVExtend::isRecordable(window))
                 continue;
-            elements.push_back(walk.element(window, window == keyWindow ? &paths : nullptr));
+            walk.element(window, window == keyWindow ? &paths : nullptr);
         }
     });
+    writer.endArray();
+    lastLength.store(writer.text().size() - start, std::memory_order_relaxed);
     if (outHash)
         *outHash = navHashOfPaths(paths);
+}
+
+void BVElementsHelper::getElements(nlohmann::json* outElements, std::string* outHash)
+{
+    BVJSONWriter writer;
+    writeElements(writer, outHash);
     if (outElements)
-        *outElements = std::move(elements);
+        *outElements = parsed(writer.text());
 }
 
 nlohmann::json BVElementsHelper::traverseView(UIView* view, Paths* responderChains)
 {
     if (!view)
         return nullptr;
-    ElementWalk walk;
-    return walk.element(view, responderChains);
+    BVJSONWriter writer;
+    ElementWalk(writer).element(view, responderChains);
+    return parsed(writer.text());
 }
 
 nlohmann::json BVElementsHelper::propertiesForView(UIView* view)
 {
     if (!view)
         return nlohmann::json::object();
-    ElementWalk walk;
-    return walk.properties(view);
+    BVJSONWriter writer;
+    ElementWalk(writer).properties(view);
+    return parsed(writer.text());
 }
 
 Ref<NSArray> BVElementsHelper::propertiesForViewType(const Class* type)
@@ -246,7 +267,12 @@ Ref<NSArray> BVElementsHelper::propertiesForViewType(const Class* type)
 
 std::string BVElementsHelper::getIdentifierForElement(UIView* view)
 {
-    return objc::format("%p", static_cast<const void*>(view));
+    if (!view)
+        return objc::format("%p", static_cast<const void*>(view));
+    // "%p" of an address, without a trip through printf: one per view.
+    char buffer[2 + 2 * sizeof(void*)] = { '0', 'x' };
+    auto [end, error] = std::to_chars(buffer + 2, buffer + sizeof(buffer), reinterpret_cast<uintptr_t>(view), 16);
+    return std::string(buffer, end);
 }
 
 std::string BVElementsHelper::typeChain(const Class* type)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BVJSONWriter.h"
 #include "NSArray.h"
 #include "UIView.h"
 
@@ -19,6 +20,10 @@ public:
     // The element of every recordable window of windowsWithKeyWindow, in
     // order, and the key window's navigation hash.
     static void getElements(nlohmann::json* outElements, std::string* outHash);
+    // The same, the elements written as the JSON text of their array: the
+    // form the command answers with, since a tree of values for thousands
+    // of views costs more to build and free than the walk itself.
+    static void writeElements(BVJSONWriter& writer, std::string* outHash);
     // The element of the view with its recordable subtree. Paths of
     // view controllers are added to `responderChains` when one is given.
     static nlohmann::json traverseView(UIView* view, Paths* responderChains);

@@ -1,6 +1,7 @@
 #include "BVGetElementsAutomationHandler.h"
 
 #include "BVElementsHelper.h"
+#include "BVJSONSerialization.h"
 #include "ClassBuilder.h"
 
 OBJC_IMPLEMENT_CLASS(BVGetElementsAutomationHandler)
@@ -12,10 +13,10 @@ Ref<NSString> BVGetElementsAutomationHandler::cmd()
 
 nlohmann::json BVGetElementsAutomationHandler::execute(BVRemoteAutomationMessage*)
 {
-    nlohmann::json elements;
+    BVJSONWriter elements;
     std::string hash;
-    BVElementsHelper::getElements(&elements, &hash);
-    return buildSuccessResultWithCustomParams({ { "elements", std::move(elements) }, { "navHash", std::move(hash) } });
+    BVElementsHelper::writeElements(elements, &hash);
+    return buildSuccessResultWithCustomParams({ { "elements", elements.takeFragment() }, { "navHash", std::move(hash) } });
 }
 
 void BVGetElementsAutomationHandler::describe(objc::ClassBuilder<BVGetElementsAutomationHandler>& builder)

@@ -237,10 +237,20 @@ CGRect UIEdgeInsetsInsetRect(CGRect rect, UIEdgeInsets insets)
 
 namespace {
 
-// The text of "%.17g", without a trip through printf.
+// The text of "%.17g", without a trip through printf. Whole numbers, the
+// usual case for geometry, print as integers do.
 void appendNumber(std::string& out, CGFloat value)
 {
     char buffer[32];
+    if (value == std::trunc(value) && std::fabs(value) < 1e15) {
+        if (value == 0 && std::signbit(value)) {
+            out += "-0";
+            return;
+        }
+        auto [end, error] = std::to_chars(buffer, buffer + sizeof(buffer), static_cast<long long>(value));
+        out.append(buffer, end);
+        return;
+    }
     auto [end, error] = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::general, 17);
     if (error != std::errc())
         out += objc::format("%.*g", 17, value);

@@ -69,6 +69,31 @@ std::vector<std::string> splitTypes(std::string_view types)
 
 namespace objc {
 
+MethodCache::MethodCache(const std::vector<const MethodTable*>& tables)
+{
+    std::unordered_map<SEL, const Method*> merged;
+    for (const MethodTable* table : tables) {
+        for (const auto& [sel, method] : table->methods)
+            merged.insert_or_assign(sel, &method);
+    }
+    m_methods.reserve(merged.size());
+    for (const auto& [sel, method] : merged)
+        m_methods.push_back(*method);
+    // At most half full, so a miss ends at an empty slot soon.
+    unsigned bits = 1;
+    while ((size_t { 1 } << bits) < 2 * m_methods.size())
+        ++bits;
+    m_slots.resize(size_t { 1 } << bits);
+    m_mask = m_slots.size() - 1;
+    m_shift = 64 - bits;
+    for (const Method& method : m_methods) {
+        size_t slot = indexOf(method.sel);
+        while (m_slots[slot].sel)
+            slot = (slot + 1) & m_mask;
+        m_slots[slot] = { method.sel, &method };
+    }
+}
+
 std::string Method::returnType() const
 {
     auto types = splitTypes(*impl.types);
@@ -123,30 +148,18 @@ std::vector<objc::Method> Class::classMethods() const
     return list;
 }
 
-const objc::Method* Class::lookup(std::atomic<const objc::MethodTable*>& cache, OwnTable own, SEL sel) const
-{
-    const objc::MethodTable* table = cache.load(std::memory_order_acquire);
-    if (!table)
-        table = buildCache(own);
-    auto it = table->methods.find(sel);
-    return it == table->methods.end() ? nullptr : &it->second;
-}
-
-const objc::MethodTable* Class::buildCache(OwnTable own) const
+const objc::MethodCache* Class::buildCache(OwnTable own) const
 {
     auto& state = RuntimeState::shared();
     std::lock_guard lock(state.mutex);
     auto& cache = own == &Class::m_ownMethods ? m_instanceCache : m_classCache;
     if (auto* existing = cache.load(std::memory_order_acquire))
         return existing;
-    std::vector<const Class*> chain;
+    std::vector<const objc::MethodTable*> tables;
     for (const Class* cls = this; cls; cls = cls->m_superclass)
-        chain.push_back(cls);
-    auto* table = new objc::MethodTable;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        for (auto& [sel, method] : ((*it)->*own).methods)
-            table->methods.insert_or_assign(sel, method);
-    }
+        tables.push_back(&(cls->*own));
+    std::reverse(tables.begin(), tables.end());
+    auto* table = new objc::MethodCache(tables);
     cache.store(table, std::memory_order_release);
     return table;
 }

@@ -3,6 +3,7 @@
 #include "NSObject.h"
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -58,6 +59,37 @@ struct MethodTable {
     std::unordered_map<SEL, Method> methods;
 };
 
+// The methods of a class and its superclasses in one table, built once and
+// then only read, from any thread. Every message send looks a selector up
+// here, so it is a flat open-addressed table keyed by the selector's address.
+class MethodCache {
+public:
+    // `tables` from the root class down; a later table overrides.
+    explicit MethodCache(const std::vector<const MethodTable*>& tables);
+    const Method* find(SEL sel) const
+    {
+        for (size_t slot = indexOf(sel);; slot = (slot + 1) & m_mask) {
+            const Slot& entry = m_slots[slot];
+            if (entry.sel == sel)
+                return entry.method;
+            if (!entry.sel)
+                return nullptr;
+        }
+    }
+
+private:
+    struct Slot {
+        SEL sel { nullptr };
+        const Method* method { nullptr };
+    };
+    size_t indexOf(SEL sel) const { return (reinterpret_cast<uintptr_t>(sel) * 0x9E3779B97F4A7C15ull) >> m_shift; }
+
+    std::vector<Method> m_methods;
+    std::vector<Slot> m_slots;
+    size_t m_mask { 0 };
+    unsigned m_shift { 0 };
+};
+
 }
 
 // One runtime class: immutable after load except for its method tables, which
@@ -104,8 +136,14 @@ private:
     friend struct RuntimeAccess;
 
     using OwnTable = objc::MethodTable Class::*;
-    const objc::Method* lookup(std::atomic<const objc::MethodTable*>& cache, OwnTable own, SEL sel) const;
-    const objc::MethodTable* buildCache(OwnTable own) const;
+    const objc::Method* lookup(std::atomic<const objc::MethodCache*>& cache, OwnTable own, SEL sel) const
+    {
+        const objc::MethodCache* table = cache.load(std::memory_order_acquire);
+        if (!table)
+            table = buildCache(own);
+        return table->find(sel);
+    }
+    const objc::MethodCache* buildCache(OwnTable own) const;
     void invalidateCaches();
 
     std::string m_name;
@@ -119,8 +157,8 @@ private:
     objc::MethodTable m_ownClassMethods;
     // Flattened snapshots; a replaced snapshot is retired, never freed, so a
     // reader on another thread keeps a valid table.
-    mutable std::atomic<const objc::MethodTable*> m_instanceCache { nullptr };
-    mutable std::atomic<const objc::MethodTable*> m_classCache { nullptr };
+    mutable std::atomic<const objc::MethodCache*> m_instanceCache { nullptr };
+    mutable std::atomic<const objc::MethodCache*> m_classCache { nullptr };
     struct KeyTable;
     // Copy-on-write snapshot of resolved keys, read without locking.
     mutable std::atomic<const KeyTable*> m_keyAccessors { nullptr };

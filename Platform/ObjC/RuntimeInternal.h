@@ -25,7 +25,7 @@ struct RuntimeState {
     std::unordered_map<std::string, Class*, TransparentHash, std::equal_to<>> classesByName;
     std::vector<Class*> classList;
     std::unordered_map<std::string, Protocol*> protocols;
-    std::vector<const objc::MethodTable*> retired;
+    std::vector<const objc::MethodCache*> retired;
     std::mutex encodingMutex;
     std::unordered_set<std::string> encodings;
 };
@@ -37,7 +37,7 @@ struct RuntimeAccess {
     static std::vector<objc::Ivar>& ivars(Class& cls) { return cls.m_ivars; }
     static std::vector<Protocol*>& protocols(Class& cls) { return cls.m_protocols; }
     static std::vector<Protocol*>& incorporated(Protocol& protocol) { return protocol.m_incorporated; }
-    static void invalidate(Class& cls, std::vector<const objc::MethodTable*>& retired)
+    static void invalidate(Class& cls, std::vector<const objc::MethodCache*>& retired)
     {
         for (auto* cache : { &cls.m_instanceCache, &cls.m_classCache }) {
             if (auto* old = cache->exchange(nullptr, std::memory_order_acq_rel))

@@ -107,6 +107,7 @@ TEST(BVValueFactory, ValueForObjectPicksTheFirstClassInBuiltInOrder)
              Case { NSNumber::numberWith(static_cast<signed char>(1)), BVNumberValue::staticClass(), "1" },
              Case { NSNumber::numberWithDouble(2.5), BVNumberValue::staticClass(), "2.5" },
              Case { UIColor::redColor(), BVColorValue::staticClass(), "{1.000000, 0.000000, 0.000000, 1.000000}" },
+             Case { UIColor::colorWithRed(1 / 3.0, 0.1234567, 0.9999996, 0.5), BVColorValue::staticClass(), "{0.333333, 0.123457, 1.000000, 0.500000}" },
              Case { NSValue::valueWith(CGPointMake(1, 2)), BVPointValue::staticClass(), "{1, 2}" },
              Case { NSValue::valueWith(CGRectMake(1, 2, 3, 4)), BVRectValue::staticClass(), "{{1, 2}, {3, 4}}" },
          }) {

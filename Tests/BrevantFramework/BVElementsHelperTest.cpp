@@ -5,6 +5,7 @@
 #include "BVElementsHelper.h"
 #include "BVGetElementsAutomationHandler.h"
 #include "BVJSONQuery.h"
+#include "BVJSONSerialization.h"
 #include "BVJSONText.h"
 #include "BVProperty.h"
 #include "BVQuery+JSON.h"
@@ -14,6 +15,7 @@
 #include "ClassBuilder.h"
 #include "NSException.h"
 #include "NSLog.h"
+#include "StringFormat.h"
 #include "NSString+MD5Addition.h"
 #include "Runtime.h"
 #include "UIAlertView.h"
@@ -151,8 +153,16 @@ protected:
     {
         return make<BVRemoteAutomationMessage>("m1", std::nullopt, "runner", "agent", json { { "cmd", "ctrl.getElements" }, { "params", std::move(params) } }, -1);
     }
+    // The payload as the runner reads it: written to wire text and parsed back.
+    static json wireForm(const json& payload)
+    {
+        json parsed;
+        Ref<NSError> error;
+        EXPECT_TRUE(bvParseJSON(bvWriteJSON(payload), parsed, &error)) << (error ? error->localizedDescription() : "");
+        return parsed;
+    }
     // The command's payload through the dispatcher, on this (the main) thread.
-    json getElements(json params = json::object()) { return automation->payloadForMessage(message(std::move(params)).get()); }
+    json getElements(json params = json::object()) { return wireForm(automation->payloadForMessage(message(std::move(params)).get())); }
     std::string navHash() { return getElements()["params"]["navHash"]; }
 
     Ref<UIWindow> addWindow(Ref<UIWindow> extra)
@@ -207,6 +217,13 @@ TEST(BVElementsHelperStatic, DescriptorsRunFromTheClassUpToUIViewThenTheFixedEnt
     }
     EXPECT_EQ(actual, expected);
     EXPECT_GT(expected.size(), 15u) << "UIView's own declared properties are listed";
+}
+
+TEST(BVElementsHelperStatic, IdentifierIsTheAddressAsPercentP)
+{
+    auto view = make<UIView>(CGRectZero);
+    EXPECT_EQ(BVElementsHelper::getIdentifierForElement(view.get()), objc::format("%p", static_cast<const void*>(view.get())));
+    EXPECT_EQ(BVElementsHelper::getIdentifierForElement(nullptr), objc::format("%p", static_cast<const void*>(nullptr)));
 }
 
 TEST(BVElementsHelperStatic, HashOfPaths)
@@ -304,13 +321,11 @@ TEST_F(BVElementsHelperTest, PropertiesLeaveOutWhatCannotBeReadAndNullNonFiniteN
     ASSERT_TRUE(properties.contains("alpha"));
     EXPECT_TRUE(properties["alpha"].is_null()) << properties["alpha"].dump();
 
-    // The whole reply stays valid JSON text.
+    // The whole reply stays valid JSON text (getElements parses it).
     json payload = getElements();
     const json* element = findElement(payload["params"]["elements"], identifierOf(odd.get()));
     ASSERT_TRUE(element);
     EXPECT_TRUE((*element)["properties"]["alpha"].is_null());
-    Ref<NSError> error;
-    EXPECT_TRUE(bvJSONString(payload, &error)) << (error ? error->localizedDescription() : "");
 }
 
 TEST_F(BVElementsHelperTest, ScreenshotIsNeverAdded)
@@ -334,7 +349,7 @@ TEST_F(BVElementsHelperTest, AnswersFromTheCommandThread)
     json payload;
     std::thread::id replyThread;
     automation->handleMessage(message(json::object()), [&](BVRemoteAutomationMessage*, const json& reply) {
-        payload = reply;
+        payload = wireForm(reply);
         replyThread = std::this_thread::get_id();
         done = true;
     });

@@ -2,6 +2,7 @@
 #include "ClassBuilder.h"
 #include "NSKeyedArchiver.h"
 #include "NSKeyedUnarchiver.h"
+#include "StringFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -88,4 +89,14 @@ TEST(GeometryCoding, TextReaders)
     EXPECT_EQ(CGSizeFromString("{3,4}"), CGSizeMake(3, 4));
     EXPECT_EQ(UIEdgeInsetsFromString("{1, 2, 3, 4}"), UIEdgeInsetsMake(1, 2, 3, 4));
     EXPECT_TRUE(std::isinf(CGPointFromString(NSStringFromCGPoint({ INFINITY, 0 })).x));
+}
+
+// Geometry text is "%.17g" of each member, whole numbers included.
+TEST(GeometryCoding, TextIsPrintfGeneralWithSeventeenDigits)
+{
+    for (CGFloat value : { 0.0, -0.0, 10.0, -3.0, 0.1, 2.5, 1e14, 999999999999999.0, 1e15, 1e17, -1e300, 5e-324 }) {
+        std::string expected = objc::format("{%.17g, %.17g}", value, -value);
+        EXPECT_EQ(NSStringFromCGPoint({ value, -value }), expected) << value;
+    }
+    EXPECT_EQ(NSStringFromCGRect(CGRectMake(0, 0.5, 320, 568)), "{{0, 0.5}, {320, 568}}");
 }

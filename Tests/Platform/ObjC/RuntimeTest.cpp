@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 struct TPoint {
     double x, y;
     bool operator==(const TPoint&) const = default;
@@ -336,4 +338,26 @@ TEST(Runtime, FormatHandlesObjectsAndMismatchedArguments)
     int local = 0;
     EXPECT_EQ(objc::format("%p", static_cast<const void*>(&local)), objc::format("%p", &local));
     EXPECT_NE(objc::format("%p", static_cast<const void*>(&local)), "(null)");
+}
+
+// Every class's lookups find each method of its own and of its superclasses,
+// the nearest definition winning, and nothing else.
+TEST(Runtime, LookupsFindEveryMethodOfTheChain)
+{
+    SEL unknown = sel_registerName("rtNeverDefinedAnywhere:");
+    for (Class* cls : objc_copyClassList()) {
+        std::set<SEL> nearer;
+        for (const Class* owner = cls; owner; owner = owner->superclass()) {
+            for (const objc::Method& method : owner->methods()) {
+                const objc::Method* found = cls->instanceMethod(method.sel);
+                ASSERT_TRUE(found) << cls->name() << " " << method.sel->name;
+                if (nearer.insert(method.sel).second)
+                    EXPECT_EQ(found->impl.imp, method.impl.imp) << cls->name() << " " << method.sel->name;
+            }
+            for (const objc::Method& method : owner->classMethods())
+                ASSERT_TRUE(cls->classMethod(method.sel)) << cls->name() << " +" << method.sel->name;
+        }
+        EXPECT_FALSE(cls->instanceMethod(unknown)) << cls->name();
+        EXPECT_FALSE(cls->classMethod(unknown)) << cls->name();
+    }
 }
