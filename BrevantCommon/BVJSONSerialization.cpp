@@ -69,26 +69,31 @@ namespace {
 // "BVJS": binary data of this subtype is JSON text.
 constexpr std::uint64_t kFragmentSubtype = 0x42564A53;
 
-bool containsFragment(const nlohmann::json& value)
+// The length of the fragments' texts in the value, and whether it has any.
+bool measureFragments(const nlohmann::json& value, size_t& length)
 {
-    if (value.is_binary())
-        return bvJSONFragmentText(value).has_value();
-    if (!value.is_structured())
-        return false;
-    for (const nlohmann::json& member : value) {
-        if (containsFragment(member))
-            return true;
+    if (value.is_binary()) {
+        auto text = bvJSONFragmentText(value);
+        length += text ? text->size() : 0;
+        return text.has_value();
     }
-    return false;
+    bool found = false;
+    if (value.is_structured()) {
+        for (const nlohmann::json& member : value)
+            found |= measureFragments(member, length);
+    }
+    return found;
 }
 
 }
 
 std::string bvWriteJSON(const nlohmann::json& value)
 {
-    if (!containsFragment(value))
+    size_t fragmentLength = 0;
+    if (!measureFragments(value, fragmentLength))
         return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     BVJSONWriter writer;
+    writer.reserve(fragmentLength + 4096);
     writer.value(value);
     return std::string(writer.text());
 }

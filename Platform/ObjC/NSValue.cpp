@@ -70,12 +70,12 @@ Ref<NSNumber> NSNumber::numberWithBool(bool value)
 
 bool NSNumber::isBoolean() const
 {
-    return *m_type == "B";
+    return hasEncoding('B');
 }
 
 bool NSNumber::isFloatingPoint() const
 {
-    return *m_type == "f" || *m_type == "d";
+    return hasEncoding('f') || hasEncoding('d');
 }
 
 long long NSNumber::longLongValue() const
@@ -116,18 +116,18 @@ long long NSNumber::longLongValue() const
 
 unsigned long long NSNumber::unsignedLongLongValue() const
 {
-    if (*m_type == "Q")
+    if (hasEncoding('Q'))
         return readAs<unsigned long>(*this);
     return static_cast<unsigned long long>(longLongValue());
 }
 
 double NSNumber::doubleValue() const
 {
-    if (*m_type == "f")
+    if (hasEncoding('f'))
         return readAs<float>(*this);
-    if (*m_type == "d")
+    if (hasEncoding('d'))
         return readAs<double>(*this);
-    if (*m_type == "Q")
+    if (hasEncoding('Q'))
         return static_cast<double>(readAs<unsigned long>(*this));
     return static_cast<double>(longLongValue());
 }
@@ -140,8 +140,8 @@ bool NSNumber::boolValue() const
 std::string NSNumber::stringValue() const
 {
     if (isFloatingPoint())
-        return objc::format(*m_type == "f" ? "%.7g" : "%.17g", doubleValue());
-    if (*m_type == "Q")
+        return objc::format(hasEncoding('f') ? "%.7g" : "%.17g", doubleValue());
+    if (hasEncoding('Q'))
         return std::to_string(unsignedLongLongValue());
     return std::to_string(longLongValue());
 }
@@ -154,8 +154,8 @@ NSComparisonResult NSNumber::compare(const NSNumber* other) const
         double a = doubleValue(), b = other->doubleValue();
         return a < b ? NSOrderedAscending : a > b ? NSOrderedDescending : NSOrderedSame;
     }
-    if (*m_type == "Q" || *other->m_type == "Q") {
-        bool aNegative = *m_type != "Q" && longLongValue() < 0;
+    if (hasEncoding('Q') || other->hasEncoding('Q')) {
+        bool aNegative = !hasEncoding('Q') && longLongValue() < 0;
         bool bNegative = *other->m_type != "Q" && other->longLongValue() < 0;
         if (aNegative != bNegative)
             return aNegative ? NSOrderedAscending : NSOrderedDescending;

@@ -66,6 +66,9 @@ public:
     size_t hash() const override;
 
 protected:
+    // Whether the encoding is the single character `code`.
+    bool hasEncoding(char code) const { return m_type->size() == 1 && (*m_type)[0] == code; }
+
     const std::string* m_type;
     size_t m_size;
     union {
