@@ -245,9 +245,10 @@ namespace {
 thread_local PropertyReadScope* t_currentRead = nullptr;
 }
 
-PropertyReadScope::PropertyReadScope(NSObject* property, NSObject* object)
+PropertyReadScope::PropertyReadScope(NSObject* property, NSObject* object, const objc::Method* getter)
     : m_property(property)
     , m_object(object)
+    , m_getter(getter)
     , m_previous(t_currentRead)
 {
     t_currentRead = this;
@@ -269,7 +270,10 @@ NSObject* readProperty(NSObject* property, NSObject* object, Ref<NSObject>& hold
     }
     if (!scope->m_done) {
         try {
-            scope->m_value = object->valueForKey(propertyName(property));
+            if (scope->m_getter)
+                scope->m_value = scope->m_getter->impl.boxedGetter(*scope->m_getter, object);
+            else
+                scope->m_value = object->valueForKey(propertyName(property));
         } catch (...) {
             scope->m_failure = std::current_exception();
         }

@@ -217,7 +217,9 @@ Ref<NSError> parseError(const char* message);
 // cost of listing a view's properties.
 class PropertyReadScope {
 public:
-    PropertyReadScope(NSObject* property, NSObject* object);
+    // `getter`, when given, is the boxing getter key-value coding would
+    // call for the property on the object's class, looked up ahead.
+    PropertyReadScope(NSObject* property, NSObject* object, const objc::Method* getter = nullptr);
     ~PropertyReadScope();
     PropertyReadScope(const PropertyReadScope&) = delete;
     PropertyReadScope& operator=(const PropertyReadScope&) = delete;
@@ -226,6 +228,7 @@ private:
     friend NSObject* readProperty(NSObject* property, NSObject* object, Ref<NSObject>& holder);
     NSObject* m_property;
     NSObject* m_object;
+    const objc::Method* m_getter;
     bool m_done { false };
     Ref<NSObject> m_value;
     std::exception_ptr m_failure;

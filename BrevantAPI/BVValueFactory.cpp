@@ -111,10 +111,24 @@ bool BVValueFactory::valueOfReadableProperty(BVProperty* property, NSObject* obj
 
 bool BVValueFactory::PropertyReader::valueOfReadableProperty(BVProperty* property, NSObject* object, Ref<BVValue>* outValue) const
 {
+    return valueOfReadableProperty(property, object, nullptr, outValue);
+}
+
+const objc::Method* BVValueFactory::PropertyReader::getterForProperty(BVProperty* property, const Class* cls)
+{
+    if (!property || !cls)
+        return nullptr;
+    SEL getter = cls->accessorForKey(property->name()).getter;
+    const objc::Method* method = getter ? cls->instanceMethod(getter) : nullptr;
+    return method && method->impl.boxedGetter ? method : nullptr;
+}
+
+bool BVValueFactory::PropertyReader::valueOfReadableProperty(BVProperty* property, NSObject* object, const objc::Method* getter, Ref<BVValue>* outValue) const
+{
     if (!property || !object)
         return false;
     bool claimed = false;
-    BVValueDetail::PropertyReadScope sharedRead(property, object);
+    BVValueDetail::PropertyReadScope sharedRead(property, object, getter);
     try {
         m_groups->forEachGroup([&](const Group& group) {
             for (Class* cls : group) {

@@ -55,6 +55,12 @@ public:
         {
         }
         bool valueOfReadableProperty(BVProperty* property, NSObject* object, Ref<BVValue>* outValue) const;
+        // The same, reading through `getter` (getterForProperty of the
+        // object's class) instead of looking the key up again.
+        bool valueOfReadableProperty(BVProperty* property, NSObject* object, const objc::Method* getter, Ref<BVValue>* outValue) const;
+        // The method key-value coding calls to read the property on
+        // instances of `cls`; null when it reads otherwise (an ivar).
+        static const objc::Method* getterForProperty(BVProperty* property, const Class* cls);
 
     private:
         std::shared_ptr<const BVPriorityRegistry<Group>> m_groups;

@@ -89,9 +89,14 @@ std::vector<Ref<BVProperty>> descriptorsOf(const Class* type)
 // only when the later ones yield nothing. Names are in the order of JSON
 // object keys, so members are appended at the end.
 struct ClassLayout {
+    struct Descriptor {
+        BVProperty* property;
+        // Looked up once per class instead of once per view.
+        const objc::Method* getter;
+    };
     struct Name {
         std::string name;
-        std::vector<BVProperty*> descriptors;
+        std::vector<Descriptor> descriptors;
     };
     std::vector<Ref<BVProperty>> owned;
     std::vector<Name> names;
@@ -102,9 +107,11 @@ ClassLayout layoutOf(const Class* type)
     ClassLayout layout;
     layout.owned = descriptorsOf(type);
     std::erase_if(layout.owned, [&](const Ref<BVProperty>& descriptor) { return !BVValueFactory::isReadableProperty(descriptor.get(), type); });
-    std::map<std::string_view, std::vector<BVProperty*>, nlohmann::json::object_comparator_t> byName;
-    for (auto descriptor = layout.owned.rbegin(); descriptor != layout.owned.rend(); ++descriptor)
-        byName[(*descriptor)->name()].push_back(descriptor->get());
+    std::map<std::string_view, std::vector<ClassLayout::Descriptor>, nlohmann::json::object_comparator_t> byName;
+    for (auto descriptor = layout.owned.rbegin(); descriptor != layout.owned.rend(); ++descriptor) {
+        BVProperty* property = descriptor->get();
+        byName[property->name()].push_back({ property, BVValueFactory::PropertyReader::getterForProperty(property, type) });
+    }
     layout.names.reserve(byName.size());
     for (auto& [name, descriptors] : byName)
         layout.names.push_back({ std::string(name), std::move(descriptors) });
@@ -153,11 +160,11 @@ public:
     {
         m_writer.beginObject();
         for (const ClassLayout::Name& entry : layout(view->isa()).names) {
-            for (BVProperty* descriptor : entry.descriptors) {
+            for (const ClassLayout::Descriptor& descriptor : entry.descriptors) {
                 // A read that throws leaves the property out; nothing escapes.
                 try {
                     Ref<BVValue> value;
-                    if (!m_reader.valueOfReadableProperty(descriptor, view, &value) || !value)
+                    if (!m_reader.valueOfReadableProperty(descriptor.property, view, descriptor.getter, &value) || !value)
                         continue;
                     nlohmann::json json = value->jsonValue();
                     m_writer.key(entry.name);

@@ -6,7 +6,6 @@
 #include "BVGetElementsAutomationHandler.h"
 #include "BVJSONQuery.h"
 #include "BVJSONSerialization.h"
-#include "BVJSONText.h"
 #include "BVProperty.h"
 #include "BVQuery+JSON.h"
 #include "BVQueryBuilder.h"
@@ -19,6 +18,7 @@
 #include "NSString+MD5Addition.h"
 #include "Runtime.h"
 #include "UIAlertView.h"
+#include "UIColor.h"
 #include "UILabel.h"
 #include "UIApplication+TactoAdditions.h"
 #include "UINavigationController.h"
@@ -326,6 +326,34 @@ TEST_F(BVElementsHelperTest, PropertiesLeaveOutWhatCannotBeReadAndNullNonFiniteN
     const json* element = findElement(payload["params"]["elements"], identifierOf(odd.get()));
     ASSERT_TRUE(element);
     EXPECT_TRUE((*element)["properties"]["alpha"].is_null());
+}
+
+// The walk reads each class's getters once and writes text; the factory's
+// one-at-a-time reading through key-value coding must give the same members:
+// for each name, the last descriptor that yields a value.
+TEST_F(BVElementsHelperTest, PropertiesMatchTheFactoryReadingOneByOne)
+{
+    auto label = addUILabel(window.get(), CGRectMake(1, 2, 30, 40), "Text \"quoted\"\n", 3);
+    auto odd = make<BVElementsOddView>(CGRectMake(0, 0, 40, 40));
+    odd->setBackgroundColor(UIColor::colorWithRed(0.25, 0.5, 1, 0.75).get());
+    odd->setHidden(true);
+    auto button = make<BVQueryTestFancyButton>(CGRectMake(5, 5, 20, 20));
+    for (UIView* view : { static_cast<UIView*>(label.get()), static_cast<UIView*>(odd.get()), static_cast<UIView*>(button.get()), static_cast<UIView*>(window.get()) }) {
+        json expected = json::object();
+        Ref<NSArray> descriptors = BVElementsHelper::propertiesForViewType(view->isa());
+        for (const Ref<NSObject>& entry : *descriptors) {
+            auto* descriptor = objc_cast<BVProperty>(entry.get());
+            Ref<BVValue> value;
+            try {
+                if (BVValueFactory::factory()->valueOfProperty(descriptor, view, &value) && value)
+                    expected[descriptor->name()] = value->jsonValue();
+            } catch (...) {
+            }
+        }
+        EXPECT_GT(expected.size(), 20u) << view->isa()->name();
+        // Through the wire form, where a number that is not finite is null.
+        EXPECT_EQ(BVElementsHelper::propertiesForView(view), wireForm(expected)) << view->isa()->name();
+    }
 }
 
 TEST_F(BVElementsHelperTest, ScreenshotIsNeverAdded)
