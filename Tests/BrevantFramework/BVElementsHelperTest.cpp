@@ -381,9 +381,9 @@ TEST_F(BVElementsHelperTest, AnswersFromTheCommandThread)
         replyThread = std::this_thread::get_id();
         done = true;
     });
-    for (int spins = 0; !done && spins < 2000; ++spins)
-        NSRunLoop::mainRunLoop()->runMode(NSDefaultRunLoopMode, 0.001);
-    ASSERT_TRUE(done);
+    // Real time bounds the wait (the watchdog), not a count of spins: on the
+    // manual clock a spin takes no time, and a loaded machine may need more.
+    spinUntil([&] { return done.load(); });
     EXPECT_NE(replyThread, std::this_thread::get_id());
     EXPECT_TRUE(findElement(payload["params"]["elements"], identifierOf(label.get())));
 }
