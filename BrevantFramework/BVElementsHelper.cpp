@@ -86,8 +86,8 @@ std::vector<Ref<BVProperty>> descriptorsOf(const Class* type)
 // The readable descriptors of one class grouped by name. The last
 // descriptor of a name that yields a value sets the member, so each name
 // lists its descriptors from the last one back, and earlier ones are read
-// only when the later ones yield nothing. Names are in the order of JSON
-// object keys, so members are appended at the end.
+// only when the later ones yield nothing. Each name is written once, in the
+// order a tree of JSON values would list its keys.
 struct ClassLayout {
     struct Descriptor {
         BVProperty* property;

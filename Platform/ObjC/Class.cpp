@@ -77,8 +77,10 @@ MethodCache::MethodCache(const std::vector<const MethodTable*>& tables)
             merged.insert_or_assign(sel, &method);
     }
     m_methods.reserve(merged.size());
-    for (const auto& [sel, method] : merged)
+    for (const auto& [sel, method] : merged) {
         m_methods.push_back(*method);
+        m_methods.back().sel = sel;
+    }
     // At most half full, so a miss ends at an empty slot soon.
     unsigned bits = 1;
     while ((size_t { 1 } << bits) < 2 * m_methods.size())
