@@ -33,6 +33,7 @@ std::string bvWriteJSON(const nlohmann::json& value);
 // large answer can travel inside a payload without being built as a tree.
 // `text` must be one valid JSON value. It is carried as binary data of a
 // subtype of its own: only bvWriteJSON and BVJSONWriter write it as JSON.
+// Parsing never yields binary data, so nothing received can pass for one.
 nlohmann::json bvJSONFragment(std::string_view text);
 nlohmann::json bvJSONFragment(std::vector<std::uint8_t> text);
 // The text of a fragment; nothing for any other value.
