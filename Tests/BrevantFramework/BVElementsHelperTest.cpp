@@ -1,4 +1,5 @@
 #include "../BrevantAPI/BVQueryTestSupport.h"
+#include "BVCommandTestSupport.h"
 
 #include "BVAutomation.h"
 #include "BVElement.h"
@@ -26,7 +27,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <limits>
 #include <thread>
@@ -149,10 +149,7 @@ protected:
         BVQueryTestBase::TearDown();
     }
 
-    static Ref<BVRemoteAutomationMessage> message(json params)
-    {
-        return make<BVRemoteAutomationMessage>("m1", std::nullopt, "runner", "agent", json { { "cmd", "ctrl.getElements" }, { "params", std::move(params) } }, -1);
-    }
+    static Ref<BVRemoteAutomationMessage> message(json params) { return bv_command_test::commandMessage("ctrl.getElements", std::move(params)); }
     // The payload as the runner reads it: written to wire text and parsed back.
     static json wireForm(const json& payload)
     {
@@ -373,17 +370,10 @@ TEST_F(BVElementsHelperTest, ScreenshotIsNeverAdded)
 TEST_F(BVElementsHelperTest, AnswersFromTheCommandThread)
 {
     auto label = addUILabel(window.get(), CGRectMake(0, 0, 100, 20), "A");
-    std::atomic<bool> done { false };
-    json payload;
     std::thread::id replyThread;
-    automation->handleMessage(message(json::object()), [&](BVRemoteAutomationMessage*, const json& reply) {
-        payload = wireForm(reply);
-        replyThread = std::this_thread::get_id();
-        done = true;
-    });
     // Real time bounds the wait (the watchdog), not a count of spins: on the
     // manual clock a spin takes no time, and a loaded machine may need more.
-    spinUntil([&] { return done.load(); });
+    json payload = wireForm(bv_command_test::replyFromCommandThread(automation.get(), message(json::object()), [&] { replyThread = std::this_thread::get_id(); }));
     EXPECT_NE(replyThread, std::this_thread::get_id());
     EXPECT_TRUE(findElement(payload["params"]["elements"], identifierOf(label.get())));
 }

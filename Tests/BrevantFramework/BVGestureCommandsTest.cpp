@@ -1,5 +1,6 @@
 #include "../BrevantAPI/BVGestureTestSupport.h"
 #include "../BrevantAPI/BVQueryTestSupport.h"
+#include "BVCommandTestSupport.h"
 
 #include "BVAutomation.h"
 #include "BVDragDescriptor.h"
@@ -23,7 +24,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <numbers>
 
@@ -139,8 +139,7 @@ protected:
     {
         if (params.is_object() && params.contains("query") && !params.contains("queryTimeout"))
             params["queryTimeout"] = 0;
-        json data = { { "cmd", command }, { "params", std::move(params) } };
-        auto message = make<BVRemoteAutomationMessage>("m1", std::nullopt, "runner", "agent", std::move(data), -1);
+        auto message = bv_command_test::commandMessage(command, std::move(params));
         start = clock.now();
         screen->events.clear();
         return automation->payloadForMessage(message.get());
@@ -254,17 +253,8 @@ TEST_F(BVGestureCommandsTest, TapFromTheCommandThreadRunsOnTheMainThread)
     auto control = make<GestureCommandTargetControl>(CGRectMake(20, 40, 80, 40));
     screen->addSubview(control.get());
     control->addTarget(action.get(), "fired:"_sel, UIControlEventTouchUpInside);
-    json data = { { "cmd", "ios.tap" }, { "params", { { "query", kControlQuery }, { "queryTimeout", 0 }, { "tapType", 0 } } } };
-    auto message = make<BVRemoteAutomationMessage>("m1", std::nullopt, "runner", "agent", std::move(data), -1);
-    std::atomic<bool> replied { false };
-    json payload;
-    automation->handleMessage(message, [&](BVRemoteAutomationMessage*, const json& reply) {
-        payload = reply;
-        replied = true;
-    });
-    for (int i = 0; i < 10000 && !replied; ++i)
-        uikit_test::spin(0.001);
-    ASSERT_TRUE(replied);
+    auto message = bv_command_test::commandMessage("ios.tap", { { "query", kControlQuery }, { "queryTimeout", 0 }, { "tapType", 0 } });
+    json payload = bv_command_test::replyFromCommandThread(automation.get(), message);
     EXPECT_EQ(codeOf(payload), 100) << payload.dump();
     EXPECT_EQ(action->count, 1);
     EXPECT_EQ(clock.sleeps(), kTapWait);

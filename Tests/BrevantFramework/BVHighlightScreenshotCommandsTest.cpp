@@ -1,4 +1,5 @@
 #include "../BrevantAPI/BVQueryTestSupport.h"
+#include "BVCommandTestSupport.h"
 
 #include "BVAnnotation.h"
 #include "BVAutomation.h"
@@ -22,7 +23,6 @@
 
 #include <atomic>
 #include <functional>
-#include <mutex>
 
 using nlohmann::json;
 
@@ -87,20 +87,7 @@ protected:
     // `onReply` runs on the command thread just before the reply is kept.
     json run(const char* command, json params, const std::function<void()>& onReply = nullptr)
     {
-        auto message = make<BVRemoteAutomationMessage>("m1", std::nullopt, "runner", "agent", json { { "cmd", command }, { "params", std::move(params) } }, -1);
-        std::mutex mutex;
-        json reply;
-        std::atomic<bool> done { false };
-        automation->handleMessage(message, [&](BVRemoteAutomationMessage*, const json& payload) {
-            if (onReply)
-                onReply();
-            std::lock_guard lock(mutex);
-            reply = payload;
-            done = true;
-        });
-        spinUntil([&] { return done.load(); });
-        std::lock_guard lock(mutex);
-        return reply;
+        return bv_command_test::replyFromCommandThread(automation.get(), bv_command_test::commandMessage(command, std::move(params)), onReply);
     }
 
     bool outlineShown() const { return annotation->shapeLayer()->superlayer() == window->layer(); }

@@ -1,4 +1,5 @@
 #include "../BrevantAPI/BVQueryTestSupport.h"
+#include "BVCommandTestSupport.h"
 
 #include "BVAutomation.h"
 #include "BVElementExistsDescriptor.h"
@@ -12,8 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <mutex>
 
 using nlohmann::json;
 using bv_query_test::BVQueryTestLabel;
@@ -80,18 +79,7 @@ protected:
 
     json run(const char* command, json params)
     {
-        auto message = make<BVRemoteAutomationMessage>("m1", std::nullopt, "runner", "agent", json { { "cmd", command }, { "params", std::move(params) } }, -1);
-        std::mutex mutex;
-        json reply;
-        std::atomic<bool> done { false };
-        automation->handleMessage(message, [&](BVRemoteAutomationMessage*, const json& payload) {
-            std::lock_guard lock(mutex);
-            reply = payload;
-            done = true;
-        });
-        spinUntil([&] { return done.load(); });
-        std::lock_guard lock(mutex);
-        return reply;
+        return bv_command_test::replyFromCommandThread(automation.get(), bv_command_test::commandMessage(command, std::move(params)));
     }
 
     Ref<BVAutomation> automation;

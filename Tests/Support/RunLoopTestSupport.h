@@ -64,7 +64,9 @@ protected:
 
     static NSRunLoop* loop() { return NSRunLoop::mainRunLoop(); }
 
-    // Spins the main loop in short real-time runs until `done()`.
+public:
+    // Spins the main loop in short real-time runs until `done()`; the
+    // watchdog bounds the wait.
     static void spinUntil(const std::function<bool()>& done)
     {
         while (!done())

@@ -1,3 +1,5 @@
+#include "InkTestSupport.h"
+
 #include "CGContext.h"
 #include "UIColor.h"
 #include "UIFont.h"
@@ -12,20 +14,7 @@ namespace {
 // The box around every pixel with ink in it; null when nothing was drawn.
 CGRect inkBox(const CGImage* image)
 {
-    size_t minX = SIZE_MAX, minY = SIZE_MAX, maxX = 0, maxY = 0;
-    for (size_t y = 0; y < image->height(); ++y) {
-        for (size_t x = 0; x < image->width(); ++x) {
-            if (image->pixelAt(x, y) >> 24 > 0x40) {
-                minX = std::min(minX, x);
-                maxX = std::max(maxX, x);
-                minY = std::min(minY, y);
-                maxY = std::max(maxY, y);
-            }
-        }
-    }
-    if (minX == SIZE_MAX)
-        return CGRectNull;
-    return CGRectMake(static_cast<CGFloat>(minX), static_cast<CGFloat>(minY), static_cast<CGFloat>(maxX - minX + 1), static_cast<CGFloat>(maxY - minY + 1));
+    return uikit_test::inkBox(image, [](uint32_t pixel) { return pixel >> 24 > 0x40; });
 }
 
 struct RenderTextTest : testing::Test {

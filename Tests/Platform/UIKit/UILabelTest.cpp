@@ -1,3 +1,5 @@
+#include "InkTestSupport.h"
+
 #include "CGContext.h"
 #include "ClassBuilder.h"
 #include "NSValue.h"
@@ -21,22 +23,8 @@ CGRect darkInk(UIView* view)
     Ref<UIImage> image = UIGraphicsGetImageFromCurrentImageContext();
     UIGraphicsEndImageContext();
     view->removeFromSuperview();
-    const CGImage* pixels = image->CGImage();
-    size_t minX = SIZE_MAX, minY = SIZE_MAX, maxX = 0, maxY = 0;
-    for (size_t y = 0; y < pixels->height(); ++y) {
-        for (size_t x = 0; x < pixels->width(); ++x) {
-            uint32_t pixel = pixels->pixelAt(x, y);
-            if (((pixel >> 8) & 0xff) < 0x80) {
-                minX = std::min(minX, x);
-                maxX = std::max(maxX, x);
-                minY = std::min(minY, y);
-                maxY = std::max(maxY, y);
-            }
-        }
-    }
-    if (minX == SIZE_MAX)
-        return CGRectNull;
-    return CGRectMake(CGFloat(minX), CGFloat(minY), CGFloat(maxX - minX + 1), CGFloat(maxY - minY + 1));
+    // Dark: the green channel below half.
+    return uikit_test::inkBox(image->CGImage(), [](uint32_t pixel) { return ((pixel >> 8) & 0xff) < 0x80; });
 }
 
 }

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "../Support/RunLoopTestSupport.h"
+#include "BVAutomation.h"
+
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+
+namespace bv_command_test {
+
+// The message a runner sends for one command.
+inline Ref<BVRemoteAutomationMessage> commandMessage(const char* command, nlohmann::json params)
+{
+    nlohmann::json data = { { "cmd", command }, { "params", std::move(params) } };
+    return make<BVRemoteAutomationMessage>("m1", std::nullopt, "runner", "agent", std::move(data), -1);
+}
+
+// The payload of one command as the dispatcher answers it from its command
+// thread, the main loop spinning meanwhile. `onReply` runs on the command
+// thread just before the payload is kept.
+inline nlohmann::json replyFromCommandThread(BVAutomation* automation, Ref<BVRemoteAutomationMessage> message,
+    const std::function<void()>& onReply = nullptr)
+{
+    std::mutex mutex;
+    nlohmann::json reply;
+    std::atomic<bool> done { false };
+    automation->handleMessage(std::move(message), [&](BVRemoteAutomationMessage*, const nlohmann::json& payload) {
+        if (onReply)
+            onReply();
+        std::lock_guard lock(mutex);
+        reply = payload;
+        done = true;
+    });
+    RunLoopTestBase::spinUntil([&] { return done.load(); });
+    std::lock_guard lock(mutex);
+    return reply;
+}
+
+}
