@@ -290,6 +290,21 @@ void UIView::sendSubviewToBack(UIView* view)
         insertSubviewAtIndex(view, 0);
 }
 
+bool UIView::s_forcingEndEditing = false;
+
+bool UIView::endEditing(bool force)
+{
+    auto* responder = objc_cast<UIView>(UIResponder::currentFirstResponder());
+    if (!responder || !responder->isDescendantOfView(this))
+        return true;
+    Ref<UIView> held(responder);
+    bool wasForcing = s_forcingEndEditing;
+    s_forcingEndEditing = force;
+    bool resigned = held->resignFirstResponder();
+    s_forcingEndEditing = wasForcing;
+    return resigned;
+}
+
 bool UIView::isDescendantOfView(const UIView* view) const
 {
     if (!view)
@@ -498,6 +513,7 @@ void UIView::describe(objc::ClassBuilder<UIView>& b)
     b.method("convertRect:fromView:", objc::imp(&convertRectFrom));
     b.method("convertRect:toView:", objc::imp(&convertRectTo));
     b.method("isDescendantOfView:", objc::imp(&isDescendantOf));
+    b.method<&UIView::endEditing>("endEditing:");
     b.method("viewWithTag:", objc::imp(&viewWithTagOf));
     b.method("layoutSubviews", objc::imp(&layoutSubviewsOf));
     b.method("drawRect:", objc::imp(&drawRectOf));
