@@ -1,25 +1,25 @@
 #pragma once
 
 #include "MessageSend.h"
-#include "Ref.h"
 
-// Optional delegate methods are sent through the runtime only when the
-// delegate answers them, so that exchanged methods are honoured.
+#include <optional>
 
-template<typename... A>
-void UITellDelegate(NSObject* delegate, SEL selector, A&&... args)
+// Optional delegate and data-source methods: sent through the runtime only
+// when the receiver answers the selector, so exchanged and added methods
+// take effect and an absent method keeps the platform's default.
+template<typename R, typename... A>
+std::optional<R> askIfAnswered(NSObject* receiver, SEL sel, A&&... args)
 {
-    Ref<NSObject> held(delegate);
-    if (held && held->respondsToSelector(selector))
-        msgSend(held.get(), selector, std::forward<A>(args)...);
+    if (!receiver || !receiver->respondsToSelector(sel))
+        return std::nullopt;
+    return msgSend<R>(receiver, sel, std::forward<A>(args)...);
 }
 
-// The delegate's answer, or `fallback` when there is none to ask.
 template<typename... A>
-bool UIAskDelegate(NSObject* delegate, SEL selector, bool fallback, A&&... args)
+bool tellIfAnswered(NSObject* receiver, SEL sel, A&&... args)
 {
-    Ref<NSObject> held(delegate);
-    if (!held || !held->respondsToSelector(selector))
-        return fallback;
-    return msgSend<bool>(held.get(), selector, std::forward<A>(args)...);
+    if (!receiver || !receiver->respondsToSelector(sel))
+        return false;
+    msgSend(receiver, sel, std::forward<A>(args)...);
+    return true;
 }

@@ -8,6 +8,7 @@
 #include "UIFieldEditor.h"
 #include "UIKeyboard.h"
 #include "UITouch.h"
+#include "UIViewEndEditing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,15 +33,6 @@ Ref<UIColor> focusColor()
     return UIColor::colorWithRed(0.0, 0.48, 1.0, 1.0);
 }
 
-}
-
-NSRange UILastCharacterRange(const std::u16string& text)
-{
-    if (text.empty())
-        return { 0, 0 };
-    size_t end = text.size();
-    bool pair = end >= 2 && text[end - 1] >= 0xDC00 && text[end - 1] <= 0xDFFF && text[end - 2] >= 0xD800 && text[end - 2] <= 0xDBFF;
-    return pair ? NSMakeRange(end - 2, 2) : NSMakeRange(end - 1, 1);
 }
 
 UITextField::UITextField(CGRect frame)
@@ -299,7 +291,7 @@ void UITextField::insertText(NSString* text)
     }
     std::u16string units = m_text->utf16();
     NSRange range = NSMakeRange(units.size(), 0);
-    if (!UIAskDelegate(delegate(), "textField:shouldChangeCharactersInRange:replacementString:"_sel, true, static_cast<NSObject*>(this), range, text))
+    if (!askIfAnswered<bool>(delegate(), "textField:shouldChangeCharactersInRange:replacementString:"_sel, static_cast<NSObject*>(this), range, text).value_or(true))
         return;
     replaceCharacters(range, text->utf16());
 }
@@ -310,7 +302,7 @@ void UITextField::deleteBackward()
     if (units.empty())
         return;
     NSRange range = UILastCharacterRange(units);
-    if (!UIAskDelegate(delegate(), "textField:shouldChangeCharactersInRange:replacementString:"_sel, true, static_cast<NSObject*>(this), range, emptyText().get()))
+    if (!askIfAnswered<bool>(delegate(), "textField:shouldChangeCharactersInRange:replacementString:"_sel, static_cast<NSObject*>(this), range, emptyText().get()).value_or(true))
         return;
     replaceCharacters(range, u"");
 }
@@ -318,11 +310,7 @@ void UITextField::deleteBackward()
 void UITextField::replaceCharacters(NSRange range, const std::u16string& replacement)
 {
     Ref<UITextField> keep(this);
-    std::u16string units = m_text->utf16();
-    size_t location = std::min<size_t>(range.location, units.size());
-    size_t length = std::min<size_t>(range.length, units.size() - location);
-    units.replace(location, length, replacement);
-    m_text = NSString::stringWithCharacters(units);
+    m_text = UIStringByReplacingRange(m_text.get(), range, replacement, nullptr);
     textDidChange();
     sendActionsForControlEvents(UIControlEventEditingChanged);
 }
@@ -330,7 +318,7 @@ void UITextField::replaceCharacters(NSRange range, const std::u16string& replace
 void UITextField::returnKeyPressed()
 {
     Ref<UITextField> keep(this);
-    if (!UIAskDelegate(delegate(), "textFieldShouldReturn:"_sel, true, static_cast<NSObject*>(this)))
+    if (!askIfAnswered<bool>(delegate(), "textFieldShouldReturn:"_sel, static_cast<NSObject*>(this)).value_or(true))
         return;
     // A field wired to did-end-on-exit ends editing on Return, as on the platform.
     bool wired = allControlEvents() & UIControlEventEditingDidEndOnExit;
@@ -341,7 +329,7 @@ void UITextField::returnKeyPressed()
 
 void UITextField::clearFromButton()
 {
-    if (!UIAskDelegate(delegate(), "textFieldShouldClear:"_sel, true, static_cast<NSObject*>(this)))
+    if (!askIfAnswered<bool>(delegate(), "textFieldShouldClear:"_sel, static_cast<NSObject*>(this)).value_or(true))
         return;
     replaceCharacters(NSMakeRange(0, m_text->length()), u"");
 }
@@ -358,7 +346,7 @@ bool UITextField::becomeFirstResponderImpl()
     if (!canBecomeFirstResponder())
         return false;
     Ref<UITextField> keep(this);
-    if (!UIAskDelegate(delegate(), "textFieldShouldBeginEditing:"_sel, true, static_cast<NSObject*>(this)))
+    if (!askIfAnswered<bool>(delegate(), "textFieldShouldBeginEditing:"_sel, static_cast<NSObject*>(this)).value_or(true))
         return false;
     if (!UIControl::becomeFirstResponderImpl())
         return false;
@@ -368,7 +356,7 @@ bool UITextField::becomeFirstResponderImpl()
     m_fieldEditor = make<UIFieldEditor>(textRectForBounds(bounds()));
     addSubview(m_fieldEditor.get());
     textDidChange();
-    UITellDelegate(delegate(), "textFieldDidBeginEditing:"_sel, static_cast<NSObject*>(this));
+    tellIfAnswered(delegate(), "textFieldDidBeginEditing:"_sel, static_cast<NSObject*>(this));
     sendActionsForControlEvents(UIControlEventEditingDidBegin);
     UIKeyboard::showForInput(this);
     return true;
@@ -379,7 +367,7 @@ bool UITextField::resignFirstResponderImpl()
     if (!isFirstResponder())
         return true;
     Ref<UITextField> keep(this);
-    if (!isForcingEndEditing() && !UIAskDelegate(delegate(), "textFieldShouldEndEditing:"_sel, true, static_cast<NSObject*>(this)))
+    if (!UIViewIsForcingEndEditing() && !askIfAnswered<bool>(delegate(), "textFieldShouldEndEditing:"_sel, static_cast<NSObject*>(this)).value_or(true))
         return false;
     if (!UIControl::resignFirstResponderImpl())
         return false;
@@ -390,7 +378,7 @@ bool UITextField::resignFirstResponderImpl()
     }
     textDidChange();
     UIKeyboard::hideForInput(this);
-    UITellDelegate(delegate(), "textFieldDidEndEditing:"_sel, static_cast<NSObject*>(this));
+    tellIfAnswered(delegate(), "textFieldDidEndEditing:"_sel, static_cast<NSObject*>(this));
     sendActionsForControlEvents(UIControlEventEditingDidEnd);
     return true;
 }

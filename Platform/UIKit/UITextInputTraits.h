@@ -89,3 +89,6 @@ public:
 // The UTF-16 range of the last composed character of `text` (a surrogate
 // pair counts as one), for a backward delete; empty text gives {0, 0}.
 NSRange UILastCharacterRange(const std::u16string& text);
+// `text` with `range` (clamped to it) replaced; `caret` gets the UTF-16
+// index just after the replacement.
+Ref<NSString> UIStringByReplacingRange(const NSString* text, NSRange range, const std::u16string& replacement, NSUInteger* caret);

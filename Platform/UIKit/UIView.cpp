@@ -7,6 +7,7 @@
 #include "UIGestureRecognizer.h"
 #include "UIGraphics.h"
 #include "UIViewController.h"
+#include "UIViewEndEditing.h"
 #include "UIWindow.h"
 
 #include <algorithm>
@@ -290,21 +291,6 @@ void UIView::sendSubviewToBack(UIView* view)
         insertSubviewAtIndex(view, 0);
 }
 
-bool UIView::s_forcingEndEditing = false;
-
-bool UIView::endEditing(bool force)
-{
-    auto* responder = objc_cast<UIView>(UIResponder::currentFirstResponder());
-    if (!responder || !responder->isDescendantOfView(this))
-        return true;
-    Ref<UIView> held(responder);
-    bool wasForcing = s_forcingEndEditing;
-    s_forcingEndEditing = force;
-    bool resigned = held->resignFirstResponder();
-    s_forcingEndEditing = wasForcing;
-    return resigned;
-}
-
 bool UIView::isDescendantOfView(const UIView* view) const
 {
     if (!view)
@@ -467,6 +453,7 @@ CGPoint convertPointTo(NSObject* self, SEL, CGPoint point, NSObject* view) { ret
 CGRect convertRectFrom(NSObject* self, SEL, CGRect rect, NSObject* view) { return static_cast<UIView*>(self)->convertRectFromView(rect, objc_cast<UIView>(view)); }
 CGRect convertRectTo(NSObject* self, SEL, CGRect rect, NSObject* view) { return static_cast<UIView*>(self)->convertRectToView(rect, objc_cast<UIView>(view)); }
 bool isDescendantOf(NSObject* self, SEL, NSObject* view) { return static_cast<UIView*>(self)->isDescendantOfView(objc_cast<UIView>(view)); }
+bool endEditingOf(NSObject* self, SEL, bool force) { return UIViewEndEditing(static_cast<UIView*>(self), force); }
 Ref<NSObject> viewWithTagOf(NSObject* self, SEL, long tag) { return Ref<NSObject>(static_cast<UIView*>(self)->viewWithTag(tag)); }
 void layoutSubviewsOf(NSObject* self, SEL) { static_cast<UIView*>(self)->layoutSubviews(); }
 void drawRectOf(NSObject* self, SEL, CGRect rect) { static_cast<UIView*>(self)->drawRect(rect); }
@@ -513,7 +500,7 @@ void UIView::describe(objc::ClassBuilder<UIView>& b)
     b.method("convertRect:fromView:", objc::imp(&convertRectFrom));
     b.method("convertRect:toView:", objc::imp(&convertRectTo));
     b.method("isDescendantOfView:", objc::imp(&isDescendantOf));
-    b.method<&UIView::endEditing>("endEditing:");
+    b.method("endEditing:", objc::imp(&endEditingOf));
     b.method("viewWithTag:", objc::imp(&viewWithTagOf));
     b.method("layoutSubviews", objc::imp(&layoutSubviewsOf));
     b.method("drawRect:", objc::imp(&drawRectOf));

@@ -77,12 +77,6 @@ public:
     void bringSubviewToFront(UIView* view);
     void sendSubviewToBack(UIView* view);
     bool isDescendantOfView(const UIView* view) const;
-    // Resigns the first responder when it is the view or inside it; with
-    // `force`, even a responder that refuses to resign is made to.
-    bool endEditing(bool force);
-    // True while endEditing(true) resigns: text controls skip their
-    // delegate's should-end question then.
-    static bool isForcingEndEditing() { return s_forcingEndEditing; }
     UIView* viewWithTag(NSInteger tag);
 
     // Hit testing in the receiver's own coordinates; hidden views, views with
@@ -142,8 +136,6 @@ private:
     void placeLayer(UIView* view, size_t index);
     CGAffineTransform transformToScreen() const;
     UIView* topView() const;
-
-    static bool s_forcingEndEditing;
 
     Ref<CALayer> m_layer;
     UIView* m_superview { nullptr };

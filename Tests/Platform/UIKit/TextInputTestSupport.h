@@ -9,6 +9,7 @@
 #include "UIKeyboard.h"
 #include "UITextEffectsWindow.h"
 #include "UITextField.h"
+#include "UIViewEndEditing.h"
 
 #include <algorithm>
 #include <string>
@@ -48,6 +49,42 @@ public:
     bool shouldEnd(NSObject*) { return note("textFieldShouldEndEditing:", allowEnd); }
     void didEnd(NSObject*) { note("textFieldDidEndEditing:", true); }
 
+    bool viewShouldChange(NSObject*, NSRange range, NSString* replacement)
+    {
+        ranges.push_back(range);
+        replacements.push_back(text(replacement));
+        return note("textView:shouldChangeTextInRange:replacementText:", allowChanges);
+    }
+    void viewDidChange(NSObject* view)
+    {
+        note("textViewDidChange:", true);
+        texts.push_back(text(objc_cast<NSString>(view->valueForKey("text").get())));
+    }
+    bool viewShouldBegin(NSObject*) { return note("textViewShouldBeginEditing:", true); }
+    void viewDidBegin(NSObject*) { note("textViewDidBeginEditing:", true); }
+    bool viewShouldEnd(NSObject*) { return note("textViewShouldEndEditing:", allowEnd); }
+    void viewDidEnd(NSObject*) { note("textViewDidEndEditing:", true); }
+
+    bool barShouldChange(NSObject*, NSRange range, NSString* replacement)
+    {
+        ranges.push_back(range);
+        replacements.push_back(text(replacement));
+        return note("searchBar:shouldChangeTextInRange:replacementText:", allowChanges);
+    }
+    void barTextDidChange(NSObject*, NSString* newText)
+    {
+        note("searchBar:textDidChange:", true);
+        texts.push_back(text(newText));
+    }
+    void barDidBegin(NSObject*) { note("searchBarTextDidBeginEditing:", true); }
+    void barSearch(NSObject*) { note("searchBarSearchButtonClicked:", true); }
+    void barCancel(NSObject*) { note("searchBarCancelButtonClicked:", true); }
+    void barBookmark(NSObject*) { note("searchBarBookmarkButtonClicked:", true); }
+    void barScope(NSObject*, long index) { note(("searchBar:selectedScopeButtonIndexDidChange:" + std::to_string(index)).c_str(), true); }
+
+    // Texts seen by the did-change calls.
+    std::vector<std::string> texts;
+
     static void describe(objc::ClassBuilder<TextInputTestDelegate>& b)
     {
         b.adoptsProtocol("UITextFieldDelegate");
@@ -58,10 +95,25 @@ public:
         b.method<&TextInputTestDelegate::shouldClear>("textFieldShouldClear:");
         b.method<&TextInputTestDelegate::shouldEnd>("textFieldShouldEndEditing:");
         b.method<&TextInputTestDelegate::didEnd>("textFieldDidEndEditing:");
+        b.adoptsProtocol("UITextViewDelegate");
+        b.method<&TextInputTestDelegate::viewShouldChange>("textView:shouldChangeTextInRange:replacementText:");
+        b.method<&TextInputTestDelegate::viewDidChange>("textViewDidChange:");
+        b.method<&TextInputTestDelegate::viewShouldBegin>("textViewShouldBeginEditing:");
+        b.method<&TextInputTestDelegate::viewDidBegin>("textViewDidBeginEditing:");
+        b.method<&TextInputTestDelegate::viewShouldEnd>("textViewShouldEndEditing:");
+        b.method<&TextInputTestDelegate::viewDidEnd>("textViewDidEndEditing:");
+        b.adoptsProtocol("UISearchBarDelegate");
+        b.method<&TextInputTestDelegate::barShouldChange>("searchBar:shouldChangeTextInRange:replacementText:");
+        b.method<&TextInputTestDelegate::barTextDidChange>("searchBar:textDidChange:");
+        b.method<&TextInputTestDelegate::barDidBegin>("searchBarTextDidBeginEditing:");
+        b.method<&TextInputTestDelegate::barSearch>("searchBarSearchButtonClicked:");
+        b.method<&TextInputTestDelegate::barCancel>("searchBarCancelButtonClicked:");
+        b.method<&TextInputTestDelegate::barBookmark>("searchBarBookmarkButtonClicked:");
+        b.method<&TextInputTestDelegate::barScope>("searchBar:selectedScopeButtonIndexDidChange:");
     }
 
 private:
-    bool note(const char* selector, bool answer)
+    bool note(const std::string& selector, bool answer)
     {
         calls.push_back(selector);
         return answer;
@@ -120,8 +172,8 @@ protected:
     void TearDown() override
     {
         if (auto* view = objc_cast<UIView>(UIResponder::currentFirstResponder()))
-            view->endEditing(true);
-        window->endEditing(true);
+            UIViewEndEditing(view, true);
+        UIViewEndEditing(window.get(), true);
         UIKitTest::TearDown();
     }
 

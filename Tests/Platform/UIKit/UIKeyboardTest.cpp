@@ -2,6 +2,7 @@
 
 #include "ClassBuilder.h"
 #include "MessageSend.h"
+#include "MessageSendSuper.h"
 #include "UIKeyboardSyntheticTouch.h"
 
 #include <gtest/gtest.h>

@@ -151,7 +151,7 @@ TEST_F(TextFieldTest, FocusMovesBetweenFieldsAndEndEditingResigns)
     second->resignFirstResponder();
     field->becomeFirstResponder();
     delegate->allowEnd = false;
-    EXPECT_FALSE(window->endEditing(false));
+    EXPECT_FALSE(UIViewEndEditing(window.get(), false));
     EXPECT_TRUE(field->isFirstResponder());
     EXPECT_TRUE(msgSend<bool>(window.get(), "endEditing:"_sel, true));
     EXPECT_FALSE(field->isFirstResponder());

@@ -1,0 +1,286 @@
+#include "UITextView.h"
+
+#include "ClassBuilder.h"
+#include "MessageSend.h"
+#include "NSArray.h"
+#include "UIColor.h"
+#include "UIDelegateCall.h"
+#include "UIKeyboard.h"
+#include "UITextContainerView.h"
+#include "UITouch.h"
+#include "UIViewEndEditing.h"
+
+#include <algorithm>
+#include <cmath>
+
+OBJC_IMPLEMENT_CLASS(UITextView)
+OBJC_IMPLEMENT_PROTOCOL("UITextViewDelegate")
+
+namespace {
+
+constexpr CGFloat defaultFontSize = 17;
+
+}
+
+UITextView::UITextView(CGRect frame)
+    : UIScrollView(frame)
+    , m_text(NSString::create(""))
+    , m_font(UIFont::systemFontOfSize(defaultFontSize))
+    , m_textColor(UIColor::blackColor())
+    , m_container(make<UITextContainerView>(CGRectMake(0, 0, frame.size.width, frame.size.height)))
+{
+    setBackgroundColor(UIColor::whiteColor().get());
+    setAlwaysBounceVertical(true);
+    addSubview(m_container.get());
+}
+
+UITextView::~UITextView() = default;
+
+void UITextView::setText(NSString* text)
+{
+    setText(text ? text->UTF8String() : std::string());
+}
+
+void UITextView::setText(const std::string& text)
+{
+    m_text = NSString::create(text);
+    m_selectedRange = NSMakeRange(m_text->length(), 0);
+    textDidChange();
+}
+
+void UITextView::setFont(UIFont* font)
+{
+    m_font = font ? Ref<UIFont>(font) : UIFont::systemFontOfSize(defaultFontSize);
+    textDidChange();
+}
+
+void UITextView::setTextColor(UIColor* color)
+{
+    m_textColor = color ? Ref<UIColor>(color) : UIColor::blackColor();
+    textDidChange();
+}
+
+void UITextView::setTextAlignment(NSTextAlignment alignment)
+{
+    m_textAlignment = alignment;
+    textDidChange();
+}
+
+void UITextView::setEditable(bool editable)
+{
+    m_editable = editable;
+    if (!editable && isFirstResponder())
+        resignFirstResponder();
+}
+
+void UITextView::setSelectable(bool selectable)
+{
+    m_selectable = selectable;
+}
+
+void UITextView::setSelectedRange(NSRange range)
+{
+    NSUInteger length = m_text->length();
+    NSUInteger location = std::min(range.location, length);
+    m_selectedRange = NSMakeRange(location, std::min(range.length, length - location));
+}
+
+void UITextView::setDataDetectorTypes(UIDataDetectorTypes types)
+{
+    m_dataDetectorTypes = types;
+}
+
+void UITextView::setTextContainerInset(UIEdgeInsets inset)
+{
+    m_textContainerInset = inset;
+    textDidChange();
+}
+
+void UITextView::setAutocapitalizationType(UITextAutocapitalizationType type)
+{
+    m_traits.autocapitalizationType = type;
+}
+
+void UITextView::setAutocorrectionType(UITextAutocorrectionType type)
+{
+    m_traits.autocorrectionType = type;
+}
+
+void UITextView::setSpellCheckingType(UITextSpellCheckingType type)
+{
+    m_traits.spellCheckingType = type;
+}
+
+void UITextView::setKeyboardType(UIKeyboardType type)
+{
+    m_traits.keyboardType = type;
+}
+
+void UITextView::setReturnKeyType(UIReturnKeyType type)
+{
+    m_traits.returnKeyType = type;
+}
+
+UITextStyle UITextView::textStyle(UIColor* color) const
+{
+    UITextStyle style;
+    style.font = m_font.get();
+    style.color = color ? color->CGColor() : nullptr;
+    style.alignment = m_textAlignment;
+    style.lineBreakMode = NSLineBreakByWordWrapping;
+    style.numberOfLines = 0;
+    return style;
+}
+
+UIView* UITextView::textContainerView() const
+{
+    return m_container.get();
+}
+
+void UITextView::textDidChange()
+{
+    setNeedsLayout();
+    m_container->setNeedsDisplay();
+}
+
+void UITextView::layoutSubviews()
+{
+    CGSize size = bounds().size;
+    CGFloat textWidth = std::max<CGFloat>(1, size.width - m_textContainerInset.left - m_textContainerInset.right);
+    const std::string& text = m_text->UTF8String();
+    // A trailing line break still makes a line the caret stands on.
+    CGFloat textHeight = UITextSize(text.empty() || text.back() == '\n' ? text + "X" : text, textStyle(nullptr), { textWidth, 0 }).height;
+    CGFloat height = std::ceil(textHeight + m_textContainerInset.top + m_textContainerInset.bottom);
+    m_container->setFrame(CGRectMake(0, 0, size.width, std::max(height, size.height)));
+    setContentSize({ size.width, height });
+}
+
+void UITextView::scrollToCaret()
+{
+    layoutIfNeeded();
+    CGSize content = contentSize();
+    CGRect visible = bounds();
+    if (content.height > visible.size.height)
+        setContentOffset({ contentOffset().x, content.height - visible.size.height });
+}
+
+bool UITextView::hasText() const
+{
+    return m_text->length() > 0;
+}
+
+void UITextView::insertText(NSString* text)
+{
+    if (!text || text->UTF8String().empty())
+        return;
+    if (!askIfAnswered<bool>(delegate(), "textView:shouldChangeTextInRange:replacementText:"_sel, static_cast<NSObject*>(this), m_selectedRange, text).value_or(true))
+        return;
+    replaceCharacters(m_selectedRange, text->utf16());
+}
+
+void UITextView::deleteBackward()
+{
+    NSRange range = m_selectedRange;
+    if (range.length == 0) {
+        if (range.location == 0)
+            return;
+        range = UILastCharacterRange(m_text->utf16().substr(0, range.location));
+    }
+    if (!askIfAnswered<bool>(delegate(), "textView:shouldChangeTextInRange:replacementText:"_sel, static_cast<NSObject*>(this), range, NSString::create("").get()).value_or(true))
+        return;
+    replaceCharacters(range, u"");
+}
+
+void UITextView::replaceCharacters(NSRange range, const std::u16string& replacement)
+{
+    Ref<UITextView> keep(this);
+    NSUInteger caret = 0;
+    m_text = UIStringByReplacingRange(m_text.get(), range, replacement, &caret);
+    m_selectedRange = NSMakeRange(caret, 0);
+    textDidChange();
+    scrollToCaret();
+    tellIfAnswered(delegate(), "textViewDidChangeSelection:"_sel, static_cast<NSObject*>(this));
+    tellIfAnswered(delegate(), "textViewDidChange:"_sel, static_cast<NSObject*>(this));
+}
+
+bool UITextView::canBecomeFirstResponder() const
+{
+    return m_editable;
+}
+
+bool UITextView::becomeFirstResponderImpl()
+{
+    if (isFirstResponder())
+        return true;
+    if (!canBecomeFirstResponder())
+        return false;
+    Ref<UITextView> keep(this);
+    if (!askIfAnswered<bool>(delegate(), "textViewShouldBeginEditing:"_sel, static_cast<NSObject*>(this)).value_or(true))
+        return false;
+    if (!UIScrollView::becomeFirstResponderImpl())
+        return false;
+    tellIfAnswered(delegate(), "textViewDidBeginEditing:"_sel, static_cast<NSObject*>(this));
+    UIKeyboard::showForInput(this);
+    return true;
+}
+
+bool UITextView::resignFirstResponderImpl()
+{
+    if (!isFirstResponder())
+        return true;
+    Ref<UITextView> keep(this);
+    if (!UIViewIsForcingEndEditing() && !askIfAnswered<bool>(delegate(), "textViewShouldEndEditing:"_sel, static_cast<NSObject*>(this)).value_or(true))
+        return false;
+    if (!UIScrollView::resignFirstResponderImpl())
+        return false;
+    UIKeyboard::hideForInput(this);
+    tellIfAnswered(delegate(), "textViewDidEndEditing:"_sel, static_cast<NSObject*>(this));
+    return true;
+}
+
+void UITextView::touchesEndedImpl(NSArray* touches, UIEvent* event)
+{
+    auto* touch = touches ? objc_cast<UITouch>(touches->firstObject()) : nullptr;
+    // A tap, not the end of a drag, focuses the text.
+    if (touch && !isDragging() && m_editable && CGRectContainsPoint(bounds(), touch->locationInView(this))) {
+        if (!isFirstResponder())
+            becomeFirstResponder();
+        return;
+    }
+    UIScrollView::touchesEndedImpl(touches, event);
+}
+
+std::string UITextView::description() const
+{
+    std::string base = UIScrollView::description();
+    base.pop_back();
+    return base + "; text = '" + m_text->UTF8String() + "'>";
+}
+
+namespace {
+
+using SetText = void (UITextView::*)(NSString*);
+
+}
+
+void UITextView::describe(objc::ClassBuilder<UITextView>& b)
+{
+    b.adopts<UIKeyInput>();
+    b.property<&UITextView::text, static_cast<SetText>(&UITextView::setText)>("text", { .copy = true });
+    b.property<&UITextView::font, &UITextView::setFont>("font");
+    b.property<&UITextView::textColor, &UITextView::setTextColor>("textColor");
+    b.property<&UITextView::textAlignment, &UITextView::setTextAlignment>("textAlignment");
+    b.property<&UITextView::isEditable, &UITextView::setEditable>("editable", { .getter = "isEditable" });
+    b.property<&UITextView::isSelectable, &UITextView::setSelectable>("selectable", { .getter = "isSelectable" });
+    b.property<&UITextView::selectedRange, &UITextView::setSelectedRange>("selectedRange");
+    b.property<&UITextView::dataDetectorTypes, &UITextView::setDataDetectorTypes>("dataDetectorTypes");
+    b.property<&UITextView::textContainerInset, &UITextView::setTextContainerInset>("textContainerInset");
+    b.property<&UITextView::autocapitalizationType, &UITextView::setAutocapitalizationType>("autocapitalizationType");
+    b.property<&UITextView::autocorrectionType, &UITextView::setAutocorrectionType>("autocorrectionType");
+    b.property<&UITextView::spellCheckingType, &UITextView::setSpellCheckingType>("spellCheckingType");
+    b.property<&UITextView::keyboardType, &UITextView::setKeyboardType>("keyboardType");
+    b.property<&UITextView::returnKeyType, &UITextView::setReturnKeyType>("returnKeyType");
+    b.getter<&UITextView::hasText>("hasText");
+    b.method<&UITextView::insertText>("insertText:");
+    b.method<&UITextView::deleteBackward>("deleteBackward");
+}

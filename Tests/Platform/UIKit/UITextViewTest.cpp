@@ -1,0 +1,105 @@
+#include "TextInputTestSupport.h"
+
+#include "MessageSend.h"
+#include "NSValue.h"
+#include "UITextView.h"
+
+#include <gtest/gtest.h>
+
+using namespace uikit_test;
+
+namespace {
+
+class TextViewTest : public TextInputTest {
+protected:
+    void SetUp() override
+    {
+        TextInputTest::SetUp();
+        textView = make<UITextView>(CGRectMake(20, 60, 280, 100));
+        window->addSubview(textView.get());
+        delegate = make<TextInputTestDelegate>();
+        textView->setDelegate(delegate.get());
+    }
+
+    Ref<UITextView> textView;
+    Ref<TextInputTestDelegate> delegate;
+};
+
+}
+
+TEST_F(TextViewTest, TypingCallsTheDelegateBeforeAndAfterEachChange)
+{
+    tap(window.get(), { 100, 100 });
+    ASSERT_TRUE(textView->isFirstResponder());
+    ASSERT_NE(UIKeyboard::activeKeyboard(), nullptr);
+    EXPECT_EQ(delegate->count("textViewDidBeginEditing:"), 1);
+
+    for (const char* key : { "Shift-Key", "h", "i", "Return-Key", "x" })
+        tapKey(key);
+    EXPECT_EQ(text(textView->text()), "Hi\nx");
+    EXPECT_EQ(delegate->replacements, (std::vector<std::string> { "H", "i", "\n", "x" }));
+    EXPECT_EQ(delegate->texts, (std::vector<std::string> { "H", "Hi", "Hi\n", "Hi\nx" }));
+    EXPECT_EQ(textView->selectedRange(), NSMakeRange(4, 0));
+    EXPECT_TRUE(msgSend<bool>(textView.get(), "hasText"_sel));
+
+    // NO keeps the text and tells nobody of a change.
+    delegate->allowChanges = false;
+    tapKey("Delete-Key");
+    EXPECT_EQ(text(textView->text()), "Hi\nx");
+    EXPECT_EQ(delegate->count("textViewDidChange:"), 4);
+    EXPECT_EQ(delegate->ranges.back(), NSMakeRange(3, 1));
+
+    // Typing replaces the selection.
+    delegate->allowChanges = true;
+    textView->setSelectedRange(NSMakeRange(0, 2));
+    tapKey("y");
+    EXPECT_EQ(text(textView->text()), "y\nx");
+    EXPECT_EQ(delegate->ranges.back(), NSMakeRange(0, 2));
+
+    tapKey("Dismiss-Key");
+    EXPECT_FALSE(textView->isFirstResponder());
+    EXPECT_EQ(delegate->count("textViewDidEndEditing:"), 1);
+    EXPECT_EQ(UIKeyboard::activeKeyboard(), nullptr);
+}
+
+TEST_F(TextViewTest, AReadOnlyTextViewIsNotFocusedByATap)
+{
+    textView->setEditable(false);
+    tap(window.get(), { 100, 100 });
+    EXPECT_FALSE(textView->isFirstResponder());
+    EXPECT_EQ(UIKeyboard::activeKeyboard(), nullptr);
+    EXPECT_EQ(delegate->count("textViewShouldBeginEditing:"), 0);
+}
+
+TEST_F(TextViewTest, LongTextScrollsToTheCaretAndProgrammaticTextTellsNobody)
+{
+    textView->setText(std::string(40, 'w') + std::string("\nline\nline\nline\nline\nline\nline"));
+    EXPECT_TRUE(delegate->calls.empty());
+    textView->layoutIfNeeded();
+    EXPECT_GT(textView->contentSize().height, textView->bounds().size.height);
+    EXPECT_EQ(textView->contentOffset().y, 0);
+
+    textView->becomeFirstResponder();
+    textView->insertText(NSString::create("!").get());
+    CGFloat bottom = textView->contentSize().height - textView->bounds().size.height;
+    EXPECT_EQ(textView->contentOffset().y, bottom) << "the caret at the end is shown";
+    EXPECT_TRUE(NSString::create(text(textView->text()))->hasSuffix("line!"));
+}
+
+TEST_F(TextViewTest, PropertiesReadThroughTheRuntime)
+{
+    textView->setText("abc");
+    textView->setSelectedRange(NSMakeRange(1, 10));
+    auto* range = objc_cast<NSValue>(textView->valueForKey("selectedRange").get());
+    ASSERT_TRUE(range);
+    NSRange value {};
+    ASSERT_TRUE(range->getValue(value));
+    EXPECT_EQ(value, NSMakeRange(1, 2)) << "kept inside the text";
+    textView->setDataDetectorTypes(UIDataDetectorTypeLink | UIDataDetectorTypePhoneNumber);
+    EXPECT_EQ(objc_cast<NSNumber>(textView->valueForKey("dataDetectorTypes").get())->longLongValue(), 3);
+    for (const char* key : { "text", "font", "textColor", "editable", "delegate" })
+        EXPECT_NO_THROW(textView->valueForKey(key)) << key;
+    EXPECT_EQ(textView->valueForKey("delegate").get(), delegate.get());
+    EXPECT_TRUE(delegate->conformsToProtocol(objc_getProtocol("UITextViewDelegate")));
+    EXPECT_EQ(NSStringFromClass(textView->textContainerView()->isa()), "_UITextContainerView");
+}
