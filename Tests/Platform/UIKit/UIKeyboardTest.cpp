@@ -75,7 +75,8 @@ TEST_F(KeyboardTest, PrivateClassesAndKeyNamesAreFoundByName)
         Ref<NSObject> key = msgSend<Ref<NSObject>>(keyView, "key"_sel);
         ASSERT_TRUE(key && key->respondsToSelector("name"_sel) && key->respondsToSelector("properties"_sel) && key->respondsToSelector("displayTypeHint"_sel));
         names.push_back(text(objc_cast<NSString>(key->valueForKey("name").get())));
-        auto* properties = objc_cast<NSDictionary>(key->valueForKey("properties").get());
+        Ref<NSObject> held = key->valueForKey("properties");
+        auto* properties = objc_cast<NSDictionary>(held.get());
         ASSERT_TRUE(properties);
         auto* hint = objc_cast<NSNumber>(properties->objectForKey("KBdisplayTypeHint"));
         ASSERT_TRUE(hint) << names.back();

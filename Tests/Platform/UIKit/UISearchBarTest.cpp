@@ -115,7 +115,8 @@ TEST_F(SearchBarTest, ButtonsAndScopeBarTellTheDelegate)
     tap(window.get(), centreOf(bookmark));
     EXPECT_EQ(delegate->count("searchBarBookmarkButtonClicked:"), 1);
 
-    auto* titles = objc_cast<NSArray>(bar->valueForKey("scopeButtonTitles").get());
+    Ref<NSObject> held = bar->valueForKey("scopeButtonTitles");
+    auto* titles = objc_cast<NSArray>(held.get());
     ASSERT_TRUE(titles);
     EXPECT_EQ(titles->count(), 2u);
 }

@@ -90,7 +90,8 @@ TEST_F(TextViewTest, PropertiesReadThroughTheRuntime)
 {
     textView->setText("abc");
     textView->setSelectedRange(NSMakeRange(1, 10));
-    auto* range = objc_cast<NSValue>(textView->valueForKey("selectedRange").get());
+    Ref<NSObject> boxed = textView->valueForKey("selectedRange");
+    auto* range = objc_cast<NSValue>(boxed.get());
     ASSERT_TRUE(range);
     NSRange value {};
     ASSERT_TRUE(range->getValue(value));
