@@ -17,7 +17,7 @@ OBJC_IMPLEMENT_PROTOCOL("UISearchBarDelegate")
 namespace {
 
 constexpr CGFloat margin = 8;
-constexpr CGFloat cancelWidth = 60;
+constexpr CGFloat cancelWidth = 68;
 constexpr CGFloat fieldHeight = 28;
 
 Ref<UIButton> makeButton(UIButtonType type, const char* title, NSObject* target, const char* action)
@@ -44,6 +44,7 @@ UISearchBar::UISearchBar(CGRect frame)
     m_promptLabel->setHidden(true);
     addSubview(m_promptLabel.get());
     m_cancelButton = makeButton(UIButtonTypeSystem, "Cancel", this, "_cancelButtonPressed:");
+    m_cancelButton->titleLabel()->setFont(UIFont::systemFontOfSize(16).get());
     m_cancelButton->setHidden(true);
     addSubview(m_cancelButton.get());
 }

@@ -4,6 +4,8 @@
 #include "MessageSend.h"
 #include "MessageSendSuper.h"
 #include "UIKeyboardSyntheticTouch.h"
+#include "UISearchBar.h"
+#include "UITextView.h"
 
 #include <gtest/gtest.h>
 
@@ -189,4 +191,39 @@ TEST_F(KeyboardTest, AnExchangeOnTheResponderSeesEverySubclassFocusChange)
     field->becomeFirstResponder();
     EXPECT_EQ(g_hookedBecomes, 3);
     ASSERT_TRUE(objc::exchangeInstanceMethods(responder, "becomeFirstResponder"_sel, "keyboardtest_becomeFirstResponder"_sel, nullptr));
+}
+
+namespace {
+
+std::vector<std::string> g_delegateSetters;
+void hookedSetDelegate(NSObject* self, SEL, NSObject* delegate)
+{
+    g_delegateSetters.push_back(NSStringFromClass(self->isa()));
+    msgSend(self, "keyboardtest_setDelegate:"_sel, delegate);
+}
+
+}
+
+TEST_F(KeyboardTest, AnExchangeOfSetDelegateSeesEveryTextControl)
+{
+    const char* classes[] = { "UITextField", "UITextView", "UISearchBar" };
+    for (const char* name : classes) {
+        Class* cls = NSClassFromString(name);
+        ASSERT_TRUE(class_addMethod(cls, "keyboardtest_setDelegate:"_sel, objc::imp(&hookedSetDelegate), "v@:@")) << name;
+        ASSERT_TRUE(objc::exchangeInstanceMethods(cls, "setDelegate:"_sel, "keyboardtest_setDelegate:"_sel, nullptr)) << name;
+    }
+    g_delegateSetters.clear();
+    auto textView = make<UITextView>();
+    auto bar = make<UISearchBar>();
+    auto other = make<UITextField>();
+    textView->setDelegate(delegate.get());
+    bar->setDelegate(delegate.get());
+    other->setDelegate(delegate.get());
+    EXPECT_EQ(g_delegateSetters, (std::vector<std::string> { "UISearchBarTextField", "UITextView", "UISearchBar", "UITextField" }))
+        << "the bar's inner field takes the bar as delegate through the same setter";
+    EXPECT_EQ(textView->delegate(), delegate.get());
+    EXPECT_EQ(bar->delegate(), delegate.get());
+    EXPECT_EQ(bar->searchField()->delegate(), bar.get());
+    for (const char* name : classes)
+        ASSERT_TRUE(objc::exchangeInstanceMethods(NSClassFromString(name), "setDelegate:"_sel, "keyboardtest_setDelegate:"_sel, nullptr)) << name;
 }
