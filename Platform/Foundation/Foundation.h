@@ -22,6 +22,8 @@
 #include "NSNumberFormatter.h"
 #include "NSStringAdditions.h"
 #include "NSTimeZone.h"
+#include "NSURL.h"
+#include "NSURLRequest.h"
 #include "NSUUID.h"
 
 #include "Clock.h"

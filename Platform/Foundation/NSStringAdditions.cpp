@@ -324,3 +324,14 @@ std::string stringByAppendingPathComponent(std::string_view path, std::string_vi
         out += '/';
     return out + std::string(component);
 }
+
+int hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}

@@ -68,3 +68,6 @@ std::string pathExtension(std::string_view path);
 std::string stringByDeletingLastPathComponent(std::string_view path);
 std::string stringByDeletingPathExtension(std::string_view path);
 std::string stringByAppendingPathComponent(std::string_view path, std::string_view component);
+
+// The value of one hexadecimal digit of either case; -1 for any other character.
+int hexDigitValue(char c);

@@ -1,6 +1,7 @@
 #include "NSUUID.h"
 
 #include "ClassBuilder.h"
+#include "NSStringAdditions.h"
 
 #include <cerrno>
 #include <cstring>
@@ -33,17 +34,6 @@ void fillRandom(uint8_t* out, size_t size)
         out[filled] = static_cast<uint8_t>(generator());
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 bool isHyphenPosition(size_t at)
 {
     return at == 8 || at == 13 || at == 18 || at == 23;
@@ -70,7 +60,7 @@ Ref<NSUUID> NSUUID::initWithUUIDString(std::string_view text)
                 return nullptr;
             continue;
         }
-        int value = hexValue(text[at]);
+        int value = hexDigitValue(text[at]);
         if (value < 0)
             return nullptr;
         bytes[nibble / 2] = static_cast<uint8_t>(bytes[nibble / 2] | (nibble % 2 ? value : value << 4));

@@ -148,8 +148,12 @@ CGSize UITextDrawAtPoint(std::string_view text, CGPoint point, const UITextStyle
 #if defined(__SANITIZE_ADDRESS__)
 // Fontconfig keeps its configuration and caches for the life of the process;
 // the leak checker would report them at exit from any program that drew text.
+// The web engine's script engine keeps per-process tables the same way (the
+// one suppression list of a process lives here, as UIKit is in all of them).
 extern "C" __attribute__((used, visibility("default"))) const char* __lsan_default_suppressions()
 {
-    return "leak:libfontconfig.so\n";
+    return "leak:libfontconfig.so\n"
+           "leak:libjavascriptcoregtk-4.1.so\n"
+           "leak:libwebkit2gtk-4.1.so\n";
 }
 #endif

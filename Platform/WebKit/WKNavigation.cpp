@@ -1,0 +1,5 @@
+#include "WKNavigation.h"
+
+#include "ClassBuilder.h"
+
+OBJC_IMPLEMENT_CLASS(WKNavigation)

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "../Dispatch/RunLoopTestSupport.h"
+
+#include "CGContext.h"
+#include "UIGraphics.h"
+#include "UIImage.h"
+#include "UIWindow.h"
+#include "WebEngineView.h"
+
+#include <gtest/gtest.h>
+
+// Web tests run the real engine on the real clock; they need an X display
+// (scripts/test starts Xvfb when there is none) and fail without one.
+namespace webkit_test {
+
+class WebKitTest : public RunLoopTestBase {
+protected:
+    void SetUp() override
+    {
+        RunLoopTestBase::SetUp();
+        ASSERT_TRUE(WebEngineView::isAvailable()) << "the web engine needs an X display: run under Xvfb (scripts/test does)";
+        window = make<UIWindow>(CGRectMake(0, 0, 320, 568));
+        window->makeKeyAndVisible();
+    }
+    void TearDown() override
+    {
+        window->setHidden(true);
+        window->resignKeyWindow();
+        RunLoopTestBase::TearDown();
+    }
+
+    // The window as drawn now, at one pixel per point.
+    Ref<UIImage> renderWindow()
+    {
+        window->layoutIfNeeded();
+        UIGraphicsBeginImageContextWithOptions(window->bounds().size, true, 1);
+        window->layer()->renderInContext(UIGraphicsGetCurrentContext());
+        Ref<UIImage> image = UIGraphicsGetImageFromCurrentImageContext();
+        UIGraphicsEndImageContext();
+        return image;
+    }
+
+    Ref<UIWindow> window;
+};
+
+}
