@@ -24,8 +24,9 @@ endfunction()
 
 # One test program per folder of Tests/, registered test by test with ctest.
 include(GoogleTest)
+# LOCK names a resource that the suite's tests hold one at a time.
 function(bv_add_test_suite name dir)
-  cmake_parse_arguments(ARG "" "" "LIBS;WHOLE" ${ARGN})
+  cmake_parse_arguments(ARG "" "LOCK" "LIBS;WHOLE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/Tests/${dir}/*.cpp")
   add_executable(${name} ${sources})
   # Whole archives first: an archive already scanned normally would be pulled twice.
@@ -33,5 +34,9 @@ function(bv_add_test_suite name dir)
     bv_link_whole(${name} ${ARG_WHOLE})
   endif()
   target_link_libraries(${name} PRIVATE BVTestSupport ${ARG_LIBS})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 120)
+  set(lock)
+  if(ARG_LOCK)
+    set(lock RESOURCE_LOCK ${ARG_LOCK})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 120 ${lock})
 endfunction()

@@ -67,7 +67,7 @@ protected:
     {
         size_t finished = count("finish");
         webView->loadHTMLString(NSString::create(html).get(), NSURL::URLWithString("http://page.test/").get());
-        spinUntil([&] { return count("finish") > finished; });
+        ASSERT_TRUE(waitFor([&] { return count("finish") > finished; }));
     }
     size_t count(const std::string& call) const { return std::count(delegate->calls.begin(), delegate->calls.end(), call); }
     std::string eval(const std::string& script) { return webView->stringByEvaluatingJavaScriptFromString(NSString::create(script).get())->UTF8String(); }
@@ -113,7 +113,7 @@ TEST_F(UIWebViewTest, CustomSchemesReachTheDelegateAndCanBeRefused)
     // A refused navigation neither starts nor leaves the page.
     eval("location.href = 'refuse:handle-123';");
     eval("var f = document.createElement('iframe'); f.src = 'refuse:hello%20world'; document.body.appendChild(f);");
-    spinUntil([&] { return delegate->asked.size() >= 2; });
+    ASSERT_TRUE(waitFor([&] { return delegate->asked.size() >= 2; }));
     EXPECT_EQ(delegate->asked, (std::vector<std::string> { "refuse:handle-123", "refuse:hello%20world" }));
     NSRunLoop::mainRunLoop()->runMode(NSDefaultRunLoopMode, 0.1);
     EXPECT_EQ(count("start"), 1u);
@@ -124,7 +124,7 @@ TEST_F(UIWebViewTest, CustomSchemesReachTheDelegateAndCanBeRefused)
     delegate->asked.clear();
     delegate->types.clear();
     eval("document.getElementById('a').click();");
-    spinUntil([&] { return !delegate->asked.empty(); });
+    ASSERT_TRUE(waitFor([&] { return !delegate->asked.empty(); }));
     EXPECT_EQ(delegate->asked.front(), "http://page.test/next");
     EXPECT_EQ(delegate->types.front(), UIWebViewNavigationTypeLinkClicked);
 }
@@ -141,11 +141,11 @@ TEST_F(UIWebViewTest, ScrollViewMirrorsThePageBothWays)
 {
     load("<html><body style='margin:0'><div style='height:3000px'>tall</div></body></html>");
     eval("window.scrollTo(0, 250);");
-    spinUntil([&] { return webView->scrollView()->contentOffset().y == 250; });
+    ASSERT_TRUE(waitFor([&] { return webView->scrollView()->contentOffset().y == 250; }));
     EXPECT_GE(webView->scrollView()->contentSize().height, 3000);
 
     webView->scrollView()->setContentOffset(CGPointMake(0, 700));
-    spinUntil([&] { return eval("String(window.scrollY)") == "700"; });
+    ASSERT_TRUE(waitFor([&] { return eval("String(window.scrollY)") == "700"; }));
 }
 
 TEST_F(UIWebViewTest, TouchesReachThePageAsClicksAndScreenshotsShowIt)
@@ -154,16 +154,16 @@ TEST_F(UIWebViewTest, TouchesReachThePageAsClicksAndScreenshotsShowIt)
          "<button id='b' style='position:absolute;left:20px;top:30px;width:200px;height:60px;background:#ff8000' "
          "onclick='this.textContent=\"tapped\"'>Tap me</button></body></html>");
     uikit_test::tap(window.get(), CGPointMake(100, 60));
-    spinUntil([&] { return eval("document.getElementById('b').textContent") == "tapped"; });
+    ASSERT_TRUE(waitFor([&] { return eval("document.getElementById('b').textContent") == "tapped"; }));
 
     // The page draws in the view's frame.
     webView->setFrame(CGRectMake(0, 100, 320, 400));
     NSRunLoop::mainRunLoop()->runMode(NSDefaultRunLoopMode, 0.3);
     Ref<UIImage> image;
-    spinUntil([&] {
+    ASSERT_TRUE(waitFor([&] {
         image = renderWindow();
         return image && image->CGImage()->pixelAt(300, 450) == 0xff3080ffu;
-    });
+    }));
     EXPECT_EQ(image->CGImage()->pixelAt(100, 160), 0xffff8000u) << "the button, moved down with the view";
     if (const char* dir = std::getenv("BV_SCREENSHOT_DIR"))
         UIImagePNGRepresentation(image.get())->writeToFile(std::string(dir) + "/UIWebView.png", true);

@@ -7,6 +7,8 @@
 #include "WKNavigationAction.h"
 #include "WKWebView.h"
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,14 +79,10 @@ protected:
     };
     Result evaluate(const std::string& script)
     {
-        bool done = false;
-        Result result;
-        webView->evaluateJavaScript(NSString::create(script).get(), [&](Ref<NSObject> value, Ref<NSError> error) {
-            result = { value, error };
-            done = true;
-        });
-        spinUntil([&] { return done; });
-        return result;
+        auto result = std::make_shared<std::optional<Result>>();
+        webView->evaluateJavaScript(NSString::create(script).get(), [result](Ref<NSObject> value, Ref<NSError> error) { *result = Result { value, error }; });
+        EXPECT_TRUE(waitFor([&] { return result->has_value(); })) << "no result for " << script;
+        return result->value_or(Result {});
     }
 
     Ref<WKWebView> webView;
@@ -103,22 +101,22 @@ std::string describeValue(NSObject* value)
 TEST_F(WKWebViewTest, NavigationWaitsForTheDelegatesDecision)
 {
     webView->loadHTMLString(NSString::create("<html><body>one</body></html>").get(), NSURL::URLWithString("http://page.test/").get());
-    spinUntil([&] { return !delegate->pending.empty(); });
+    ASSERT_TRUE(waitFor([&] { return !delegate->pending.empty(); }));
     NSRunLoop::mainRunLoop()->runMode(NSDefaultRunLoopMode, 0.1);
     EXPECT_TRUE(delegate->calls.empty()) << "nothing starts before the decision";
     delegate->allowAll();
-    spinUntil([&] { return !delegate->calls.empty() && delegate->calls.back() == "finish"; });
+    ASSERT_TRUE(waitFor([&] { return !delegate->calls.empty() && delegate->calls.back() == "finish"; }));
     EXPECT_EQ(delegate->calls, (std::vector<std::string> { "start", "commit", "finish" }));
 
     // A refused navigation leaves the page; a dropped handler refuses too.
     delegate->calls.clear();
     evaluate("location.href = 'bvlibjscallback:handle';");
-    spinUntil([&] { return !delegate->pending.empty(); });
+    ASSERT_TRUE(waitFor([&] { return !delegate->pending.empty(); }));
     EXPECT_EQ(delegate->urls.back(), "bvlibjscallback:handle");
     (*delegate->pending.back())(WKNavigationActionPolicyCancel);
     delegate->pending.clear();
     evaluate("location.href = 'http://page.test/dropped';");
-    spinUntil([&] { return !delegate->pending.empty(); });
+    ASSERT_TRUE(waitFor([&] { return !delegate->pending.empty(); }));
     delegate->pending.clear();
     NSRunLoop::mainRunLoop()->runMode(NSDefaultRunLoopMode, 0.1);
     EXPECT_TRUE(delegate->calls.empty());
@@ -129,7 +127,7 @@ TEST_F(WKWebViewTest, EvaluationGivesTypedResults)
 {
     webView->setNavigationDelegate(nullptr);
     webView->loadHTMLString(NSString::create("<html><body>x</body></html>").get(), nullptr);
-    spinUntil([&] { return !webView->isLoading() && webView->URL(); });
+    ASSERT_TRUE(waitFor([&] { return !webView->isLoading() && webView->URL(); }));
 
     struct Case {
         const char* script;

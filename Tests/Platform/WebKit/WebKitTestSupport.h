@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+
 // Web tests run the real engine on the real clock; they need an X display
 // (scripts/test starts Xvfb when there is none) and fail without one.
 namespace webkit_test {
@@ -28,6 +31,19 @@ protected:
         window->setHidden(true);
         window->resignKeyWindow();
         RunLoopTestBase::TearDown();
+    }
+
+    // Spins the main loop until `done()`, for at most `seconds` of real time
+    // (the engine works in real time); answers done().
+    static bool waitFor(const std::function<bool()>& done, double seconds = 15)
+    {
+        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            loop()->runMode(NSDefaultRunLoopMode, 0.002);
+        }
+        return true;
     }
 
     // The window as drawn now, at one pixel per point.
