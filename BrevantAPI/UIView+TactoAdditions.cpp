@@ -3,6 +3,7 @@
 #include "BVTouchesEventInfo.h"
 #include "MessageSend.h"
 #include "NSException.h"
+#include "NSLog.h"
 #include "NSRunLoop.h"
 #include "Runtime.h"
 #include "UIApplication+TactoAdditions.h"
@@ -11,9 +12,12 @@
 #include "UITouch+TactoAdditions.h"
 #include "UIWindow.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <numbers>
+#include <optional>
+#include <utility>
 
 namespace TactoAdditions {
 
@@ -118,7 +122,9 @@ UIView* browserViewForTap(UIView* self)
 
 void tapOnce(UIView* self, CGPoint point, double downSeconds, double upSeconds)
 {
+    GestureTouches down(self);
     Ref<UITouch> touch = initAtPoint(point, self);
+    down.add(touch);
     setPhaseAndUpdateTimestamp(touch.get(), UITouchPhaseBegan);
     send(self, { touch });
     runDefaultStep(downSeconds);
@@ -148,6 +154,37 @@ CGPoint windowPoint(UIView* self, CGPoint point)
     return self->convertPointToView(point, nullptr);
 }
 
+}
+
+GestureTouches::~GestureTouches()
+{
+    try {
+        cancelUnfinished();
+    } catch (const std::exception& exception) {
+        NSLog("TactoAdditions - cancelling a gesture's touches raised: %@", exception.what());
+    } catch (...) {
+        NSLog("TactoAdditions - cancelling a gesture's touches raised an unknown exception");
+    }
+}
+
+void GestureTouches::add(const Ref<UITouch>& touch)
+{
+    if (touch && std::find(m_touches.begin(), m_touches.end(), touch) == m_touches.end())
+        m_touches.push_back(touch);
+}
+
+void GestureTouches::cancelUnfinished()
+{
+    std::vector<Ref<UITouch>> unfinished;
+    for (Ref<UITouch>& touch : std::exchange(m_touches, {})) {
+        if (touch->phase() != UITouchPhaseEnded && touch->phase() != UITouchPhaseCancelled)
+            unfinished.push_back(std::move(touch));
+    }
+    if (unfinished.empty())
+        return;
+    for (const Ref<UITouch>& touch : unfinished)
+        setPhaseAndUpdateTimestamp(touch.get(), UITouchPhaseCancelled);
+    send(m_view.get(), unfinished);
 }
 
 void tap(UIView* self)
@@ -188,12 +225,15 @@ bool twoFingerTapAtPoint(UIView* self, CGPoint point, std::string* failure)
 {
     if (!checkPoints(failure, point))
         return false;
+    GestureTouches down(self);
     std::vector<Ref<UITouch>> touches {
         initAtPoint(CGPointMake(point.x - kTwoFingerOffset, point.y - kTwoFingerOffset), self),
         initAtPoint(CGPointMake(point.x + kTwoFingerOffset, point.y + kTwoFingerOffset), self),
     };
-    for (auto& touch : touches)
+    for (auto& touch : touches) {
         setPhaseAndUpdateTimestamp(touch.get(), UITouchPhaseBegan);
+        down.add(touch);
+    }
     send(self, touches);
     for (auto& touch : touches)
         setPhaseAndUpdateTimestamp(touch.get(), UITouchPhaseEnded);
@@ -207,7 +247,9 @@ bool longPressAtPoint(UIView* self, CGPoint point, double duration, std::string*
         return false;
     if (!std::isfinite(duration) || duration > kTactoMaxPressSeconds)
         return refuse(failure, "Long press duration must be a finite number of at most 60 seconds.");
+    GestureTouches down(self);
     Ref<UITouch> touch = initAtPoint(point, self);
+    down.add(touch);
     setPhaseAndUpdateTimestamp(touch.get(), UITouchPhaseBegan);
     send(self, { touch });
     runDefaultStep(kTactoStepSeconds);
@@ -274,9 +316,12 @@ bool dragPointsAlongPaths(UIView* self, const std::vector<TactoPath>& paths, std
     if (!checkSteps(count, failure))
         return false;
 
+    GestureTouches down(self);
     std::vector<Ref<UITouch>> touches;
-    for (const TactoPath& path : paths)
+    for (const TactoPath& path : paths) {
         touches.push_back(beginTouch(self, path.front()));
+        down.add(touches.back());
+    }
     send(self, touches);
 
     std::string mode = currentMode();
@@ -387,38 +432,47 @@ bool playTouchEvents(UIView* self, const NSArray* events, std::string* failure)
 {
     // Checked whole before the first event goes out.
     std::vector<BVTouchesEventInfo*> infos;
-    std::vector<double> times;
+    // The time of each event: that of one of its touches; none without touches.
+    std::vector<std::optional<double>> times;
+    std::optional<double> lastTime;
     for (const Ref<NSObject>& object : events ? events->objects() : std::vector<Ref<NSObject>> {}) {
         auto* info = objc_cast<BVTouchesEventInfo>(object.get());
         if (!info)
             return refuse(failure, "Recorded touches hold something that is not a touches event.");
         NSSet* set = info->touchSet();
-        if (!set || !set->anyObject())
-            continue;
-        for (const Ref<NSObject>& element : set->objects()) {
-            auto* touch = objc_cast<BVTouch>(element.get());
-            if (!touch)
-                return refuse(failure, "Recorded touches hold something that is not a touch.");
-            if (!std::isfinite(touch->timestamp()) || !isFinite(touch->locationInWindow()))
-                return refuse(failure, "Recorded touches must have finite times and locations.");
-            if (touch->phase() < UITouchPhaseBegan || touch->phase() > UITouchPhaseCancelled)
-                return refuse(failure, "Recorded touches must have phases from 0 to 4.");
+        std::optional<double> time;
+        if (set && set->anyObject()) {
+            for (const Ref<NSObject>& element : set->objects()) {
+                auto* touch = objc_cast<BVTouch>(element.get());
+                if (!touch)
+                    return refuse(failure, "Recorded touches hold something that is not a touch.");
+                if (!std::isfinite(touch->timestamp()) || !isFinite(touch->locationInWindow()))
+                    return refuse(failure, "Recorded touches must have finite times and locations.");
+                if (touch->phase() < UITouchPhaseBegan || touch->phase() > UITouchPhaseCancelled)
+                    return refuse(failure, "Recorded touches must have phases from 0 to 4.");
+            }
+            time = objc_cast<BVTouch>(set->anyObject())->timestamp();
+            if (lastTime && *time - *lastTime > kTactoMaxRecordedGapSeconds)
+                return refuse(failure, "Recorded touches are more than 10 seconds apart.");
+            lastTime = time;
         }
-        double time = objc_cast<BVTouch>(set->anyObject())->timestamp();
-        if (!times.empty() && time - times.back() > kTactoMaxRecordedGapSeconds)
-            return refuse(failure, "Recorded touches are more than 10 seconds apart.");
         infos.push_back(info);
         times.push_back(time);
     }
 
+    GestureTouches down(self);
     std::map<std::string, Ref<UITouch>> liveTouches;
     std::string mode = currentMode();
+    lastTime.reset();
     for (size_t k = 0; k < infos.size(); ++k) {
         // The recorded gap comes before the event it led to.
-        if (k > 0)
-            runStep(mode, times[k] - times[k - 1]);
+        if (times[k] && lastTime)
+            runStep(mode, *times[k] - *lastTime);
+        if (times[k])
+            lastTime = times[k];
         std::vector<Ref<UITouch>> touches;
-        for (const Ref<NSObject>& element : infos[k]->touchSet()->objects()) {
+        NSSet* set = infos[k]->touchSet();
+        for (const Ref<NSObject>& element : set ? set->objects() : std::vector<Ref<NSObject>> {}) {
             auto* recorded = static_cast<BVTouch*>(element.get());
             std::string identifier = recorded->uiTouchId() ? recorded->uiTouchId()->UTF8String() : std::string();
             Ref<UITouch>& live = liveTouches[identifier];
@@ -428,6 +482,7 @@ bool playTouchEvents(UIView* self, const NSArray* events, std::string* failure)
             } else {
                 // A touch first seen in any phase starts as began.
                 live = initAtPoint(recorded->locationInWindow(), self->window(), self);
+                down.add(live);
             }
             touches.push_back(live);
         }
@@ -435,6 +490,7 @@ bool playTouchEvents(UIView* self, const NSArray* events, std::string* failure)
     }
     if (!infos.empty())
         runStep(mode, kTactoStepSeconds);
+    down.cancelUnfinished();
     return true;
 }
 

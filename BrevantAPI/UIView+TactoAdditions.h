@@ -32,6 +32,31 @@ inline constexpr double kTactoMaxRotationDegrees = 1800;
 inline constexpr double kTactoMaxPressSeconds = 60;
 inline constexpr double kTactoMaxRecordedGapSeconds = 10;
 
+// The touches one gesture has put down. However the gesture stops (played
+// out, refused half way, or left by an exception from the app's handlers),
+// each touch still down is then cancelled through the application's
+// sendEvent:, as the system ends an interrupted touch: recognizers and
+// controls reset, and the window's live-touch table lets go of the touch and
+// its event records instead of keeping them for the life of the process.
+class GestureTouches {
+public:
+    explicit GestureTouches(UIView* view)
+        : m_view(view)
+    {
+    }
+    ~GestureTouches();
+    GestureTouches(const GestureTouches&) = delete;
+    GestureTouches& operator=(const GestureTouches&) = delete;
+
+    void add(const Ref<UITouch>& touch);
+    // Cancels, in one event, every touch not yet ended or cancelled.
+    void cancelUnfinished();
+
+private:
+    Ref<UIView> m_view;
+    std::vector<Ref<UITouch>> m_touches;
+};
+
 // Taps at the middle of the frame's size (the bounds origin is not added).
 void tap(UIView* self);
 // Began, 0.01 s, ended, 0.01 s, then the receiver becomes first responder when
@@ -74,10 +99,13 @@ TactoPath pointsFromStartPoint(CGPoint start, CGPoint end, NSUInteger steps);
 // Replays recorded touches in the receiver's window: each recorded touch id
 // gets one live touch (created as began when first seen). Before each event
 // after the first it waits the recorded gap from the previous event, so the
-// recording's timing is kept; a short step follows the last event. Events
-// without touches are skipped. Refused before anything is sent: a gap above
-// kTactoMaxRecordedGapSeconds, a time or location that is not finite, a phase
-// outside 0 to 4, an element that is not a BVTouchesEventInfo.
+// recording's timing is kept; a short step follows the last event. Every
+// recorded event is sent, one without touches too; having no time of its
+// own, it goes out right after the event before it, and the next event's gap
+// is measured from the last event that had touches. Touches the recording
+// leaves down are cancelled at the end. Refused before anything is sent: a
+// gap above kTactoMaxRecordedGapSeconds, a time or location that is not
+// finite, a phase outside 0 to 4, an element that is not a BVTouchesEventInfo.
 bool playTouchEvents(UIView* self, const NSArray* events, std::string* failure = nullptr);
 
 // The application's shared touches event, cleared and prepared for `touches`.

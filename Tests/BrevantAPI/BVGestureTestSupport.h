@@ -35,6 +35,21 @@ public:
     std::vector<SentEvent> events;
 };
 
+// Every event the application's sendEvent: is given while it lives, with the
+// clock time and its number of touches. Undoes its exchange when it ends.
+class ApplicationEventWatch {
+public:
+    struct Sent {
+        double time;
+        size_t touchCount;
+    };
+    ApplicationEventWatch();
+    ~ApplicationEventWatch();
+    ApplicationEventWatch(const ApplicationEventWatch&) = delete;
+    ApplicationEventWatch& operator=(const ApplicationEventWatch&) = delete;
+    std::vector<Sent> sent;
+};
+
 // Counts the actions sent to it and keeps the recognizers' last readings.
 class BVTestActionTarget : public NSObject {
     OBJC_CLASS(BVTestActionTarget, NSObject)
@@ -45,6 +60,14 @@ public:
     CGPoint lastTranslation {};
     std::vector<UIGestureRecognizerState> states;
     static void describe(objc::ClassBuilder<BVTestActionTarget>& b);
+};
+
+// A control action that raises, as a host app's handler may.
+class BVTestRaisingTarget : public NSObject {
+    OBJC_CLASS(BVTestRaisingTarget, NSObject)
+public:
+    void raise(NSObject* sender);
+    static void describe(objc::ClassBuilder<BVTestRaisingTarget>& b);
 };
 
 }

@@ -3,12 +3,14 @@
 #include "BVTouchesEventInfo.h"
 #include "ClassBuilder.h"
 #include "IOHIDEvent.h"
+#include "NSException.h"
 #include "NSString.h"
 #include "TactoGSEventProxy.h"
 #include "UIControl.h"
 #include "UILongPressGestureRecognizer.h"
 #include "UIPinchGestureRecognizer.h"
 #include "UIRotationGestureRecognizer.h"
+#include "UITouchDelivery.h"
 #include "UIView+TactoAdditions.h"
 
 #include <gtest/gtest.h>
@@ -393,6 +395,105 @@ TEST_F(GestureEngineTest, ReplayKeepsTheRecordedGapsBeforeEachEvent)
     expectPoints(locationsOf(0), { { 110, 210 }, { 120, 220 }, { 130, 230 } }, "recorded window points");
     EXPECT_EQ(events()[0].touches[0].touch, events()[2].touches[0].touch) << "one live touch per recorded id";
     EXPECT_EQ(events()[0].touches[0].touch->view(), target.get());
+}
+
+TEST_F(GestureEngineTest, ReplaySendsEventsWithoutTouchesInTheirPlace)
+{
+    ApplicationEventWatch watch;
+    auto recording = NSArray::arrayWithObjects({
+        make<BVTouchesEventInfo>(),
+        recordedEvent({ { "0x1", 10.00, UITouchPhaseBegan, { 110, 210 } } }),
+        make<BVTouchesEventInfo>(),
+        recordedEvent({ { "0x1", 10.20, UITouchPhaseMoved, { 120, 220 } } }),
+        recordedEvent({}),
+        recordedEvent({ { "0x1", 10.50, UITouchPhaseEnded, { 130, 230 } } }),
+    });
+    ASSERT_TRUE(TactoAdditions::playTouchEvents(target.get(), recording.get()));
+    std::vector<double> sentTimes;
+    std::vector<size_t> counts;
+    for (auto& sent : watch.sent) {
+        sentTimes.push_back(sent.time - start);
+        counts.push_back(sent.touchCount);
+    }
+    EXPECT_EQ(counts, (std::vector<size_t> { 0, 1, 0, 1, 0, 1 })) << "every recorded event goes out, in order";
+    expectTimes(sentTimes, { 0, 0, 0, 0.2, 0.2, 0.5 }, "an event without touches follows its predecessor; gaps run between timed events");
+    EXPECT_NEAR(elapsed(), 0.51, 1e-9);
+    EXPECT_EQ(phasesOf(0), (std::vector<UITouchPhase> { UITouchPhaseBegan, UITouchPhaseMoved, UITouchPhaseEnded }));
+}
+
+TEST_F(GestureEngineTest, ReplayCancelsTheTouchesItLeavesDown)
+{
+    auto control = make<UIControl>(CGRectMake(0, 0, 200, 200));
+    target->addSubview(control.get());
+    control->addTarget(action.get(), "fired:"_sel, UIControlEventTouchCancel);
+    auto press = make<UILongPressGestureRecognizer>(action.get(), "fired:"_sel);
+    press->setCancelsTouchesInView(false);
+    target->addGestureRecognizer(press.get());
+    struct Case {
+        const char* name;
+        Ref<NSArray> recording;
+        std::vector<UITouchPhase> lastPhases;
+    };
+    const Case cases[] = {
+        { "began only", NSArray::arrayWithObjects({ recordedEvent({ { "0x1", 1.0, UITouchPhaseBegan, { 150, 250 } } }) }),
+            { UITouchPhaseCancelled } },
+        { "began then moved",
+            NSArray::arrayWithObjects({ recordedEvent({ { "0x1", 1.0, UITouchPhaseBegan, { 150, 250 } } }),
+                recordedEvent({ { "0x1", 1.1, UITouchPhaseMoved, { 160, 260 } } }) }),
+            { UITouchPhaseCancelled } },
+        { "a long press never lifted",
+            NSArray::arrayWithObjects({ recordedEvent({ { "0x1", 1.0, UITouchPhaseBegan, { 150, 250 } } }),
+                recordedEvent({ { "0x1", 2.0, UITouchPhaseStationary, { 150, 250 } } }) }),
+            { UITouchPhaseCancelled } },
+        { "one of two touches ends",
+            NSArray::arrayWithObjects({ recordedEvent({ { "0x1", 1.0, UITouchPhaseBegan, { 150, 250 } }, { "0x2", 1.0, UITouchPhaseBegan, { 250, 250 } } }),
+                recordedEvent({ { "0x1", 1.1, UITouchPhaseEnded, { 150, 250 } }, { "0x2", 1.1, UITouchPhaseMoved, { 250, 260 } } }) }),
+            { UITouchPhaseCancelled } },
+        { "cancelled by the recording", NSArray::arrayWithObjects({ recordedEvent({ { "0x1", 1.0, UITouchPhaseBegan, { 150, 250 } } }),
+                recordedEvent({ { "0x1", 1.1, UITouchPhaseCancelled, { 150, 250 } } }) }),
+            { UITouchPhaseCancelled } },
+    };
+    size_t before = UITouchDelivery::shared().liveTouchCount();
+    for (const Case& c : cases) {
+        events().clear();
+        action->count = 0;
+        ASSERT_TRUE(TactoAdditions::playTouchEvents(target.get(), c.recording.get())) << c.name;
+        EXPECT_EQ(UITouchDelivery::shared().liveTouchCount(), before) << c.name;
+        ASSERT_FALSE(events().empty()) << c.name;
+        std::vector<UITouchPhase> last;
+        for (auto& touch : events().back().touches)
+            last.push_back(touch.phase);
+        EXPECT_EQ(last, c.lastPhases) << c.name << ": only the touches left down are cancelled";
+        EXPECT_EQ(press->state(), UIGestureRecognizerStatePossible) << c.name;
+    }
+    control->removeFromSuperview();
+}
+
+TEST_F(GestureEngineTest, AGestureStoppedByTheAppsExceptionCancelsItsTouches)
+{
+    auto control = make<UIControl>(CGRectMake(0, 0, 200, 200));
+    target->addSubview(control.get());
+    auto raising = make<BVTestRaisingTarget>();
+    control->addTarget(raising.get(), "raise:"_sel, UIControlEventTouchDown);
+    control->addTarget(action.get(), "fired:"_sel, UIControlEventTouchCancel);
+    size_t before = UITouchDelivery::shared().liveTouchCount();
+    auto recording = NSArray::arrayWithObjects({ recordedEvent({ { "0x1", 1.0, UITouchPhaseBegan, { 150, 250 } } }),
+        recordedEvent({ { "0x1", 1.1, UITouchPhaseEnded, { 150, 250 } } }) });
+    EXPECT_THROW(TactoAdditions::playTouchEvents(target.get(), recording.get()), NSException);
+    EXPECT_THROW(TactoAdditions::tapAtPoint(target.get(), CGPointMake(50, 50)), NSException);
+    EXPECT_THROW(TactoAdditions::dragFromPoint(target.get(), CGPointMake(50, 50), CGPointMake(60, 60)), NSException);
+    EXPECT_EQ(UITouchDelivery::shared().liveTouchCount(), before);
+    EXPECT_EQ(action->count, 3) << "the control heard each touch cancelled";
+    ASSERT_EQ(events().size(), 6u);
+    for (size_t i = 1; i < events().size(); i += 2)
+        EXPECT_EQ(events()[i].touches.at(0).phase, UITouchPhaseCancelled) << "event " << i;
+
+    control->removeTarget(raising.get(), "raise:"_sel, UIControlEventTouchDown);
+    control->addTarget(action.get(), "fired:"_sel, UIControlEventTouchUpInside);
+    action->count = 0;
+    ASSERT_TRUE(TactoAdditions::tapAtPoint(target.get(), CGPointMake(50, 50)));
+    EXPECT_EQ(action->count, 1) << "a later tap still works";
+    control->removeFromSuperview();
 }
 
 TEST_F(GestureEngineTest, ReplayedLongPressIsALongPress)
