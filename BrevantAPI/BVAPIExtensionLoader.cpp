@@ -29,11 +29,14 @@ void loadSharedExtensions()
 
 }
 
-// Query roots load the extensions; until wrapper classes are registered the
-// query model wraps views in plain steps.
+// Query roots load the extensions, and steps get their wrappers from the
+// view factory: until an extension registers wrapper classes, a query start
+// finds nothing and a found view is wrapped as BVView.
 OBJC_LOAD_HOOK(installExtensionLoader)
 {
     BVQueryWrapperSource source = BVQuery::wrapperSource();
+    source.viewWrapperTypeForType = &factoryWrapperType;
+    source.viewWithUIViewType = &factoryStep;
     source.loadExtensions = &loadSharedExtensions;
     BVQuery::setWrapperSource(source);
 }
@@ -49,12 +52,6 @@ void BVAPIExtensionLoader::loadExtensions()
     std::call_once(m_once, [this] {
         NSLog("Loading extensions...");
         registerExtensions(objc_copyClassList(), BVViewFactory::factory(), BVValueFactory::factory(), BVHtmlControlFactory::factory());
-        if (!BVViewFactory::factory()->viewTypeGroups().isEmpty()) {
-            BVQueryWrapperSource source = BVQuery::wrapperSource();
-            source.viewWrapperTypeForType = &factoryWrapperType;
-            source.viewWithUIViewType = &factoryStep;
-            BVQuery::setWrapperSource(source);
-        }
         m_extensionsLoaded.store(true);
     });
 }

@@ -113,13 +113,25 @@ inline UIView* viewOf(const Ref<BVQuery>& query)
     return query ? query->view().get() : nullptr;
 }
 
+// Steps of the query model's own: found views of any class are plain steps,
+// as no API extension registers wrapper classes in these tests.
 class BVQueryTestBase : public uikit_test::UIKitTest {
 protected:
     void SetUp() override
     {
         uikit_test::UIKitTest::SetUp();
         installBuiltInValueTypes();
+        m_previousSource = BVQuery::wrapperSource();
+        wrapFoundViewsIn<BVQuery>();
     }
+    void TearDown() override
+    {
+        BVQuery::setWrapperSource(m_previousSource);
+        uikit_test::UIKitTest::TearDown();
+    }
+
+private:
+    BVQueryWrapperSource m_previousSource;
 };
 
 }

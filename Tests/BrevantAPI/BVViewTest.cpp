@@ -1,4 +1,5 @@
 #include "BVHierarchyTestSupport.h"
+#include "BVQueryTestSupport.h"
 
 #include "BVView.h"
 #include "ClassBuilder.h"
@@ -37,14 +38,21 @@ protected:
     void SetUp() override
     {
         UIKitTest::SetUp();
+        // As once the built-in extension is loaded: BVView wraps every view.
+        m_previousSource = BVQuery::wrapperSource();
+        bv_query_test::wrapFoundViewsIn<BVView>();
         view = bv_test::addView(window.get(), CGRectMake(10, 20, 100, 40));
     }
     void TearDown() override
     {
         view->removeFromSuperview();
+        BVQuery::setWrapperSource(m_previousSource);
         UIKitTest::TearDown();
     }
     Ref<UIView> view;
+
+private:
+    BVQueryWrapperSource m_previousSource;
 };
 
 TEST_F(BVViewTest, PropertyReadsAndWritesGoThroughKeyValueCoding)

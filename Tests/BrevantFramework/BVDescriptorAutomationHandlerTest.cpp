@@ -53,6 +53,7 @@ protected:
     {
         UIKitTest::SetUp();
         m_previousSource = BVQuery::wrapperSource();
+        wrapInPlainSteps();
     }
     void TearDown() override
     {

@@ -2,16 +2,19 @@
 #include "../BrevantAPI/BVQueryTestSupport.h"
 #include "BVCommandTestSupport.h"
 
+#include "BVApplication.h"
 #include "BVAutomation.h"
 #include "BVDragDescriptor.h"
 #include "BVJSONCoder.h"
 #include "BVPinchDescriptor.h"
+#include "BVQueryStart.h"
 #include "BVRotateDescriptor.h"
 #include "BVSwipeDescriptor.h"
 #include "BVTapDescriptor.h"
 #include "BVTouchesDescriptor.h"
 #include "BVTouchesEventInfo.h"
 #include "BVView.h"
+#include "BVViewFactory.h"
 #include "ClassBuilder.h"
 #include "NSKeyedArchiver.h"
 #include "UIButton.h"
@@ -21,6 +24,7 @@
 #include "UIPinchGestureRecognizer.h"
 #include "UIRotationGestureRecognizer.h"
 #include "UISwipeGestureRecognizer.h"
+#include "UITouchDelivery.h"
 
 #include <gtest/gtest.h>
 
@@ -82,16 +86,32 @@ int codeOf(const json& payload)
     return payload["result"].value("code", 0);
 }
 
+struct RecordedTouch {
+    const char* identifier;
+    double time;
+    UITouchPhase phase;
+    CGPoint location;
+};
+
+Ref<BVTouchesEventInfo> recordedEvent(std::vector<RecordedTouch> touches)
+{
+    std::vector<Ref<NSObject>> snapshots;
+    for (const RecordedTouch& recorded : touches) {
+        auto touch = BVTouch::touch();
+        touch->setUiTouchId(NSString::create(recorded.identifier).get());
+        touch->setTimestamp(recorded.time);
+        touch->setPhase(recorded.phase);
+        touch->setLocationInWindow(recorded.location);
+        snapshots.push_back(touch);
+    }
+    auto info = make<BVTouchesEventInfo>();
+    info->setTouchSet(make<NSSet>(std::move(snapshots)));
+    return info;
+}
+
 Ref<BVTouchesEventInfo> recordedEvent(const char* identifier, double time, UITouchPhase phase, CGPoint location)
 {
-    auto touch = BVTouch::touch();
-    touch->setUiTouchId(NSString::create(identifier).get());
-    touch->setTimestamp(time);
-    touch->setPhase(phase);
-    touch->setLocationInWindow(location);
-    auto info = make<BVTouchesEventInfo>();
-    info->setTouchSet(make<NSSet>(std::vector<Ref<NSObject>> { touch }));
-    return info;
+    return recordedEvent({ { identifier, time, phase, location } });
 }
 
 // The "touches" text, made with the real archiver.
@@ -164,8 +184,6 @@ protected:
     Ref<GestureCommandTargetView> target;
     Ref<bv_test::BVTestActionTarget> action = make<bv_test::BVTestActionTarget>();
     double start { 0 };
-
-private:
     BVQueryWrapperSource m_previousSource;
 };
 
@@ -438,6 +456,53 @@ TEST_F(BVGestureCommandsTest, RecordedTouchesReplayOnAControl)
     control->removeFromSuperview();
 }
 
+TEST_F(BVGestureCommandsTest, ReplaysLeaveNoTouchAlive)
+{
+    // The button lies under the recorded points; a touch left on it would
+    // keep it tracking and swallow the next tap.
+    auto button = UIButton::buttonWithType(UIButtonTypeSystem);
+    button->setFrame(CGRectMake(100, 200, 80, 40));
+    screen->addSubview(button.get());
+    button->addTarget(action.get(), "fired:"_sel, UIControlEventTouchUpInside);
+    auto raising = make<bv_test::BVTestRaisingTarget>();
+    const json buttonQuery = json::array({ { { "class", "UIButton" } } });
+    struct Case {
+        const char* name;
+        Ref<NSArray> recording;
+        bool raises;
+        int code;
+    };
+    const Case cases[] = {
+        { "began only", NSArray::arrayWithObjects({ recordedEvent("0x1", 1.0, UITouchPhaseBegan, { 120, 210 }) }), false, 100 },
+        { "began then moved",
+            NSArray::arrayWithObjects({ recordedEvent("0x1", 1.0, UITouchPhaseBegan, { 120, 210 }), recordedEvent("0x1", 1.1, UITouchPhaseMoved, { 125, 215 }) }),
+            false, 100 },
+        { "two touches, one ends",
+            NSArray::arrayWithObjects({ recordedEvent({ { "0x1", 1.0, UITouchPhaseBegan, { 120, 210 } }, { "0x2", 1.0, UITouchPhaseBegan, { 250, 250 } } }),
+                recordedEvent({ { "0x1", 1.1, UITouchPhaseMoved, { 125, 215 } }, { "0x2", 1.1, UITouchPhaseEnded, { 250, 250 } } }) }),
+            false, 100 },
+        { "refused", NSArray::arrayWithObjects({ recordedEvent("0x1", 1.0, UITouchPhaseBegan, { 120, 210 }), recordedEvent("0x1", 1.1, UITouchPhase(7), { 120, 210 }) }),
+            false, 200 },
+        { "stopped by the app's exception", NSArray::arrayWithObjects({ recordedEvent("0x1", 1.0, UITouchPhaseBegan, { 120, 210 }) }), true, 200 },
+    };
+    size_t before = UITouchDelivery::shared().liveTouchCount();
+    for (const Case& c : cases) {
+        if (c.raises)
+            button->addTarget(raising.get(), "raise:"_sel, UIControlEventTouchDown);
+        json payload = run("ios.touches", onTarget({ { "touches", archivedText(c.recording.get()) } }));
+        button->removeTarget(raising.get(), "raise:"_sel, UIControlEventTouchDown);
+        EXPECT_EQ(codeOf(payload), c.code) << c.name << ": " << payload.dump();
+        EXPECT_EQ(UITouchDelivery::shared().liveTouchCount(), before) << c.name;
+        EXPECT_FALSE(button->isTracking()) << c.name;
+
+        action->count = 0;
+        EXPECT_EQ(codeOf(run("ios.tap", { { "query", buttonQuery }, { "tapType", 0 } })), 100) << c.name;
+        EXPECT_EQ(action->count, 1) << c.name << ": a following tap fires the button once";
+        EXPECT_EQ(UITouchDelivery::shared().liveTouchCount(), before) << c.name;
+    }
+    button->removeFromSuperview();
+}
+
 TEST_F(BVGestureCommandsTest, TouchesWithoutAQueryFailAtOnce)
 {
     auto recording = NSArray::arrayWithObjects({ recordedEvent("0x1", 5.0, UITouchPhaseBegan, { 150, 250 }) });
@@ -510,6 +575,25 @@ TEST_F(BVGestureCommandsTest, PipelineAndDispatcherFailures)
     // Found elements wrapped by plain steps adopt no gesture protocol.
     bv_query_test::wrapFoundViewsIn<BVQuery>();
     EXPECT_EQ(reasonOf(run("ios.rotate", onTarget({ { "angleInDegrees", 45 } }))), "Found view is not of the correct protocol.");
+    EXPECT_TRUE(events().empty());
+}
+
+TEST_F(BVGestureCommandsTest, WithoutRegisteredWrappersATapFindsNoView)
+{
+    // The source the agent runs with: the view factory, holding no wrapper
+    // classes until an API extension registers some.
+    BVQuery::setWrapperSource(m_previousSource);
+    bool noneRegistered = BVViewFactory::factory()->viewTypeGroups().isEmpty();
+    if (noneRegistered) {
+        EXPECT_FALSE(BVApplication::application()->find()->viewOfType(UIView::staticClass())) << "a query start answers nil";
+        EXPECT_EQ(BVQuery::wrapperForViewClass(GestureCommandTargetView::staticClass(), BVQuery::queryWithParentQuery(nullptr).get())->isa(),
+            BVView::staticClass())
+            << "a found view is wrapped as BVView";
+        json payload = run("ios.tap", onTarget({ { "tapType", 0 } }));
+        EXPECT_EQ(reasonOf(payload), "Timeout Occurred: View could not be found.") << payload.dump();
+    }
+    const json absent = json::array({ { { "class", "NoSuchGestureTarget" } } });
+    EXPECT_EQ(reasonOf(run("ios.tap", { { "query", absent }, { "tapType", 0 } })), "Timeout Occurred: View could not be found.");
     EXPECT_TRUE(events().empty());
 }
 
