@@ -2,6 +2,7 @@
 
 #include "BVAutomationHandler.h"
 #include "BVJSONCoder.h"
+#include "BVJSONSerialization.h"
 #include "ClassBuilder.h"
 #include "Dispatch.h"
 #include "MessageSend.h"
@@ -90,11 +91,12 @@ nlohmann::json BVAutomation::runCommand(BVRemoteAutomationMessage* message) cons
 {
     static const nlohmann::json nothing;
     const nlohmann::json& data = message ? message->data() : nothing;
-    // A "cmd" or "params" of the wrong kind counts as absent.
     const nlohmann::json* command = memberOf(data, "cmd");
-    if (!command || !command->is_string())
+    if (!command)
         return failure("The received message did not contain a command.");
-    const std::string& name = command->get_ref<const std::string&>();
+    // A "cmd" that is not text goes by its compact JSON text (5 is "5"); a
+    // "params" of the wrong kind counts as absent.
+    const std::string name = command->is_string() ? command->get<std::string>() : bvWriteJSON(*command);
 
     Class* handlerClass = automationHandlerClassForType(name);
     if (!handlerClass)

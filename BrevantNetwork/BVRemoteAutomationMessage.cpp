@@ -12,12 +12,12 @@ OBJC_IMPLEMENT_CLASS(BVRemoteAutomationMessage)
 
 namespace {
 
-BVRemoteAutomationMessage::OptionalId textOrNothing(const nlohmann::json& object, const char* key)
+BVRemoteAutomationMessage::OptionalId memberOrNothing(const nlohmann::json& object, const char* key)
 {
     auto found = object.find(key);
-    if (found == object.end() || !found->is_string())
+    if (found == object.end())
         return std::nullopt;
-    return found->get<std::string>();
+    return *found;
 }
 
 nlohmann::json resultPayload(BVResultCode code, std::string_view reason)
@@ -78,7 +78,7 @@ Ref<BVRemoteAutomationMessage> BVRemoteAutomationMessage::messageWithJSONString(
     auto stamp = json.find("timestamp");
     if (stamp != json.end() && stamp->is_number())
         timestamp = stamp->get<double>();
-    return make<BVRemoteAutomationMessage>(json["id"].get<std::string>(), textOrNothing(json, "responseToMessageId"), textOrNothing(json, "fromId"),
+    return make<BVRemoteAutomationMessage>(json["id"].get<std::string>(), memberOrNothing(json, "responseToMessageId"), memberOrNothing(json, "fromId"),
         json["toId"].get<std::string>(), std::move(json["data"]), timestamp);
 }
 
@@ -146,6 +146,11 @@ nlohmann::json BVRemoteAutomationMessage::failurePayloadWithReason(std::string_v
 nlohmann::json BVRemoteAutomationMessage::suspendCommandPayload()
 {
     return { { "cmd", "suspend" } };
+}
+
+std::string BVRemoteAutomationMessage::identifierText(const nlohmann::json& identifier)
+{
+    return identifier.is_string() ? identifier.get<std::string>() : bvWriteJSON(identifier);
 }
 
 std::string BVRemoteAutomationMessage::uniqueIdentifier()

@@ -18,14 +18,17 @@ enum BVResultCode : long {
 // The envelope of every message on the runner connection, in either
 // direction, and the payloads that go into its "data".
 //
-// Identifiers are texts. "fromId" and "responseToMessageId" of a received
-// message are kept only when they are texts: the reply routing, the stash and
-// the subscriber list compare and archive them as texts, so any other kind
-// counts as absent.
+// "id" and "toId" of a received message are texts. Its "fromId" and
+// "responseToMessageId" are kept whatever their JSON kind, so a reply goes
+// back to the very value the runner sent ("fromId": 42 is answered with
+// "toId": 42). Identifiers are compared as JSON values, so 42 and "42"
+// differ. Where one must be kept as text (a stash key, an archive field),
+// `identifierText` gives a text as it is and any other value as its compact
+// JSON text.
 class BVRemoteAutomationMessage : public NSObject {
     OBJC_CLASS(BVRemoteAutomationMessage, NSObject)
 public:
-    using OptionalId = std::optional<std::string>;
+    using OptionalId = std::optional<nlohmann::json>;
 
     BVRemoteAutomationMessage(std::string messageId, OptionalId responseToMessageId, OptionalId fromId, OptionalId toId, nlohmann::json data, double timestamp);
 
@@ -69,6 +72,8 @@ public:
     static nlohmann::json failurePayloadWithReason(std::string_view reason, std::nullptr_t) = delete;
     static nlohmann::json failurePayloadWithReason(std::string_view reason);
     static nlohmann::json suspendCommandPayload();
+
+    static std::string identifierText(const nlohmann::json& identifier);
 
     // A new text, unique per message for the life of the process.
     static std::string uniqueIdentifier();

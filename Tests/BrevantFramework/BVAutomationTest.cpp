@@ -160,7 +160,7 @@ TEST(BVAutomation, DispatchesEveryCaseToItsPayload)
         json expected;
     } cases[] = {
         { "no cmd", json::parse(R"({"params": {}})"), failure("The received message did not contain a command.") },
-        { "cmd not text", json::parse(R"({"cmd": 5, "params": {}})"), failure("The received message did not contain a command.") },
+        { "cmd not text", json::parse(R"({"cmd": 5, "params": {}})"), failure("'5' is not a recognized automation command.") },
         { "empty data", json::object(), failure("The received message did not contain a command.") },
         { "unknown cmd", json::parse(R"({"cmd": "ios.nothing", "params": {}})"), failure("'ios.nothing' is not a recognized automation command.") },
         { "first missing name in class order", json::parse(R"({"cmd": "ios.tap", "params": {"tapType": 0}})"), failure("Missing required parameter: query.") },
@@ -188,6 +188,55 @@ TEST(BVAutomation, DispatchesEveryCaseToItsPayload)
     }
     EXPECT_EQ(automation->payloadForMessage(nullptr), failure("The received message did not contain a command."));
     EXPECT_TRUE(log.contains("BVAutomation - handleMessage: An unknown exception was raised while executing the command."));
+}
+
+// What a runner sees: its request text and the reply text the agent writes
+// for it (to the request's "fromId", answering its "id"), the reply's own new
+// "id" aside.
+TEST(BVAutomation, RunnerRequestsAndTheirReplies)
+{
+    auto unknown = [](const std::string& text) {
+        json reply = { { "toId", "r1" }, { "responseToMessageId", "m1" }, { "data", failure("'" + text + "' is not a recognized automation command.") } };
+        return reply.dump();
+    };
+    const std::string success = R"({"result":{"code":100,"reason":"success"}})";
+    struct Case {
+        std::string request;
+        std::string reply;
+    } cases[] = {
+        { R"({"id":"m1","fromId":"r1","toId":"agent","data":{"cmd":5}})", unknown("5") },
+        { R"({"id":"m1","fromId":"r1","toId":"agent","data":{"cmd":-2.5,"params":{}}})", unknown("-2.5") },
+        { R"({"id":"m1","fromId":"r1","toId":"agent","data":{"cmd":true}})", unknown("true") },
+        { R"({"id":"m1","fromId":"r1","toId":"agent","data":{"cmd":null}})", unknown("null") },
+        { R"({"id":"m1","fromId":"r1","toId":"agent","data":{"cmd":["dt.plain"]}})", unknown(R"(["dt.plain"])") },
+        { R"({"id":"m1","fromId":"r1","toId":"agent","data":{"cmd":{"name":"dt.plain"}}})", unknown(R"({"name":"dt.plain"})") },
+        { R"({"id":"m1","fromId":"r1","toId":"agent","data":{"cmd":"ios.nothing"}})", unknown("ios.nothing") },
+        { R"({"id":"m1","fromId":"r1","toId":"agent","data":{"params":{"cmd":"dt.plain"}}})",
+            R"({"toId":"r1","responseToMessageId":"m1","data":{"result":{"code":200,"reason":"The received message did not contain a command."}}})" },
+        { R"({"id":"m1","fromId":"r1","toId":"agent","data":{"cmd":"dt.plain"}})", R"({"toId":"r1","responseToMessageId":"m1","data":)" + success + "}" },
+        { R"({"id":"m2","fromId":42,"toId":"agent","data":{"cmd":"dt.plain"}})", R"({"toId":42,"responseToMessageId":"m2","data":)" + success + "}" },
+        { R"({"id":"m2","fromId":-0.5,"toId":"agent","data":{"cmd":"dt.plain"}})", R"({"toId":-0.5,"responseToMessageId":"m2","data":)" + success + "}" },
+        { R"({"id":"m2","fromId":false,"toId":"agent","data":{"cmd":"dt.plain"}})", R"({"toId":false,"responseToMessageId":"m2","data":)" + success + "}" },
+        { R"({"id":"m2","fromId":null,"toId":"agent","data":{"cmd":"dt.plain"}})", R"({"toId":null,"responseToMessageId":"m2","data":)" + success + "}" },
+        { R"({"id":"m2","fromId":{"runner":[1,"a"]},"toId":"agent","data":{"cmd":"dt.plain"}})",
+            R"({"toId":{"runner":[1,"a"]},"responseToMessageId":"m2","data":)" + success + "}" },
+        { R"({"id":"m2","fromId":42,"toId":"agent","data":{"cmd":7}})",
+            R"({"toId":42,"responseToMessageId":"m2","data":{"result":{"code":200,"reason":"'7' is not a recognized automation command."}}})" },
+        { R"({"id":"m3","toId":"agent","responseToMessageId":9,"data":{"cmd":"dt.plain"}})", R"({"responseToMessageId":"m3","data":)" + success + "}" },
+    };
+    auto automation = makeAutomation();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request);
+        auto request = BVRemoteAutomationMessage::messageWithJSONString(c.request);
+        ASSERT_TRUE(request);
+        json payload = automation->payloadForMessage(request.get());
+        auto reply = BVRemoteAutomationMessage::messageToId(request->fromId(), request->messageId(), payload);
+        json written = json::parse(reply->stringValue());
+        ASSERT_TRUE(written.contains("id"));
+        EXPECT_NE(written["id"], request->messageId());
+        written.erase("id");
+        EXPECT_EQ(written, json::parse(c.reply));
+    }
 }
 
 TEST(BVAutomation, SecondGroupAtTheSamePriorityIsConsultedFirst)

@@ -83,12 +83,21 @@ TEST(BVRemoteAutomationMessage, RefusesDeeplyNestedTextWithAnError)
     EXPECT_TRUE(error);
 }
 
-TEST(BVRemoteAutomationMessage, KeepsOnlyTextualSenderAndResponseIds)
+TEST(BVRemoteAutomationMessage, KeepsSenderAndResponseIdsOfAnyKind)
 {
-    auto message = BVRemoteAutomationMessage::messageWithJSONString(R"({"id": "a", "toId": "b", "fromId": 3, "responseToMessageId": "m0", "data": {}})");
+    auto message = BVRemoteAutomationMessage::messageWithJSONString(R"({"id": "a", "toId": "b", "fromId": 3, "responseToMessageId": [1], "data": {}})");
     ASSERT_TRUE(message);
-    EXPECT_FALSE(message->fromId());
-    EXPECT_EQ(message->responseToMessageId(), "m0");
+    EXPECT_EQ(message->fromId(), json(3));
+    EXPECT_NE(message->fromId(), json("3"));
+    EXPECT_EQ(message->responseToMessageId(), json::array({ 1 }));
+    json response = json::parse(message->generateResponseWithPayload(json::object())->stringValue());
+    EXPECT_EQ(response["toId"], 3);
+    EXPECT_EQ(response["fromId"], "b");
+    EXPECT_EQ(response["responseToMessageId"], "a");
+
+    EXPECT_EQ(BVRemoteAutomationMessage::identifierText("r1"), "r1");
+    EXPECT_EQ(BVRemoteAutomationMessage::identifierText(3), "3");
+    EXPECT_EQ(BVRemoteAutomationMessage::identifierText(json::array({ 1, "a" })), R"([1,"a"])");
 }
 
 TEST(BVRemoteAutomationMessage, WritesOnlyTheKeysItHas)
