@@ -59,6 +59,11 @@ Ref<BVProperty> BVProperty::copy() const
     return make<BVProperty>(m_name, m_type);
 }
 
+Ref<NSObject> BVProperty::copyWithZone(NSZone*) const
+{
+    return copy();
+}
+
 std::string BVProperty::description() const
 {
     return objc::format("<BVProperty %p name:%s type:%s>", static_cast<const void*>(this), m_name.c_str(), m_type.c_str());
@@ -84,6 +89,7 @@ bool BVProperty::initWithCoder(NSCoder* coder)
 void BVProperty::describe(objc::ClassBuilder<BVProperty>& builder)
 {
     builder.adopts<NSCoding>();
+    builder.adopts<NSCopying>();
     builder.property<&BVProperty::name, &BVProperty::setName>("name");
     builder.property<&BVProperty::type, &BVProperty::setType>("type");
 }

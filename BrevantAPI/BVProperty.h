@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NSCoder.h"
+#include "NSCopying.h"
 
 #include <string>
 #include <string_view>
@@ -9,7 +10,7 @@
 // value the name yields (`@"NSString"`, `{CGRect={CGPoint=dd}{CGSize=dd}}`,
 // `B`); the value factory chooses the value class by it. Archived under
 // "name" and "type".
-class BVProperty : public NSObject, public NSCoding {
+class BVProperty : public NSObject, public NSCoding, public NSCopying {
     OBJC_CLASS(BVProperty, NSObject)
 public:
     BVProperty() = default;
@@ -28,6 +29,7 @@ public:
     void setType(std::string type) { m_type = std::move(type); }
 
     Ref<BVProperty> copy() const;
+    Ref<NSObject> copyWithZone(NSZone*) const override;
 
     std::string description() const override;
 

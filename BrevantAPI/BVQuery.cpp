@@ -277,6 +277,11 @@ Ref<BVQuery> BVQuery::copy() const
     return copy;
 }
 
+Ref<NSObject> BVQuery::copyWithZone(NSZone*) const
+{
+    return copy();
+}
+
 void BVQuery::encodeWithCoder(NSCoder* coder) const
 {
     coder->encodeInt64(1, "version");
@@ -340,4 +345,5 @@ void BVQuery::loadExtensions()
 void BVQuery::describe(objc::ClassBuilder<BVQuery>& builder)
 {
     builder.adopts<NSCoding>();
+    builder.adopts<NSCopying>();
 }

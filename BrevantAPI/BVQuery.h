@@ -3,6 +3,7 @@
 #include "BVClause.h"
 #include "NSArray.h"
 #include "NSCoder.h"
+#include "NSCopying.h"
 #include "UIView.h"
 
 #include <cstdint>
@@ -30,7 +31,7 @@ struct BVQueryWrapperSource {
 // the last run and the selected one. A wrapper made by a run shares the
 // step's clause and found-view arrays. Used by one thread at a time; UIKit is
 // read only inside main-thread blocks.
-class BVQuery : public NSObject, public NSCoding {
+class BVQuery : public NSObject, public NSCoding, public NSCopying {
     OBJC_CLASS(BVQuery, NSObject)
 public:
     BVQuery();
@@ -85,6 +86,7 @@ public:
     // New instance of the receiver's class with copies of the clauses, the
     // same parent and index; no run state.
     Ref<BVQuery> copy() const;
+    Ref<NSObject> copyWithZone(NSZone*) const override;
     void encodeWithCoder(NSCoder* coder) const override;
     bool initWithCoder(NSCoder* coder) override;
 

@@ -64,6 +64,11 @@ Ref<BVTouch> BVTouch::copy() const
     return touch;
 }
 
+Ref<NSObject> BVTouch::copyWithZone(NSZone*) const
+{
+    return copy();
+}
+
 std::string BVTouch::description() const
 {
     std::string phase = m_phase >= 0 && m_phase < 5 ? UITouchPhaseNames[m_phase] : objc::format("%ld", m_phase);
@@ -101,6 +106,7 @@ bool BVTouch::initWithCoder(NSCoder* coder)
 void BVTouch::describe(objc::ClassBuilder<BVTouch>& builder)
 {
     builder.adopts<NSCoding>();
+    builder.adopts<NSCopying>();
     builder.property<&BVTouch::uiTouchId>("uiTouchId");
     builder.property<&BVTouch::timestamp, &BVTouch::setTimestamp>("timestamp");
     builder.property<&BVTouch::phase, &BVTouch::setPhase>("phase");

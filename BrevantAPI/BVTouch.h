@@ -2,6 +2,7 @@
 
 #include "CGGeometry.h"
 #include "NSCoder.h"
+#include "NSCopying.h"
 #include "UIKitTypes.h"
 
 class UIDevice;
@@ -15,7 +16,7 @@ extern const char* const UITouchPhaseNames[5];
 // "phase", "locationInWindow" (point text). Reading refuses what a replay
 // cannot use: a phase outside 0 to 4, a time or a location that is not a
 // finite number, an id that is not text or is longer than kMaxIdLength.
-class BVTouch : public NSObject, public NSCoding {
+class BVTouch : public NSObject, public NSCoding, public NSCopying {
     OBJC_CLASS(BVTouch, NSObject)
 public:
     static constexpr size_t kMaxIdLength = 256;
@@ -39,6 +40,7 @@ public:
     UIDevice* currentDevice() const;
     // A new touch with the same four fields.
     Ref<BVTouch> copy() const;
+    Ref<NSObject> copyWithZone(NSZone*) const override;
 
     // "<BVTouch phase:UITouchPhaseEnded location:(10, 21)>"; a phase without a
     // name shows as its number.

@@ -37,6 +37,11 @@ Ref<BVTouchesEventInfo> BVTouchesEventInfo::copy() const
     return info;
 }
 
+Ref<NSObject> BVTouchesEventInfo::copyWithZone(NSZone*) const
+{
+    return copy();
+}
+
 void BVTouchesEventInfo::encodeWithCoder(NSCoder* coder) const
 {
     coder->encodeObject(m_touchSet.get(), "touch");
@@ -115,4 +120,5 @@ std::string BVTouchesEventInfo::description() const
 void BVTouchesEventInfo::describe(objc::ClassBuilder<BVTouchesEventInfo>& builder)
 {
     builder.adopts<NSCoding>();
+    builder.adopts<NSCopying>();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NSCopying.h"
+
 #include "BVTouch.h"
 #include "NSSet.h"
 
@@ -12,7 +14,7 @@ class UIEvent;
 // event held. Archive key "touch" (the set). The "touches" parameter of
 // "ios.touches" is base64 text of a keyed archive whose object under
 // "touches" is the array of infos, in event order.
-class BVTouchesEventInfo : public NSObject, public NSCoding {
+class BVTouchesEventInfo : public NSObject, public NSCoding, public NSCopying {
     OBJC_CLASS(BVTouchesEventInfo, NSObject)
 public:
     // Limits on an archive from outside.
@@ -29,6 +31,7 @@ public:
 
     // A new info with a copy of the set; the touches themselves are shared.
     Ref<BVTouchesEventInfo> copy() const;
+    Ref<NSObject> copyWithZone(NSZone*) const override;
 
     void encodeWithCoder(NSCoder* coder) const override;
     // Refuses a "touch" value that is not a set of BVTouch or holds more than

@@ -67,6 +67,11 @@ Ref<BVValue> BVValue::copy() const
     return copied;
 }
 
+Ref<NSObject> BVValue::copyWithZone(NSZone*) const
+{
+    return copy();
+}
+
 void BVValue::copyValueInto(BVValue*) const
 {
 }
@@ -210,6 +215,7 @@ bool BVValue::unboxMembers(NSObject* object, std::string_view doubleType, std::s
 void BVValue::describe(objc::ClassBuilder<BVValue>& builder)
 {
     builder.adopts<NSCoding>();
+    builder.adopts<NSCopying>();
     builder.property<&BVValue::stringValue>("stringValue");
     builder.property<&BVValue::jsonValue>("jsonValue");
     builder.getter<&BVValue::supportedComparisons>("supportedComparisons");

@@ -2,6 +2,7 @@
 
 #include "CGGeometry.h"
 #include "NSCoder.h"
+#include "NSCopying.h"
 #include "NSError.h"
 #include "NSString.h"
 #include "TypeEncoding.h"
@@ -71,7 +72,7 @@ struct objc::Type<Ref<NSError>*> {
 // Each subclass adds one field, `value`. The class operations are runtime
 // class methods, so the factory asks a class object and a subclass inherits
 // or overrides them; the static fronts below send them.
-class BVValue : public NSObject, public NSCoding {
+class BVValue : public NSObject, public NSCoding, public NSCopying {
     OBJC_CLASS(BVValue, NSObject)
 public:
     BVValue() = default;
@@ -87,6 +88,7 @@ public:
     bool compare(const BVValue* other, BVComparisonType comparison) const;
     // An independent value of the receiver's class holding an equal value.
     Ref<BVValue> copy() const;
+    Ref<NSObject> copyWithZone(NSZone*) const override;
 
     void encodeWithCoder(NSCoder* coder) const override;
     bool initWithCoder(NSCoder* coder) override;

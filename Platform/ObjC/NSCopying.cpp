@@ -1,0 +1,3 @@
+#include "NSCopying.h"
+
+OBJC_IMPLEMENT_PROTOCOL("NSCopying")
