@@ -4,8 +4,6 @@
 #include "ClassBuilder.h"
 #include "NSDateFormatter.h"
 
-#include <cmath>
-
 OBJC_IMPLEMENT_CLASS(BVDateValue)
 
 void BVDateValue::setValue(const NSDate* value)
@@ -51,24 +49,13 @@ void BVDateValue::copyValueInto(BVValue* copy) const
 
 void BVDateValue::encodeWithCoder(NSCoder* coder) const
 {
-    if (m_value)
-        coder->encodeDouble(m_value->timeIntervalSinceReferenceDate(), "value");
+    coder->encodeObject(m_value.get(), "value");
 }
 
 bool BVDateValue::initWithCoder(NSCoder* coder)
 {
-    m_value = nullptr;
-    if (!coder->containsValueForKey("value"))
-        return !coder->hasFailed();
-    double seconds = coder->decodeDoubleForKey("value");
-    if (coder->hasFailed())
-        return false;
-    if (!std::isfinite(seconds)) {
-        coder->failWithReason("BVDateValue: the date is not a finite number of seconds.");
-        return false;
-    }
-    m_value = NSDate::dateWithTimeIntervalSinceReferenceDate(seconds);
-    return true;
+    m_value = coder->decodeObjectOfClass<NSDate>("value");
+    return !coder->hasFailed();
 }
 
 bool BVDateValue::isOfKind(NSObject* object)

@@ -22,9 +22,7 @@ public:
     std::string stringValue() const override;
     nlohmann::json jsonValue() const override;
 
-    // The date is archived as its seconds since the reference date under
-    // "value", nothing without a date: the platform's dates do not archive
-    // themselves.
+    // The date is archived as a date object under "value".
     void encodeWithCoder(NSCoder* coder) const override;
     bool initWithCoder(NSCoder* coder) override;
 

@@ -106,8 +106,27 @@ size_t NSDate::hash() const
     return std::hash<double>()(m_sinceReferenceDate);
 }
 
+void NSDate::encodeWithCoder(NSCoder* coder) const
+{
+    coder->encodeDouble(m_sinceReferenceDate, "NS.time");
+}
+
+bool NSDate::initWithCoder(NSCoder* coder)
+{
+    double seconds = coder->decodeDoubleForKey("NS.time");
+    if (coder->hasFailed())
+        return false;
+    if (!std::isfinite(seconds)) {
+        coder->failWithReason("NSDate: the time is not a finite number of seconds.");
+        return false;
+    }
+    m_sinceReferenceDate = seconds;
+    return true;
+}
+
 void NSDate::describe(objc::ClassBuilder<NSDate>& builder)
 {
+    builder.adopts<NSCoding>();
     builder.getter<&NSDate::timeIntervalSinceReferenceDate>("timeIntervalSinceReferenceDate");
     builder.getter<&NSDate::timeIntervalSince1970>("timeIntervalSince1970");
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NSCoder.h"
 #include "NSString.h"
 
 #include <string>
@@ -15,8 +16,9 @@ inline constexpr NSTimeInterval NSTimeIntervalSince1970 = 978307200.0;
 CFAbsoluteTime CFAbsoluteTimeGetCurrent();
 
 // An immutable point in time: seconds since the reference date, as a double,
-// which keeps sub-microsecond precision for present-day dates.
-class NSDate : public NSObject {
+// which keeps sub-microsecond precision for present-day dates. Archived as
+// those seconds under "NS.time".
+class NSDate : public NSObject, public NSCoding {
     OBJC_CLASS(NSDate, NSObject)
 public:
     // Now.
@@ -53,6 +55,10 @@ public:
     std::string description() const override;
     bool isEqual(const NSObject* other) const override;
     size_t hash() const override;
+
+    void encodeWithCoder(NSCoder* coder) const override;
+    // Refuses a time that is not a finite number.
+    bool initWithCoder(NSCoder* coder) override;
 
     static void describe(objc::ClassBuilder<NSDate>& builder);
 

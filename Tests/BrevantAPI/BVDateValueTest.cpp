@@ -64,3 +64,17 @@ TEST(BVDateValue, ArchiveAndCopy)
         EXPECT_TRUE(value->copy()->compare(value.get(), BVComparisonTypeIsEqualTo));
     }
 }
+
+TEST(BVDateValue, ArchivesItsDateAsADateObject)
+{
+    auto value = BVValue::valueWithDate(NSDate::dateWithTimeIntervalSinceReferenceDate(12.25).get());
+    auto data = NSMutableData::data();
+    auto archiver = NSKeyedArchiver::initForWritingWithMutableData(data.get());
+    value->encodeWithCoder(archiver.get());
+    archiver->finishEncoding();
+    auto reader = NSKeyedUnarchiver::initForReadingWithData(data.get(), { NSDate::staticClass() });
+    ASSERT_TRUE(reader);
+    auto date = reader->decodeObjectOfClass<NSDate>("value");
+    ASSERT_TRUE(date) << (reader->error() ? reader->error()->description() : "");
+    EXPECT_EQ(date->timeIntervalSinceReferenceDate(), 12.25);
+}
