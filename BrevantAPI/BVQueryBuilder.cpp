@@ -1,12 +1,9 @@
 #include "BVQueryBuilder.h"
 
 #include "BVApplication.h"
-#include "BVProperty.h"
-#include "BVValueFactory.h"
 #include "BVQuery.h"
 #include "BVQueryStart.h"
 #include "ClassBuilder.h"
-#include "NSException.h"
 #include "NSLog.h"
 #include "NSNull.h"
 #include "UIView.h"
@@ -83,11 +80,8 @@ Ref<BVQuery> BVQueryBuilder::buildQueryWithIdentifiersForView(UIView* view, BVQu
         return query;
     for (const std::string& name : *names) {
         try {
-            // A name the clause test cannot read would only empty the
-            // candidates; the builder reads exactly what the clause reads.
-            auto property = BVProperty::propertyWithName(name, view->isa());
-            if (!BVValueFactory::factory()->valueOfProperty(property.get(), view, nullptr))
-                throw NSException("NSUndefinedKeyException", name);
+            // A value no value class wraps still makes a clause: it holds
+            // for no candidate, so this level cannot single the view out.
             Ref<NSObject> value = view->valueForKey(name);
             query->property(name, value.get());
         } catch (...) {

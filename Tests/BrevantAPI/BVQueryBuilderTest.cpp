@@ -75,6 +75,20 @@ TEST_F(BVQueryBuilderTest, OneStepWhenTheViewItselfIsUnique)
     EXPECT_EQ(logs, std::vector<std::string> { "Invalid queryBuilderIdentifier was specified, ignoring it..." });
 }
 
+TEST_F(BVQueryBuilderTest, AnIdentifierNoValueClassWrapsLeavesNoCandidate)
+{
+    // "superview" reads fine but holds a view, which no value class wraps.
+    builder()->setQueryBuilderIdentifiers({ { "UIView", { "tag" } }, { "BVQueryTestButton", { "superview", "tag" } } });
+    auto container = addTo<UIView>(window.get(), CGRectMake(0, 0, 200, 200), 8);
+    auto button = addTo<BVQueryTestButton>(container.get(), CGRectMake(0, 0, 50, 50), 4);
+    Ref<BVQuery> own = builder()->buildQueryWithIdentifiersForView(button.get(), nullptr);
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->count(), 0u) << "the clause was added and holds for no button";
+    EXPECT_EQ(jsonFor(button.get()),
+        json::parse(R"([{"class": "UIView", "properties": {"tag": "8"}, "index": 0}, {"class": "BVQueryTestButton", "index": 0}])"));
+    EXPECT_TRUE(logs.empty()) << "only a read that raises is logged";
+}
+
 TEST_F(BVQueryBuilderTest, LookAlikesAreNamedByPositionBelowAUniqueAncestor)
 {
     auto container = addTo<UIView>(window.get(), CGRectMake(0, 0, 200, 200), 8);
