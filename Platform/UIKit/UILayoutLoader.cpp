@@ -7,6 +7,7 @@
 #include "UIColor.h"
 #include "UIControl.h"
 #include "UIDevice.h"
+#include "UISegmentedControl.h"
 #include "UIViewController.h"
 
 #include <fstream>
@@ -15,7 +16,7 @@
 
 namespace {
 
-using json = nlohmann::json;
+using json = nlohmann::ordered_json;
 
 struct LayoutError {
     std::string message;
@@ -109,6 +110,19 @@ Ref<NSObject> convert(const json& value, const std::string& type, const std::str
     fail(where + " has a type (" + type + ") that layouts cannot set");
 }
 
+std::vector<std::string> strings(const json& value, const std::string& where)
+{
+    if (!value.is_array())
+        fail(where + " must be an array of strings");
+    std::vector<std::string> out;
+    for (auto& item : value) {
+        if (!item.is_string())
+            fail(where + " must be an array of strings");
+        out.push_back(item.get<std::string>());
+    }
+    return out;
+}
+
 std::string typeOfKey(Class* cls, const std::string& key)
 {
     if (const objc::Property* property = cls->property(key))
@@ -144,6 +158,13 @@ Ref<UIView> build(const json& node, NSObject* owner, std::vector<Outlet>& outlet
     if (node.contains("frame")) {
         auto p = numbers(node["frame"], 4, path + ".frame");
         view->setFrame(CGRectMake(p[0], p[1], p[2], p[3]));
+    }
+    // Segments come before the properties, so a selected index can refer to them.
+    if (node.contains("segments")) {
+        auto* control = objc_cast<UISegmentedControl>(view.get());
+        if (!control)
+            fail(path + ".segments: only segmented controls have segments");
+        control->setSegmentTitles(strings(node["segments"], path + ".segments"));
     }
     if (node.contains("properties")) {
         const json& properties = node["properties"];

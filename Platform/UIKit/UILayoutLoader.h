@@ -15,7 +15,8 @@ class UIView;
 // "properties" (key-value settings, converted by the property's type),
 // "outlet" (the owner's key that receives the view), "actions" (for
 // controls: [{"selector": "tapped:", "events": 64}], sent to the owner) and
-// "subviews". An owner that is a view controller gets the root as its view.
+// "subviews". A segmented control takes "segments" (its titles, in order).
+// An owner that is a view controller gets the root as its view.
 class UILayoutLoader {
 public:
     // Null with `error` set on any fault in the text; never throws.

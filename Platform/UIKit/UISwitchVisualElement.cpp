@@ -1,0 +1,5 @@
+#include "UISwitchVisualElement.h"
+
+#include "ClassBuilder.h"
+
+OBJC_IMPLEMENT_CLASS(UISwitchVisualElement)

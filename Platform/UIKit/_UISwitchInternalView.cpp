@@ -1,0 +1,5 @@
+#include "_UISwitchInternalView.h"
+
+#include "ClassBuilder.h"
+
+OBJC_IMPLEMENT_CLASS(_UISwitchInternalView)
