@@ -11,11 +11,7 @@ OBJC_IMPLEMENT_CLASS(UIBarButtonItem)
 void UIBarButtonItem::setWidth(CGFloat width)
 {
     m_width = width;
-}
-
-void UIBarButtonItem::setEnabled(bool enabled)
-{
-    m_enabled = enabled;
+    changed();
 }
 
 void UIBarButtonItem::setTarget(NSObject* target)
@@ -31,37 +27,24 @@ void UIBarButtonItem::setAction(SEL action)
 void UIBarButtonItem::setStyle(UIBarButtonItemStyle style)
 {
     m_style = style;
-}
-
-void UIBarButtonItem::setTag(NSInteger tag)
-{
-    m_tag = tag;
+    changed();
 }
 
 namespace {
 
 std::string systemItemTitle(UIBarButtonSystemItem item)
 {
-    switch (item) {
-    case UIBarButtonSystemItemDone:
-        return "Done";
-    case UIBarButtonSystemItemCancel:
-        return "Cancel";
-    case UIBarButtonSystemItemEdit:
-        return "Edit";
-    case UIBarButtonSystemItemSave:
-        return "Save";
-    case UIBarButtonSystemItemAdd:
-        return "+";
-    default:
+    static const char* const titles[] = { "Done", "Cancel", "Edit", "Save", "+", "", "", "Compose", "Reply", "Action", "Organize", "Bookmarks",
+        "Search", "Refresh", "Stop", "Camera", "Trash", "Play", "Pause", "Rewind", "Fast Forward", "Undo", "Redo" };
+    if (item < 0 || static_cast<size_t>(item) >= std::size(titles))
         return {};
-    }
+    return titles[item];
 }
 
 }
 
 UIBarButtonItem::UIBarButtonItem(std::string title, UIBarButtonItemStyle style, NSObject* target, SEL action)
-    : m_title(std::move(title))
+    : UIBarItem(std::move(title))
     , m_style(style)
     , m_target(target)
     , m_action(action)
@@ -69,7 +52,7 @@ UIBarButtonItem::UIBarButtonItem(std::string title, UIBarButtonItemStyle style, 
 }
 
 UIBarButtonItem::UIBarButtonItem(UIBarButtonSystemItem systemItem, NSObject* target, SEL action)
-    : m_title(systemItemTitle(systemItem))
+    : UIBarItem(systemItemTitle(systemItem))
     , m_style(systemItem == UIBarButtonSystemItemDone ? UIBarButtonItemStyleDone : UIBarButtonItemStyleBordered)
     , m_target(target)
     , m_action(action)
@@ -82,32 +65,14 @@ UIBarButtonItem::UIBarButtonItem(UIView* customView)
 {
 }
 
-void UIBarButtonItem::setTitle(const std::string& title)
-{
-    m_title = title;
-    if (Ref<UIView> view = m_view.lock())
-        view->setNeedsDisplay();
-}
-
 void UIBarButtonItem::setCustomView(UIView* view)
 {
     m_customView = view;
 }
 
-UIView* UIBarButtonItem::view() const
-{
-    // The bar that made the view keeps it alive while it shows the item.
-    return m_view.lock().get();
-}
-
-void UIBarButtonItem::setView(UIView* view)
-{
-    m_view = view;
-}
-
 void UIBarButtonItem::performAction()
 {
-    if (!m_enabled || !m_action)
+    if (!isEnabled() || !m_action || isSpace())
         return;
     Ref<UIBarButtonItem> keep(this);
     UIApplication::sharedApplication()->sendAction(m_action, target(), this, nullptr);
@@ -115,13 +80,9 @@ void UIBarButtonItem::performAction()
 
 void UIBarButtonItem::describe(objc::ClassBuilder<UIBarButtonItem>& b)
 {
-    b.property<&UIBarButtonItem::title, &UIBarButtonItem::setTitle>("title");
     b.property<&UIBarButtonItem::style, &UIBarButtonItem::setStyle>("style");
-    b.property<&UIBarButtonItem::tag, &UIBarButtonItem::setTag>("tag");
-    b.property<&UIBarButtonItem::isEnabled, &UIBarButtonItem::setEnabled>("enabled", { .getter = "isEnabled" });
     b.property<&UIBarButtonItem::width, &UIBarButtonItem::setWidth>("width");
     b.property<&UIBarButtonItem::target, &UIBarButtonItem::setTarget>("target", { .weak = true });
     b.property<&UIBarButtonItem::action, &UIBarButtonItem::setAction>("action");
     b.property<&UIBarButtonItem::customView, &UIBarButtonItem::setCustomView>("customView");
-    b.ivar<&UIBarButtonItem::m_view>("_view");
 }

@@ -41,6 +41,12 @@ void drawLine(CGPoint from, CGPoint to, CGFloat lineWidth, UIColor* color)
     path->stroke();
 }
 
+void drawBarBackground(CGRect rect, bool dark)
+{
+    fillRoundedRect(rect, 0, UIColor::colorWithWhite(dark ? 0.15 : 0.97, 1).get());
+    drawLine({ rect.origin.x, rect.origin.y + 0.25 }, { CGRectGetMaxX(rect), rect.origin.y + 0.25 }, 0.5, UIColor::colorWithWhite(0.7, 1).get());
+}
+
 void drawCenteredText(std::string_view text, CGRect rect, UIColor* color, CGFloat fontSize, bool bold)
 {
     if (text.empty())

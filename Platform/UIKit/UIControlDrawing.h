@@ -13,6 +13,8 @@ void fillRoundedRect(CGRect rect, CGFloat radius, UIColor* color);
 void strokeRoundedRect(CGRect rect, CGFloat radius, CGFloat lineWidth, UIColor* color);
 void fillOval(CGRect rect, UIColor* color);
 void drawLine(CGPoint from, CGPoint to, CGFloat lineWidth, UIColor* color);
+// A bar's light (or dark) face with a hairline along its top.
+void drawBarBackground(CGRect rect, bool dark);
 // One line centred in `rect`, cut at its edges.
 void drawCenteredText(std::string_view text, CGRect rect, UIColor* color, CGFloat fontSize, bool bold = false);
 

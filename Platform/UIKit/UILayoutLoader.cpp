@@ -7,9 +7,14 @@
 #include "UIColor.h"
 #include "UIControl.h"
 #include "UIDevice.h"
+#include "UIBarButtonItem.h"
 #include "UISegmentedControl.h"
+#include "UITabBar.h"
+#include "UITabBarItem.h"
+#include "UIToolbar.h"
 #include "UIViewController.h"
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -123,6 +128,83 @@ std::vector<std::string> strings(const json& value, const std::string& where)
     return out;
 }
 
+const json* member(const json& object, const char* key, const std::string& where, bool (json::*is)() const noexcept)
+{
+    if (!object.contains(key))
+        return nullptr;
+    const json& value = object[key];
+    if (!(value.*is)())
+        fail(where + "." + key + " has the wrong kind of value");
+    return &value;
+}
+
+// A toolbar's button items or a tab bar's items, each an object with
+// "title", "tag", "enabled" and, for button items, "system" (a system item
+// number), "width", "style" and "action" (sent to the owner); for tab items
+// "badgeValue" and "selected".
+void buildItems(UIView* view, const json& list, NSObject* owner, const std::string& path)
+{
+    auto* toolbar = objc_cast<UIToolbar>(view);
+    auto* tabBar = objc_cast<UITabBar>(view);
+    if (!toolbar && !tabBar)
+        fail(path + ": only toolbars and tab bars have items");
+    if (!list.is_array())
+        fail(path + " must be an array");
+    std::vector<Ref<UIBarButtonItem>> buttons;
+    std::vector<Ref<UITabBarItem>> tabs;
+    Ref<UITabBarItem> selected;
+    size_t index = 0;
+    for (auto& entry : list) {
+        std::string where = path + "[" + std::to_string(index++) + "]";
+        if (!entry.is_object())
+            fail(where + " must be an object");
+        const json* title = member(entry, "title", where, &json::is_string);
+        const json* tag = member(entry, "tag", where, &json::is_number);
+        const json* enabled = member(entry, "enabled", where, &json::is_boolean);
+        Ref<UIBarItem> item;
+        if (toolbar) {
+            SEL action = nullptr;
+            if (const json* name = member(entry, "action", where, &json::is_string))
+                action = sel_registerName(name->get<std::string>());
+            Ref<UIBarButtonItem> button;
+            if (const json* system = member(entry, "system", where, &json::is_number)) {
+                double number = system->get<double>();
+                if (number < UIBarButtonSystemItemDone || number > UIBarButtonSystemItemRedo)
+                    fail(where + ".system is not a system item");
+                button = make<UIBarButtonItem>(static_cast<UIBarButtonSystemItem>(number), owner, action);
+            } else {
+                button = make<UIBarButtonItem>(std::string(), UIBarButtonItemStylePlain, owner, action);
+            }
+            if (const json* width = member(entry, "width", where, &json::is_number))
+                button->setWidth(width->get<double>());
+            if (const json* style = member(entry, "style", where, &json::is_number))
+                button->setStyle(static_cast<UIBarButtonItemStyle>(std::clamp(style->get<double>(), 0.0, 2.0)));
+            buttons.push_back(button);
+            item = button;
+        } else {
+            auto tab = make<UITabBarItem>();
+            if (const json* badge = member(entry, "badgeValue", where, &json::is_string))
+                tab->setBadgeValue(badge->get<std::string>());
+            if (const json* isSelected = member(entry, "selected", where, &json::is_boolean); isSelected && isSelected->get<bool>())
+                selected = tab;
+            tabs.push_back(tab);
+            item = tab;
+        }
+        if (title)
+            item->setTitle(title->get<std::string>());
+        if (tag)
+            item->setTag(static_cast<NSInteger>(tag->get<double>()));
+        if (enabled)
+            item->setEnabled(enabled->get<bool>());
+    }
+    if (toolbar) {
+        toolbar->setItems(buttons);
+    } else {
+        tabBar->setItems(tabs);
+        tabBar->setSelectedItem(selected.get());
+    }
+}
+
 std::string typeOfKey(Class* cls, const std::string& key)
 {
     if (const objc::Property* property = cls->property(key))
@@ -177,6 +259,18 @@ Ref<UIView> build(const json& node, NSObject* owner, std::vector<Outlet>& outlet
                 view->setValue(converted.get(), key);
             } catch (const NSException& exception) {
                 fail(where + ": " + exception.reason());
+            }
+        }
+    }
+    if (node.contains("items"))
+        buildItems(view.get(), node["items"], owner, path + ".items");
+    // Keys that receive the owner, as a nib connects a data source or delegate.
+    if (const json* keys = member(node, "connect", path, &json::is_array)) {
+        for (auto& key : strings(*keys, path + ".connect")) {
+            try {
+                view->setValue(owner, key);
+            } catch (const NSException& exception) {
+                fail(path + ".connect." + key + ": " + exception.reason());
             }
         }
     }

@@ -15,7 +15,9 @@ class UIView;
 // "properties" (key-value settings, converted by the property's type),
 // "outlet" (the owner's key that receives the view), "actions" (for
 // controls: [{"selector": "tapped:", "events": 64}], sent to the owner) and
-// "subviews". A segmented control takes "segments" (its titles, in order).
+// "subviews". A segmented control takes "segments" (its titles, in order);
+// a toolbar or tab bar "items" (objects with "title", "tag", "action", ...);
+// "connect" names keys (a "delegate", a "dataSource") that get the owner.
 // An owner that is a view controller gets the root as its view.
 class UILayoutLoader {
 public:

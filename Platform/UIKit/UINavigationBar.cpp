@@ -108,6 +108,10 @@ void UINavigationBar::rebuild()
         *slot = nullptr;
     }
     if (m_backButtonView) {
+        for (auto& item : m_items) {
+            if (item->backButtonView() == m_backButtonView.get())
+                item->setBackButtonView(nullptr);
+        }
         m_backButtonView->removeFromSuperview();
         m_backButtonView = nullptr;
     }
@@ -140,6 +144,7 @@ void UINavigationBar::rebuild()
                 bar->backButtonTapped();
         });
         addSubview(m_backButtonView.get());
+        back->setBackButtonView(m_backButtonView.get());
     }
     if (top->rightBarButtonItem())
         m_rightView = viewForItem(top->rightBarButtonItem());

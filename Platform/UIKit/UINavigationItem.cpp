@@ -56,4 +56,5 @@ void UINavigationItem::describe(objc::ClassBuilder<UINavigationItem>& b)
     b.property<&UINavigationItem::backBarButtonItem, &UINavigationItem::setBackBarButtonItem>("backBarButtonItem");
     b.property<&UINavigationItem::hidesBackButton, &UINavigationItem::setHidesBackButton>("hidesBackButton");
     b.property<&UINavigationItem::titleView, &UINavigationItem::setTitleView>("titleView");
+    b.ivar<&UINavigationItem::m_backButtonView>("_backButtonView");
 }

@@ -28,6 +28,11 @@ public:
     UIView* titleView() const { return m_titleView.get(); }
     void setTitleView(UIView* view);
 
+    // The back button a bar shows while this item is the one below the top
+    // (private key "_backButtonView"); set by that bar.
+    UIView* backButtonView() const { return m_backButtonView.lock().get(); }
+    void setBackButtonView(UIView* view) { m_backButtonView = view; }
+
     // Called by the bar showing the item, so changes show at once.
     void setChangeHandler(std::function<void()> handler) { m_changed = std::move(handler); }
 
@@ -46,6 +51,7 @@ private:
     Ref<UIBarButtonItem> m_right;
     Ref<UIBarButtonItem> m_back;
     Ref<UIView> m_titleView;
+    WeakPtr<UIView> m_backButtonView;
     bool m_hidesBackButton { false };
     std::function<void()> m_changed;
 };

@@ -180,6 +180,7 @@ TEST_F(ViewControllers, TappingTheBackButtonPops)
     auto* backView = objc_cast<UIView>(back.get());
     ASSERT_TRUE(backView);
     EXPECT_EQ(objc_cast<NSString>(back->valueForKey("title"))->UTF8String(), "root");
+    EXPECT_EQ(navigation->navigationBar()->backItem()->valueForKey("_backButtonView"), back) << "the back item's own view";
 
     CGPoint point = centreInWindow(backView);
     Ref<UITouch> touch = makeTouch(window.get(), point);
