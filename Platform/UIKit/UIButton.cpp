@@ -257,7 +257,8 @@ void UIButton::drawRect(CGRect)
         color->setStroke();
         ring->stroke();
         const char* glyph = m_buttonType == UIButtonTypeContactAdd ? "+" : "i";
-        UITextStyle style { .font = UIFont::boldSystemFontOfSize(13).get(), .color = color->CGColor(), .alignment = NSTextAlignmentCenter };
+        Ref<UIFont> font = UIFont::boldSystemFontOfSize(13);
+        UITextStyle style { .font = font.get(), .color = color->CGColor(), .alignment = NSTextAlignmentCenter };
         CGSize size = UITextSize(glyph, style, CGSizeZero);
         UITextDrawInRect(glyph, CGRectMake(face.origin.x, CGRectGetMidY(face) - size.height / 2, face.size.width, size.height), style);
     }

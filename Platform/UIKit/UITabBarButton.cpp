@@ -42,7 +42,8 @@ void UITabBarButton::drawRect(CGRect)
     UIControlDrawing::drawCenteredText(item->title(), CGRectMake(bounds.origin.x + 2, CGRectGetMaxY(bounds) - 17, bounds.size.width - 4, 14), color.get(), 10);
     if (NSString* badge = item->badgeValue()) {
         std::string text = badge->UTF8String();
-        UITextStyle style { .font = UIFont::systemFontOfSize(12).get() };
+        Ref<UIFont> font = UIFont::systemFontOfSize(12);
+    UITextStyle style { .font = font.get() };
         CGFloat width = std::max<CGFloat>(18, UITextSize(text, style, CGSizeZero).width + 10);
         CGRect spot = CGRectMake(CGRectGetMaxX(icon) - 6, icon.origin.y - 4, width, 18);
         UIControlDrawing::fillRoundedRect(spot, 9, UIColor::colorWithRed(1, 0.23, 0.19, 1).get());

@@ -33,7 +33,8 @@ CGFloat UIToolbarButton::preferredWidth() const
     Ref<UIBarButtonItem> item = m_item.lock();
     if (item && item->width() > 0)
         return item->width();
-    UITextStyle style { .font = UIFont::systemFontOfSize(17).get() };
+    Ref<UIFont> font = UIFont::systemFontOfSize(17);
+    UITextStyle style { .font = font.get() };
     return std::max<CGFloat>(44, UITextSize(title(), style, CGSizeZero).width + 16);
 }
 
