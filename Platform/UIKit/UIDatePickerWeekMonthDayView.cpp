@@ -1,0 +1,5 @@
+#include "UIDatePickerWeekMonthDayView.h"
+
+#include "ClassBuilder.h"
+
+OBJC_IMPLEMENT_CLASS(UIDatePickerWeekMonthDayView)

@@ -1,0 +1,201 @@
+#include "UIPickerView.h"
+
+#include "ClassBuilder.h"
+#include "MessageSend.h"
+#include "NSString.h"
+#include "UIPickerTableView.h"
+#include "UIPickerTableViewCell.h"
+
+#include <algorithm>
+
+OBJC_IMPLEMENT_CLASS(UIPickerView)
+OBJC_IMPLEMENT_PROTOCOL("UIPickerViewDataSource")
+OBJC_IMPLEMENT_PROTOCOL("UIPickerViewDelegate")
+
+namespace {
+
+// A component count beyond this is taken as a faulty answer.
+constexpr NSInteger maximumComponents = 64;
+
+}
+
+UIPickerView::UIPickerView(CGRect frame)
+    : UIView(frame)
+{
+    if (frame.size.width <= 0 && frame.size.height <= 0)
+        setFrame({ frame.origin, defaultSize });
+    setBackgroundColor(UIColor::whiteColor().get());
+}
+
+void UIPickerView::setDataSource(NSObject* dataSource)
+{
+    msgSend(this, "setDataSource:"_sel, dataSource);
+}
+
+void UIPickerView::setDataSourceImpl(NSObject* dataSource)
+{
+    m_dataSource = dataSource;
+    reloadAllComponents();
+}
+
+void UIPickerView::setDelegate(NSObject* delegate)
+{
+    msgSend(this, "setDelegate:"_sel, delegate);
+}
+
+void UIPickerView::setDelegateImpl(NSObject* delegate)
+{
+    m_delegate = delegate;
+    reloadAllComponents();
+}
+
+void UIPickerView::setShowsSelectionIndicator(bool shows)
+{
+    m_showsSelectionIndicator = shows;
+}
+
+NSInteger UIPickerView::askComponents() const
+{
+    Ref<NSObject> source = m_dataSource.lock();
+    SEL sel = "numberOfComponentsInPickerView:"_sel;
+    if (!source || !source->respondsToSelector(sel))
+        return 0;
+    auto count = msgSend<NSInteger>(source.get(), sel, static_cast<NSObject*>(const_cast<UIPickerView*>(this)));
+    return std::clamp<NSInteger>(count, 0, maximumComponents);
+}
+
+NSInteger UIPickerView::numberOfRowsInComponent(NSInteger component) const
+{
+    UIPickerTableView* wheel = this->wheel(component);
+    return wheel ? wheel->numberOfRows() : 0;
+}
+
+CGSize UIPickerView::rowSizeForComponent(NSInteger component) const
+{
+    UIPickerTableView* wheel = this->wheel(component);
+    return wheel ? CGSizeMake(wheel->bounds().size.width, wheel->rowHeight()) : CGSizeZero;
+}
+
+NSInteger UIPickerView::selectedRowInComponent(NSInteger component) const
+{
+    UIPickerTableView* wheel = this->wheel(component);
+    return wheel ? wheel->selectedRow() : -1;
+}
+
+void UIPickerView::selectRow(NSInteger row, NSInteger component, bool animated)
+{
+    if (UIPickerTableView* wheel = this->wheel(component))
+        wheel->selectRow(row, animated);
+}
+
+UIPickerTableView* UIPickerView::wheel(NSInteger component) const
+{
+    if (component < 0 || static_cast<size_t>(component) >= m_wheels.size())
+        return nullptr;
+    return m_wheels[static_cast<size_t>(component)].get();
+}
+
+NSInteger UIPickerView::componentOf(UIPickerTable* wheel) const
+{
+    for (size_t i = 0; i < m_wheels.size(); ++i) {
+        if (m_wheels[i].get() == wheel)
+            return static_cast<NSInteger>(i);
+    }
+    return -1;
+}
+
+void UIPickerView::reloadAllComponents()
+{
+    UIPickerTableView::setWheelCount(this, m_wheels, static_cast<size_t>(askComponents()));
+}
+
+void UIPickerView::reloadComponent(NSInteger component)
+{
+    if (UIPickerTableView* wheel = this->wheel(component))
+        wheel->reloadData();
+}
+
+NSInteger UIPickerView::numberOfRowsInWheel(UIPickerTable* wheel)
+{
+    NSInteger component = componentOf(wheel);
+    Ref<NSObject> source = m_dataSource.lock();
+    SEL sel = "pickerView:numberOfRowsInComponent:"_sel;
+    if (component < 0 || !source || !source->respondsToSelector(sel))
+        return 0;
+    return msgSend<NSInteger>(source.get(), sel, static_cast<NSObject*>(this), component);
+}
+
+void UIPickerView::configureCell(UIPickerTable* wheel, UIPickerTableViewCell* cell, NSInteger row)
+{
+    Ref<NSObject> delegate = m_delegate.lock();
+    SEL sel = "pickerView:titleForRow:forComponent:"_sel;
+    std::string title;
+    if (delegate && delegate->respondsToSelector(sel)) {
+        Ref<NSObject> answer = msgSend<Ref<NSObject>>(delegate.get(), sel, static_cast<NSObject*>(this), row, componentOf(wheel));
+        if (auto* text = objc_cast<NSString>(answer.get()))
+            title = text->UTF8String();
+    }
+    cell->setTitle(title);
+}
+
+void UIPickerView::wheelDidSettle(UIPickerTable* wheel, NSInteger row)
+{
+    Ref<UIPickerView> keep(this);
+    Ref<NSObject> delegate = m_delegate.lock();
+    SEL sel = "pickerView:didSelectRow:inComponent:"_sel;
+    if (delegate && delegate->respondsToSelector(sel))
+        msgSend(delegate.get(), sel, static_cast<NSObject*>(this), row, componentOf(wheel));
+}
+
+CGSize UIPickerView::sizeThatFits(CGSize) const
+{
+    return defaultSize;
+}
+
+void UIPickerView::layoutSubviews()
+{
+    CGRect bounds = this->bounds();
+    if (m_wheels.empty())
+        return;
+    Ref<NSObject> delegate = m_delegate.lock();
+    SEL widthSel = "pickerView:widthForComponent:"_sel;
+    SEL heightSel = "pickerView:rowHeightForComponent:"_sel;
+    bool askWidth = delegate && delegate->respondsToSelector(widthSel);
+    bool askHeight = delegate && delegate->respondsToSelector(heightSel);
+    std::vector<CGFloat> widths;
+    CGFloat total = 0;
+    for (size_t i = 0; i < m_wheels.size(); ++i) {
+        CGFloat width = askWidth ? msgSend<double>(delegate.get(), widthSel, static_cast<NSObject*>(this), static_cast<NSInteger>(i)) : 0;
+        widths.push_back(width > 0 ? width : 0);
+        total += widths.back();
+    }
+    // Components without a width of their own share the rest equally.
+    size_t open = static_cast<size_t>(std::count(widths.begin(), widths.end(), 0.0));
+    CGFloat share = open ? std::max<CGFloat>(0, bounds.size.width - total) / static_cast<CGFloat>(open) : 0;
+    CGFloat x = bounds.origin.x;
+    for (size_t i = 0; i < m_wheels.size(); ++i) {
+        CGFloat width = widths[i] > 0 ? widths[i] : share;
+        if (askHeight) {
+            double height = msgSend<double>(delegate.get(), heightSel, static_cast<NSObject*>(this), static_cast<NSInteger>(i));
+            if (height > 0 && height != m_wheels[i]->rowHeight())
+                m_wheels[i]->setRowHeight(height);
+        }
+        CGRect frame = CGRectMake(x, bounds.origin.y, width, bounds.size.height);
+        m_wheels[i]->setFrame(frame);
+        x += width;
+    }
+}
+
+void UIPickerView::describe(objc::ClassBuilder<UIPickerView>& b)
+{
+    b.property<&UIPickerView::dataSource, &UIPickerView::setDataSourceImpl>("dataSource", { .weak = true });
+    b.property<&UIPickerView::delegate, &UIPickerView::setDelegateImpl>("delegate", { .weak = true });
+    b.property<&UIPickerView::showsSelectionIndicator, &UIPickerView::setShowsSelectionIndicator>("showsSelectionIndicator");
+    b.property<&UIPickerView::numberOfComponents>("numberOfComponents");
+    b.method<&UIPickerView::numberOfRowsInComponent>("numberOfRowsInComponent:");
+    b.method<&UIPickerView::rowSizeForComponent>("rowSizeForComponent:");
+    b.method<&UIPickerView::selectedRowInComponent>("selectedRowInComponent:");
+    b.method<&UIPickerView::selectRow>("selectRow:inComponent:animated:");
+    b.method<&UIPickerView::reloadAllComponents>("reloadAllComponents");
+    b.method<&UIPickerView::reloadComponent>("reloadComponent:");
+}
