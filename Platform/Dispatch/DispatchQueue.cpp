@@ -4,6 +4,7 @@
 #include "NSException.h"
 #include "NSRunLoop.h"
 #include "NSThread.h"
+#include "PostAndWait.h"
 
 #include <condition_variable>
 #include <deque>
@@ -11,38 +12,6 @@
 #include <thread>
 
 namespace {
-
-// Shared state of a block that a caller waits for on another thread.
-struct Completion {
-    std::mutex mutex;
-    std::condition_variable condition;
-    bool finished { false };
-    std::exception_ptr error;
-
-    static dispatch_block_t wrap(const std::shared_ptr<Completion>& completion, dispatch_block_t block)
-    {
-        return [completion, block = std::move(block)] {
-            std::exception_ptr error;
-            try {
-                block();
-            } catch (...) {
-                error = std::current_exception();
-            }
-            std::lock_guard lock(completion->mutex);
-            completion->error = error;
-            completion->finished = true;
-            completion->condition.notify_all();
-        };
-    }
-    void wait()
-    {
-        std::unique_lock lock(mutex);
-        condition.wait(lock, [&] { return finished; });
-        // Taken out, so the exception is released on this thread, which handles it.
-        if (std::exception_ptr taken = std::exchange(error, nullptr))
-            std::rethrow_exception(taken);
-    }
-};
 
 void runLogged(const dispatch_block_t& block, const char* where)
 {
@@ -54,7 +23,10 @@ void runLogged(const dispatch_block_t& block, const char* where)
 }
 
 // The workers behind every global queue. Never destroyed: detached workers
-// may still wait on it while the process exits.
+// may still wait on it while the process exits. A worker blocked in a
+// platform wait (a synchronous call, a semaphore) does not count against the
+// pool's size, so blocks queued behind blocked workers still find a thread:
+// the pool cannot starve itself. Workers beyond the size end when idle.
 class ThreadPool {
 public:
     static constexpr int workerCount = 4;
@@ -69,20 +41,43 @@ public:
     {
         std::lock_guard lock(m_mutex);
         m_blocks.push_back(std::move(block));
-        // Idle workers not yet awake count as taken by the blocks already queued.
-        if (m_started < workerCount && m_blocks.size() > static_cast<size_t>(m_idle)) {
-            ++m_started;
-            std::thread([this] { work(); }).detach();
-        }
+        startWorkerIfNeeded();
         m_condition.notify_one();
     }
 
 private:
+    // Callers hold m_mutex.
+    void startWorkerIfNeeded()
+    {
+        // Idle workers not yet awake count as taken by the blocks already queued.
+        if (m_started - m_blocked < workerCount && m_blocks.size() > static_cast<size_t>(m_idle)) {
+            ++m_started;
+            std::thread([this] { work(); }).detach();
+        }
+    }
+
+    static void blockingWaitChanged(bool waiting)
+    {
+        ThreadPool& pool = shared();
+        std::lock_guard lock(pool.m_mutex);
+        if (waiting) {
+            ++pool.m_blocked;
+            pool.startWorkerIfNeeded();
+        } else {
+            --pool.m_blocked;
+        }
+    }
+
     void work()
     {
         NSThread::setCurrentThreadName("dispatch-worker");
+        foundation::BlockingWait::setObserver(&ThreadPool::blockingWaitChanged);
         std::unique_lock lock(m_mutex);
         for (;;) {
+            if (m_blocks.empty() && m_started - m_blocked > workerCount) {
+                --m_started;
+                return;
+            }
             ++m_idle;
             m_condition.wait(lock, [&] { return !m_blocks.empty(); });
             --m_idle;
@@ -100,6 +95,7 @@ private:
     std::deque<dispatch_block_t> m_blocks;
     int m_started { 0 };
     int m_idle { 0 };
+    int m_blocked { 0 };
 };
 
 class MainQueue final : public DispatchQueue {
@@ -153,12 +149,38 @@ public:
     {
         if (t_currentSerialQueue == this)
             NSException::raise(NSInternalInconsistencyException, "dispatch_sync to the serial queue that runs the caller would deadlock");
-        auto completion = std::make_shared<Completion>();
-        async(Completion::wrap(completion, std::move(block)));
-        completion->wait();
+        foundation::PostAndWait call(std::move(block));
+        if (claimIfIdle()) {
+            // Idle: the caller runs the block itself, as the queue would.
+            const DispatchQueue* outer = std::exchange(t_currentSerialQueue, this);
+            call.postable()();
+            t_currentSerialQueue = outer;
+            releaseClaim();
+        } else {
+            async(call.postable());
+        }
+        call.wait();
     }
 
 private:
+    bool claimIfIdle()
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_draining)
+            return false;
+        m_draining = true;
+        return true;
+    }
+    // Blocks queued while the caller ran are drained on the pool.
+    void releaseClaim()
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_blocks.empty())
+            m_draining = false;
+        else
+            ThreadPool::shared().post([self = shared_from_this()] { self->drain(); });
+    }
+
     void drain()
     {
         const DispatchQueue* outer = std::exchange(t_currentSerialQueue, this);

@@ -1,6 +1,9 @@
 #include "Dispatch.h"
 
 #include "Clock.h"
+#include "PostAndWait.h"
+
+#include <optional>
 
 #include <condition_variable>
 
@@ -16,6 +19,9 @@ public:
     {
         std::unique_lock lock(m_mutex);
         auto available = [&] { return m_value > 0; };
+        std::optional<foundation::BlockingWait> blocking;
+        if (!available() && timeout != DISPATCH_TIME_NOW)
+            blocking.emplace();
         if (timeout == DISPATCH_TIME_FOREVER) {
             ++m_waiters;
             m_condition.wait(lock, available);

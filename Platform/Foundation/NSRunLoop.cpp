@@ -6,6 +6,7 @@
 #include "NSLog.h"
 #include "NSThread.h"
 #include "NSTimer.h"
+#include "PostAndWait.h"
 
 #include <glib.h>
 
@@ -405,53 +406,6 @@ void MainLoop::reopen()
     m_terminated = false;
 }
 
-struct PendingSync {
-    std::mutex mutex;
-    std::condition_variable condition;
-    bool finished { false };
-    bool ran { false };
-    std::exception_ptr error;
-
-    void finish(bool didRun)
-    {
-        std::lock_guard lock(mutex);
-        finished = true;
-        ran = didRun;
-        condition.notify_all();
-    }
-};
-
-// Lives in the queued block: if the block is dropped unrun, the waiter learns
-// so from the destructor.
-class SyncBlock {
-public:
-    SyncBlock(std::shared_ptr<PendingSync> pending, std::function<void()> block)
-        : m_pending(std::move(pending))
-        , m_block(std::move(block))
-    {
-    }
-    ~SyncBlock()
-    {
-        if (!m_done)
-            m_pending->finish(false);
-    }
-    void run()
-    {
-        try {
-            m_block();
-        } catch (...) {
-            m_pending->error = std::current_exception();
-        }
-        m_done = true;
-        m_pending->finish(true);
-    }
-
-private:
-    std::shared_ptr<PendingSync> m_pending;
-    std::function<void()> m_block;
-    bool m_done { false };
-};
-
 void raiseTerminated()
 {
     NSException::raise(NSInternalInconsistencyException, "the main run loop has terminated");
@@ -601,18 +555,11 @@ void NSRunLoop::performAndWait(std::function<void()> block)
 {
     if (NSThread::isMainThread())
         NSException::raise(NSInternalInconsistencyException, "waiting on the main queue from the main thread would never end");
-    auto pending = std::make_shared<PendingSync>();
-    auto sync = std::make_shared<SyncBlock>(pending, std::move(block));
-    if (!MainLoop::shared().enqueue([sync] { sync->run(); }))
+    foundation::PostAndWait call(std::move(block));
+    if (!MainLoop::shared().enqueue(call.postable()))
         raiseTerminated();
-    sync.reset();
-    std::unique_lock lock(pending->mutex);
-    pending->condition.wait(lock, [&] { return pending->finished; });
-    if (!pending->ran)
+    if (!call.wait())
         raiseTerminated();
-    // Taken out, so the exception is released on this thread, which handles it.
-    if (std::exception_ptr error = std::exchange(pending->error, nullptr))
-        std::rethrow_exception(error);
 }
 
 void NSRunLoop::terminate()

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <set>
 #include <string>
@@ -112,6 +113,57 @@ TEST_F(DispatchQueues, SyncThatWouldDeadlockThrowsInstead)
     });
     EXPECT_TRUE(refused);
     EXPECT_THROW(dispatch_async(nullptr, [] { }), NSException);
+}
+
+TEST_F(DispatchQueues, WorkersBlockedInSyncCallsDoNotStarveThePool)
+{
+    // The serial queue stays busy (holding one worker) until four global
+    // blocks wait on it: the fourth needs a fifth thread, and the queue's
+    // later blocks one more.
+    dispatch_queue_t serial = dispatch_queue_create("test.starve", nullptr);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto beforeDeadline = [&] { return std::chrono::steady_clock::now() < deadline; };
+    std::atomic<int> waiting { 0 };
+    std::atomic<int> finished { 0 };
+    dispatch_async(serial, [&] {
+        while (waiting < 4 && beforeDeadline())
+            std::this_thread::yield();
+    });
+    for (int i = 0; i < 4; ++i) {
+        dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT, 0), [&] {
+            ++waiting;
+            dispatch_sync(serial, [] { });
+            ++finished;
+        });
+    }
+    while (finished < 4 && beforeDeadline())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(waiting, 4);
+    EXPECT_EQ(finished, 4);
+}
+
+TEST_F(DispatchQueues, SyncOnAnIdleSerialQueueRunsOnTheCaller)
+{
+    dispatch_queue_t serial = dispatch_queue_create("test.idle", nullptr);
+    std::thread::id ranOn;
+    dispatch_sync(serial, [&] { ranOn = std::this_thread::get_id(); });
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+    // Still serial: a block queued meanwhile runs after, not beside, the caller's.
+    std::atomic<bool> inside { false };
+    std::atomic<int> overlaps { 0 };
+    std::atomic<bool> queuedRan { false };
+    dispatch_sync(serial, [&] {
+        inside = true;
+        dispatch_async(serial, [&] {
+            overlaps += inside.load();
+            queuedRan = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        inside = false;
+    });
+    dispatch_sync(serial, [] { });
+    EXPECT_TRUE(queuedRan);
+    EXPECT_EQ(overlaps, 0);
 }
 
 TEST_F(DispatchQueues, MainQueueSyncFromAWorkerRunsOnMain)
