@@ -26,6 +26,11 @@ std::string capitalized(std::string_view key)
     return text;
 }
 
+
+}
+
+namespace objc {
+
 // Splits a method encoding into its types, skipping offsets and qualifiers.
 std::vector<std::string> splitTypes(std::string_view types)
 {
@@ -64,10 +69,6 @@ std::vector<std::string> splitTypes(std::string_view types)
     }
     return out;
 }
-
-}
-
-namespace objc {
 
 MethodCache::MethodCache(const std::vector<const MethodTable*>& tables)
 {

@@ -156,8 +156,13 @@ void Runtime::load()
             if (!cls->superclass())
                 visit(visit, cls);
         }
-        for (Class* cls : order)
-            registrations.at(cls->name())->describe(*cls);
+        for (Class* cls : order) {
+            try {
+                registrations.at(cls->name())->describe(*cls);
+            } catch (const std::exception& error) {
+                fatal("describing " + cls->name() + ": " + error.what());
+            }
+        }
 
         state.loaded.store(true, std::memory_order_release);
         for (auto* hook : inRegistrationOrder(g_loadHooks))
@@ -223,7 +228,7 @@ IMP class_getMethodImplementation(const Class* cls, SEL sel)
 
 bool class_addMethod(Class* cls, SEL sel, const objc::TypedImp& imp, std::string_view types)
 {
-    if (!cls || !sel || !imp.imp || !imp.types || stripOffsets(types) != *imp.types)
+    if (!cls || !sel || !imp.imp || !imp.types || stripOffsets(types) != *imp.types || !objc::selectorFitsTypes(sel, *imp.types))
         return false;
     auto& state = RuntimeState::shared();
     std::lock_guard lock(state.mutex);
@@ -237,8 +242,42 @@ bool class_addMethod(Class* cls, SEL sel, const objc::TypedImp& imp, std::string
 
 namespace objc {
 
+std::string readableSignature(const std::string& types)
+{
+    static const std::unordered_map<std::string_view, const char*> names = {
+        { "v", "void" }, { "B", "bool" }, { "c", "char" }, { "C", "unsigned char" }, { "s", "short" },
+        { "S", "unsigned short" }, { "i", "int" }, { "I", "unsigned" }, { "q", "long" }, { "Q", "unsigned long" },
+        { "f", "float" }, { "d", "double" }, { ":", "SEL" }, { "#", "Class" }, { "*", "char*" }, { "@", "id" },
+    };
+    auto parts = splitTypes(types);
+    auto readable = [&](const std::string& part) -> std::string {
+        if (auto it = names.find(part); it != names.end())
+            return it->second;
+        if (part.size() > 1 && part[0] == '{')
+            return part.substr(1, part.find('=') - 1);
+        return part;
+    };
+    std::string out = parts.empty() ? std::string("?") : readable(parts[0]);
+    out += " (";
+    for (size_t i = 1; i < parts.size(); ++i)
+        out += (i > 1 ? ", " : "") + readable(parts[i]);
+    return out + ")";
+}
+
+bool selectorFitsTypes(SEL sel, const std::string& types)
+{
+    std::string_view name = sel_getName(sel);
+    size_t colons = std::count(name.begin(), name.end(), ':');
+    // Return, receiver and _cmd precede the arguments.
+    return splitTypes(types).size() == colons + 3;
+}
+
 void addMethodEntry(Class& cls, bool classSide, SEL sel, const TypedImp& imp, bool isGetter)
 {
+    if (!selectorFitsTypes(sel, *imp.types)) {
+        std::string method = std::string(classSide ? "+[" : "-[") + cls.name() + " " + sel_getName(sel) + "]";
+        throw NSException(NSInvalidArgumentException, method + ": the selector's colons do not match the implementation's " + std::to_string(splitTypes(*imp.types).size() - 3) + " arguments (" + *imp.types + ")");
+    }
     auto& state = RuntimeState::shared();
     std::lock_guard lock(state.mutex);
     RuntimeAccess::ownMethods(cls, classSide).methods.insert_or_assign(sel, Method { sel, imp, isGetter });
@@ -327,7 +366,7 @@ void throwUnrecognizedSelector(const char* receiver, bool classSide, SEL sel)
 
 void throwTypeMismatch(const char* receiver, SEL sel, const std::string& stored, const std::string& called)
 {
-    throw NSException(NSInvalidArgumentException, format("-[%s %s]: implementation has types %@ but was called as %@", receiver, sel_getName(sel), stored, called));
+    throw NSException(NSInvalidArgumentException, format("-[%s %s]: implementation has types %@ but was called as %@; expected %@, called with %@ (send through msgSend<R(Args...)> to convert)", receiver, sel_getName(sel), stored, called, readableSignature(stored), readableSignature(called)));
 }
 
 const std::string* internEncoding(const std::string& text)

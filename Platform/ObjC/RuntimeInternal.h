@@ -9,6 +9,14 @@
 #include <unordered_set>
 #include <vector>
 
+namespace objc {
+// Splits a method encoding into its types, skipping offsets and qualifiers.
+std::vector<std::string> splitTypes(std::string_view types);
+bool selectorFitsTypes(SEL sel, const std::string& types);
+// "v@:qd" as "void (id, SEL, long, double)", for messages.
+std::string readableSignature(const std::string& types);
+}
+
 struct TransparentHash {
     using is_transparent = void;
     size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
