@@ -1,46 +1,37 @@
 #include "BVRemoteAutomationProviderDelegate.h"
 
-#include "MessageSend.h"
+#include "ProtocolSend.h"
 
 OBJC_IMPLEMENT_PROTOCOL("BVRemoteAutomationProviderDelegate")
 
-namespace {
+using Delegate = BVRemoteAutomationProviderDelegate;
 
-template<typename... A>
-void send(NSObject* delegate, SEL selector, A... args)
+void Delegate::sendEstablishedConnection(NSObject* delegate, NSObject* provider)
 {
-    if (delegate && delegate->respondsToSelector(selector))
-        msgSend<void>(delegate, selector, args...);
+    objc::send<&Delegate::remoteAutomationProviderEstablishedConnection>(delegate, provider);
 }
 
+void Delegate::sendReceivedMessage(NSObject* delegate, NSObject* provider, NSString* message)
+{
+    objc::send<static_cast<void (Delegate::*)(NSObject*, NSString*)>(&Delegate::remoteAutomationProvider)>(delegate, provider, message);
 }
 
-void BVRemoteAutomationProviderDelegate::sendEstablishedConnection(NSObject* delegate, NSObject* provider)
+void Delegate::sendConnectionEnded(NSObject* delegate, NSObject* provider)
 {
-    send(delegate, "remoteAutomationProviderEstablishedConnection:"_sel, provider);
+    objc::send<&Delegate::remoteAutomationProviderConnectionEnded>(delegate, provider);
 }
 
-void BVRemoteAutomationProviderDelegate::sendReceivedMessage(NSObject* delegate, NSObject* provider, NSString* message)
+void Delegate::sendConnectionFailed(NSObject* delegate, NSObject* provider, int code)
 {
-    send(delegate, "remoteAutomationProvider:receivedMessage:"_sel, provider, message);
+    objc::send<&Delegate::remoteAutomationProviderConnectionFailed>(delegate, provider, code);
 }
 
-void BVRemoteAutomationProviderDelegate::sendConnectionEnded(NSObject* delegate, NSObject* provider)
+void Delegate::sendWillStop(NSObject* delegate, NSObject* provider)
 {
-    send(delegate, "remoteAutomationProviderConnectionEnded:"_sel, provider);
+    objc::send<&Delegate::remoteAutomationProviderWillStop>(delegate, provider);
 }
 
-void BVRemoteAutomationProviderDelegate::sendConnectionFailed(NSObject* delegate, NSObject* provider, int code)
+void Delegate::sendDidStop(NSObject* delegate, NSObject* provider)
 {
-    send(delegate, "remoteAutomationProviderConnectionFailed:withError:"_sel, provider, code);
-}
-
-void BVRemoteAutomationProviderDelegate::sendWillStop(NSObject* delegate, NSObject* provider)
-{
-    send(delegate, "remoteAutomationProviderWillStop:"_sel, provider);
-}
-
-void BVRemoteAutomationProviderDelegate::sendDidStop(NSObject* delegate, NSObject* provider)
-{
-    send(delegate, "remoteAutomationProviderDidStop:"_sel, provider);
+    objc::send<&Delegate::remoteAutomationProviderDidStop>(delegate, provider);
 }

@@ -2,11 +2,12 @@
 
 #include "NSObject.h"
 #include "NSString.h"
+#include "ProtocolTable.h"
 #include "Runtime.h"
 
 // The events a transport reports, on the main thread. Transports send them
-// with the static helpers, through msgSend, so a delegate may be any object
-// that implements the selectors.
+// with objc::send, through the method table, so a delegate may be any object
+// that implements the selectors; one without a selector hears nothing.
 struct BVRemoteAutomationProviderDelegate {
     OBJC_PROTOCOL(BVRemoteAutomationProviderDelegate)
     virtual ~BVRemoteAutomationProviderDelegate() = default;
@@ -24,7 +25,15 @@ struct BVRemoteAutomationProviderDelegate {
     // "remoteAutomationProviderDidStop:"
     virtual void remoteAutomationProviderDidStop(NSObject* provider) = 0;
 
-    // Senders for transports; a null delegate or one without the method hears nothing.
+    using Methods = objc::ProtocolMethods<
+        objc::Optional<&BVRemoteAutomationProviderDelegate::remoteAutomationProviderEstablishedConnection, "remoteAutomationProviderEstablishedConnection:">,
+        objc::Optional<static_cast<void (BVRemoteAutomationProviderDelegate::*)(NSObject*, NSString*)>(&BVRemoteAutomationProviderDelegate::remoteAutomationProvider), "remoteAutomationProvider:receivedMessage:">,
+        objc::Optional<&BVRemoteAutomationProviderDelegate::remoteAutomationProviderConnectionEnded, "remoteAutomationProviderConnectionEnded:">,
+        objc::Optional<&BVRemoteAutomationProviderDelegate::remoteAutomationProviderConnectionFailed, "remoteAutomationProviderConnectionFailed:withError:">,
+        objc::Optional<&BVRemoteAutomationProviderDelegate::remoteAutomationProviderWillStop, "remoteAutomationProviderWillStop:">,
+        objc::Optional<&BVRemoteAutomationProviderDelegate::remoteAutomationProviderDidStop, "remoteAutomationProviderDidStop:">>;
+
+    // Older senders, kept for callers not yet on objc::send.
     static void sendEstablishedConnection(NSObject* delegate, NSObject* provider);
     static void sendReceivedMessage(NSObject* delegate, NSObject* provider, NSString* message);
     static void sendConnectionEnded(NSObject* delegate, NSObject* provider);

@@ -2,9 +2,10 @@
 
 #include "BVRemoteAutomationProvider.h"
 #include "BVRemoteAutomationState.h"
+#include "BVRemoteAutomationStateMachineDelegate.h"
 #include "ClassBuilder.h"
 #include "Dispatch.h"
-#include "MessageSend.h"
+#include "ProtocolSend.h"
 #include "NSLog.h"
 #include "NSNotificationCenter.h"
 #include "NSThread.h"
@@ -13,15 +14,12 @@ OBJC_IMPLEMENT_CLASS(BVRemoteAutomationStateMachine)
 
 void BVRemoteAutomationStateMachine::describe(objc::ClassBuilder<BVRemoteAutomationStateMachine>& b)
 {
-    b.adopts<BVRemoteAutomationProviderDelegate>();
+    using Delegate = BVRemoteAutomationProviderDelegate;
+    objc::adoptProtocol<Delegate, &Delegate::remoteAutomationProviderEstablishedConnection, static_cast<void (Delegate::*)(NSObject*, NSString*)>(&Delegate::remoteAutomationProvider),
+        &Delegate::remoteAutomationProviderConnectionEnded, &Delegate::remoteAutomationProviderConnectionFailed, &Delegate::remoteAutomationProviderWillStop,
+        &Delegate::remoteAutomationProviderDidStop>(b);
     b.adoptsProtocol("BVRemoteAutomationStateMachine");
     b.getter<&BVRemoteAutomationStateMachine::isStarted>("isStarted");
-    b.method<&BVRemoteAutomationStateMachine::remoteAutomationProviderEstablishedConnection>("remoteAutomationProviderEstablishedConnection:");
-    b.method<static_cast<void (BVRemoteAutomationStateMachine::*)(NSObject*, NSString*)>(&BVRemoteAutomationStateMachine::remoteAutomationProvider)>("remoteAutomationProvider:receivedMessage:");
-    b.method<&BVRemoteAutomationStateMachine::remoteAutomationProviderConnectionEnded>("remoteAutomationProviderConnectionEnded:");
-    b.method<&BVRemoteAutomationStateMachine::remoteAutomationProviderConnectionFailed>("remoteAutomationProviderConnectionFailed:withError:");
-    b.method<&BVRemoteAutomationStateMachine::remoteAutomationProviderWillStop>("remoteAutomationProviderWillStop:");
-    b.method<&BVRemoteAutomationStateMachine::remoteAutomationProviderDidStop>("remoteAutomationProviderDidStop:");
     b.method<&BVRemoteAutomationStateMachine::descriptorGeneratedNotification>("descriptorGeneratedNotification:");
 }
 
@@ -34,10 +32,8 @@ BVRemoteAutomationStateMachine::BVRemoteAutomationStateMachine()
 BVRemoteAutomationStateMachine::~BVRemoteAutomationStateMachine()
 {
     NSNotificationCenter::defaultCenter()->removeObserver(this);
-    if (BVRemoteAutomationProvider* provider = BVAsProvider(m_provider.get())) {
-        if (provider->delegate().get() == this)
-            provider->setDelegate(nullptr);
-    }
+    if (m_provider && m_provider->delegate().get() == this)
+        m_provider->setDelegate(nullptr);
     if (m_messageStash)
         m_messageStash->stop();
 }
@@ -59,7 +55,7 @@ void BVRemoteAutomationStateMachine::startWithProvider(NSObject* provider, NSObj
         NSLog("Error: Attempted to start state machine that was already started.");
         return;
     }
-    BVRemoteAutomationProvider* transport = BVAsProvider(provider);
+    objc::ProtocolRef<BVRemoteAutomationProvider> transport(provider);
     if (!transport) {
         NSLog("Error: Attempted to start state machine without a provider.");
         return;
@@ -67,11 +63,10 @@ void BVRemoteAutomationStateMachine::startWithProvider(NSObject* provider, NSObj
     Ref<BVRemoteAutomationStateMachine> keepAlive(this);
     auto userInfo = NSDictionary::dictionaryWithObjectsAndKeys({ { NSString::create(kBVRemoteAutomationProviderModeChanged_providerMode), NSNumber::numberWithInt(transport->providerMode()) } });
     NSNotificationCenter::defaultCenter()->postNotificationName(kBVRemoteAutomationProviderModeChanged, nullptr, userInfo.get());
-    m_provider = provider;
+    m_provider = transport;
     transport->setDelegate(this);
-    m_state = initialState;
+    m_state = objc::ProtocolRef<BVRemoteAutomationState>(initialState);
     m_messageStash->start();
-    Ref<NSObject> keepProvider(provider);
     transport->start();
     m_isStarted = true;
 }
@@ -86,8 +81,7 @@ void BVRemoteAutomationStateMachine::stop(bool force)
     // The provider may report did-stop inside stop(), which ends the machine
     // and drops the provider: both stay alive until the call returns.
     Ref<BVRemoteAutomationStateMachine> keepAlive(this);
-    Ref<NSObject> provider = m_provider;
-    if (BVRemoteAutomationProvider* transport = BVAsProvider(provider.get()))
+    if (auto transport = m_provider)
         transport->stop(force);
 }
 
@@ -104,9 +98,9 @@ void BVRemoteAutomationStateMachine::transitionToState(NSObject* state)
 
 void BVRemoteAutomationStateMachine::transitionToStateThenSendMessage(NSObject* state, NSObject* provider, std::string message)
 {
-    auto work = [self = Ref<BVRemoteAutomationStateMachine>(this), state = Ref<NSObject>(state), provider = Ref<NSObject>(provider), message = std::move(message)] {
+    auto work = [self = Ref<BVRemoteAutomationStateMachine>(this), state = Ref<NSObject>(state), transport = objc::ProtocolRef<BVRemoteAutomationProvider>(provider), message = std::move(message)] {
         self->transitionOnMain(state.get());
-        if (BVRemoteAutomationProvider* transport = BVAsProvider(provider.get()))
+        if (transport)
             transport->sendMessage(message);
     };
     if (NSThread::isMainThread())
@@ -117,40 +111,35 @@ void BVRemoteAutomationStateMachine::transitionToStateThenSendMessage(NSObject* 
 
 void BVRemoteAutomationStateMachine::transitionOnMain(NSObject* newState)
 {
-    if (newState == m_state.get())
+    if (m_state == newState)
         return;
     Ref<BVRemoteAutomationStateMachine> keepAlive(this);
-    Ref<NSObject> provider = m_provider;
+    auto transport = m_provider;
+    Ref<NSObject> provider = transport.ref();
     // The old state lives until its end has returned.
-    Ref<NSObject> old = std::move(m_state);
-    if (BVRemoteAutomationState* state = BVAsState(old.get())) {
-        state->endStateWithAutomationProvider(provider.get());
-        state->setMachine(nullptr);
+    auto old = std::exchange(m_state, nullptr);
+    if (old) {
+        old->endStateWithAutomationProvider(provider.get());
+        old->setMachine(nullptr);
     }
-    if (newState && !BVAsState(newState)) {
+    objc::ProtocolRef<BVRemoteAutomationState> next(newState);
+    if (newState && !next)
         NSLog("Error: %@ is not a connection state; the state machine ends.", newState);
-        newState = nullptr;
-    }
-    if (newState) {
-        m_state = newState;
-        Ref<NSObject> current(newState);
-        BVRemoteAutomationState* state = BVAsState(newState);
-        state->setMachine(this);
-        state->beginStateWithAutomationProvider(provider.get());
+    if (next) {
+        m_state = next;
+        next->setMachine(this);
+        next->beginStateWithAutomationProvider(provider.get());
         return;
     }
     // The machine ends: detach the provider now, tell the delegate shortly.
     m_provider = nullptr;
-    if (BVRemoteAutomationProvider* transport = BVAsProvider(provider.get()))
+    if (transport)
         transport->setDelegate(nullptr);
     m_isStarted = false;
     // A machine can end without stop() (a state gives up): its stash must not tick on.
     m_messageStash->stop();
     dispatch_after(dispatch_time(DISPATCH_TIME_NOW, int64_t(kDidStopReportDelay * NSEC_PER_SEC)), dispatch_get_main_queue(), [self = keepAlive, provider] {
-        Ref<NSObject> delegate = self->delegate();
-        SEL selector = "remoteAutomationStateMachineDidStop:forProvider:"_sel;
-        if (delegate && delegate->respondsToSelector(selector))
-            msgSend<void>(delegate.get(), selector, static_cast<NSObject*>(self.get()), provider.get());
+        objc::send<&BVRemoteAutomationStateMachineDelegate::remoteAutomationStateMachineDidStop>(self->delegate(), self.get(), provider.get());
     });
 }
 
@@ -158,11 +147,11 @@ template<typename Event>
 void BVRemoteAutomationStateMachine::deliver(Event event)
 {
     Ref<BVRemoteAutomationStateMachine> keepAlive(this);
-    Ref<NSObject> current = m_state;
-    BVRemoteAutomationState* state = BVAsState(current.get());
+    // The state lives until its answer has been acted on.
+    auto state = m_state;
     if (!state)
         return;
-    Ref<NSObject> next = event(state);
+    Ref<NSObject> next = event(state.get());
     transitionOnMain(next.get());
 }
 
@@ -208,7 +197,7 @@ void BVRemoteAutomationStateMachine::descriptorGeneratedNotification(NSNotificat
     Ref<NSObject> descriptor(userInfo ? userInfo->objectForKey("descriptor") : nullptr);
     Ref<NSObject> element(userInfo ? userInfo->objectForKey("event") : nullptr);
     auto handle = [self = Ref<BVRemoteAutomationStateMachine>(this), descriptor, element] {
-        Ref<NSObject> provider = self->m_provider;
+        Ref<NSObject> provider = self->m_provider.ref();
         self->deliver([&](BVRemoteAutomationState* state) { return state->remoteAutomationProvider(provider.get(), descriptor.get(), element.get()); });
     };
     // Recording runs on main; a post from elsewhere is carried over there.

@@ -4,9 +4,13 @@
 #include "BVRemoteAutomationProviderDelegate.h"
 #include "NSNotification.h"
 #include "NSObject.h"
+#include "ProtocolRef.h"
 
 #include <string>
 #include <string_view>
+
+struct BVRemoteAutomationProvider;
+struct BVRemoteAutomationState;
 
 inline constexpr const char* kBVRemoteAutomationProviderModeChanged = "kBVRemoteAutomationProviderModeChanged";
 inline constexpr const char* kBVRemoteAutomationProviderModeChanged_providerMode = "kBVRemoteAutomationProviderModeChanged_providerMode";
@@ -30,8 +34,8 @@ public:
     bool isStarted() const { return m_isStarted; }
     Ref<NSObject> delegate() const { return m_delegate.lock(); }
     void setDelegate(NSObject* delegate) { m_delegate = delegate; }
-    Ref<NSObject> provider() const { return m_provider; }
-    Ref<NSObject> state() const { return m_state; }
+    Ref<NSObject> provider() const { return m_provider.ref(); }
+    Ref<NSObject> state() const { return m_state.ref(); }
     BVMessageStash* messageStash() const { return m_messageStash.get(); }
 
     // The initial state becomes current without begin and without a machine
@@ -73,7 +77,7 @@ private:
 
     bool m_isStarted { false };
     WeakPtr<NSObject> m_delegate;
-    Ref<NSObject> m_provider;
-    Ref<NSObject> m_state;
+    objc::ProtocolRef<BVRemoteAutomationProvider> m_provider;
+    objc::ProtocolRef<BVRemoteAutomationState> m_state;
     Ref<BVMessageStash> m_messageStash;
 };

@@ -5,19 +5,22 @@
 #include "BVSocketsServerRemoteAutomationProviderConnectionInfo.h"
 #include "ClassBuilder.h"
 #include "Dispatch.h"
+#include "ProtocolSend.h"
 #include "NSLog.h"
 
 #include <cstring>
 
 OBJC_IMPLEMENT_CLASS(BVSocketsServerRemoteAutomationProvider)
 
+namespace {
+using Delegate = BVRemoteAutomationProviderDelegate;
+constexpr auto kReceivedMessage = static_cast<void (Delegate::*)(NSObject*, NSString*)>(&Delegate::remoteAutomationProvider);
+}
+
 void BVSocketsServerRemoteAutomationProvider::describe(objc::ClassBuilder<BVSocketsServerRemoteAutomationProvider>& b)
 {
     b.adopts<BVRemoteAutomationProvider>();
-    b.adoptsProtocol(TCPSocketDelegateProtocolName);
-    b.method<&BVSocketsServerRemoteAutomationProvider::socketDidAcceptNewSocket>("socket:didAcceptNewSocket:");
-    b.method<&BVSocketsServerRemoteAutomationProvider::socketDidReadData>("socket:didReadData:withTag:");
-    b.method<&BVSocketsServerRemoteAutomationProvider::socketDidDisconnect>("socketDidDisconnect:withError:");
+    objc::adoptProtocol<TCPSocketDelegate, &TCPSocketDelegate::socketDidAcceptNewSocket, &TCPSocketDelegate::socketDidReadData, &TCPSocketDelegate::socketDidDisconnect>(b);
 }
 
 BVSocketsServerRemoteAutomationProvider::BVSocketsServerRemoteAutomationProvider(uint16_t port)
@@ -90,13 +93,12 @@ void BVSocketsServerRemoteAutomationProvider::stop(bool)
     Ref<BVSocketsServerRemoteAutomationProvider> keepAlive(this);
     Ref<TCPSocket> listener = m_listenSocket;
     Ref<TCPSocket> socket = connection();
-    bool listenerConnected = listener && listener->isConnected();
-    bool socketConnected = socket && socket->isConnected();
-    if (!listenerConnected && !socketConnected) {
+    // A listener is never connected: only a client connection ends with a report.
+    if (!socket || !socket->isConnected()) {
         // Dropping a socket closes it without a report.
         m_listenSocket = nullptr;
         setConnection(nullptr);
-        BVRemoteAutomationProviderDelegate::sendDidStop(delegate().get(), this);
+        objc::send<&Delegate::remoteAutomationProviderDidStop>(delegate(), this);
         return;
     }
     if (listener)
@@ -113,7 +115,7 @@ void BVSocketsServerRemoteAutomationProvider::stop(bool force, bool isFailure)
     Ref<BVSocketsServerRemoteAutomationProvider> keepAlive(this);
     stop(force);
     if (isFailure)
-        BVRemoteAutomationProviderDelegate::sendConnectionFailed(delegate().get(), this, BVConnectionFailureGeneric);
+        objc::send<&Delegate::remoteAutomationProviderConnectionFailed>(delegate(), this, BVConnectionFailureGeneric);
 }
 
 void BVSocketsServerRemoteAutomationProvider::sendMessage(const std::string& message)
@@ -139,44 +141,34 @@ void BVSocketsServerRemoteAutomationProvider::socketDidAcceptNewSocket(TCPSocket
     }
     NSLog("Connection accepted. Initiating handshake process.");
     setConnection(Ref<TCPSocket>(socket));
-    socket->readDataToLength(4, -1, ReadTagLength);
+    socket->readFrame(m_maximumFrameLength, -1, ReadTagFrame);
     Ref<BVSocketsServerRemoteAutomationProvider> keepAlive(this);
-    BVRemoteAutomationProviderDelegate::sendEstablishedConnection(delegate().get(), this);
+    objc::send<&Delegate::remoteAutomationProviderEstablishedConnection>(delegate(), this);
 }
 
 void BVSocketsServerRemoteAutomationProvider::socketDidReadData(TCPSocket* socket, NSData* data, long tag)
 {
-    if (!data)
+    if (!data || tag != ReadTagFrame)
         return;
     Ref<BVSocketsServerRemoteAutomationProvider> keepAlive(this);
     Ref<TCPSocket> keepSocket(socket);
-    if (tag == ReadTagLength) {
-        if (data->length() != 4)
-            return;
-        const uint8_t* bytes = data->byteData();
-        uint32_t length = (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | uint32_t(bytes[3]);
-        if (length > m_maximumFrameLength) {
-            NSLog("Error: frame of %u bytes exceeds the maximum of %u bytes; closing the connection.", length, m_maximumFrameLength);
-            socket->disconnect();
-            return;
-        }
-        socket->readDataToLength(length, -1, ReadTagBody);
-        return;
-    }
-    if (tag != ReadTagBody)
-        return;
     Ref<NSString> text = data->stringUsingUTF8();
     if (!text) {
         NSLog("Error: frame of %lu bytes is not UTF-8 text; dropped.", static_cast<unsigned long>(data->length()));
     } else {
         NSLog("Frame Data Received: %@", BVRemoteAutomationStateMachine::logExcerpt(text->UTF8String()));
-        BVRemoteAutomationProviderDelegate::sendReceivedMessage(delegate().get(), this, text.get());
+        objc::send<kReceivedMessage>(delegate(), this, text.get());
     }
-    socket->readDataToLength(4, -1, ReadTagLength);
+    socket->readFrame(m_maximumFrameLength, -1, ReadTagFrame);
 }
 
 void BVSocketsServerRemoteAutomationProvider::socketDidDisconnect(TCPSocket* socket, NSError* error)
 {
+    // An oversized frame is this side's own close: it is logged as such.
+    if (error && error->code() == TCPSocketFrameTooLongError && error->domain() == TCPSocketErrorDomain) {
+        NSLog("Error: %@; closing the connection.", error->localizedDescription());
+        error = nullptr;
+    }
     {
         std::lock_guard lock(m_connectionMutex);
         if (m_connectionSocket.get() == socket)
@@ -193,9 +185,9 @@ void BVSocketsServerRemoteAutomationProvider::shutdownReport(NSError* error)
     else
         NSLog("Client disconnected.");
     Ref<BVSocketsServerRemoteAutomationProvider> keepAlive(this);
-    BVRemoteAutomationProviderDelegate::sendConnectionEnded(delegate().get(), this);
+    objc::send<&Delegate::remoteAutomationProviderConnectionEnded>(delegate(), this);
     if (m_shouldStop) {
         m_shouldStop = false;
-        BVRemoteAutomationProviderDelegate::sendDidStop(delegate().get(), this);
+        objc::send<&Delegate::remoteAutomationProviderDidStop>(delegate(), this);
     }
 }

@@ -14,12 +14,12 @@
 // 4-byte big-endian byte count and that many bytes of UTF-8 text. Socket
 // callbacks, start and stop run on the main thread; sendMessage() may come
 // from any thread.
-class BVSocketsServerRemoteAutomationProvider : public NSObject, public BVRemoteAutomationProvider {
+class BVSocketsServerRemoteAutomationProvider : public NSObject, public BVRemoteAutomationProvider, public TCPSocketDelegate {
     OBJC_CLASS(BVSocketsServerRemoteAutomationProvider, NSObject)
 public:
+    // The socket reads whole frames (header and body in one composed read).
     enum ReadTag : long {
-        ReadTagLength = 1,
-        ReadTagBody = 2,
+        ReadTagFrame = 2,
     };
     static constexpr uint32_t kDefaultMaximumFrameLength = 64u * 1024 * 1024;
     static constexpr double kShutdownReportDelay = 0.1;
@@ -50,9 +50,9 @@ public:
     int providerMode() override { return BVRemoteAutomationProviderModeSocketsServer; }
 
     // Socket delegate callbacks.
-    void socketDidAcceptNewSocket(TCPSocket* listener, TCPSocket* socket);
-    void socketDidReadData(TCPSocket* socket, NSData* data, long tag);
-    void socketDidDisconnect(TCPSocket* socket, NSError* error);
+    void socketDidAcceptNewSocket(TCPSocket* listener, TCPSocket* socket) override;
+    void socketDidReadData(TCPSocket* socket, NSData* data, long tag) override;
+    void socketDidDisconnect(TCPSocket* socket, NSError* error) override;
 
     // The wire form of one message.
     static std::vector<uint8_t> frameForMessage(std::string_view message);

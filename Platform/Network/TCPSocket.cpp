@@ -1,7 +1,7 @@
 #include "TCPSocket.h"
 
 #include "ClassBuilder.h"
-#include "MessageSend.h"
+#include "ProtocolSend.h"
 #include "NSRunLoop.h"
 #include "NetworkIOThread.h"
 
@@ -40,10 +40,21 @@ Ref<NSError> socketError(TCPSocketError code, std::string description)
     return NSError::errorWithDescription(TCPSocketErrorDomain, code, std::move(description));
 }
 
+template<typename T>
+T* rawArgument(const Ref<T>& object)
+{
+    return object.get();
+}
+inline long rawArgument(long value)
+{
+    return value;
+}
+
 // How much one read asks the kernel for: a little read-ahead for small
 // requests, and large requests in slices so memory grows with what arrives.
 constexpr size_t kMinimumReadChunk = 64 * 1024;
 constexpr size_t kMaximumReadChunk = 16 * 1024 * 1024;
+constexpr size_t kFrameHeaderLength = 4;
 // A buffer this large is given back once it is drained.
 constexpr size_t kRetainedBufferLimit = 1024 * 1024;
 
@@ -55,6 +66,8 @@ struct TCPSocket::Impl : std::enable_shared_from_this<TCPSocket::Impl> {
         long tag;
         uint64_t serial;
         std::shared_ptr<asio::steady_timer> timer;
+        // A frame read: `length` is the header's until it has been read.
+        std::optional<uint32_t> maximumFrame {};
     };
     struct Write {
         std::vector<uint8_t> bytes;
@@ -142,18 +155,39 @@ struct TCPSocket::Impl : std::enable_shared_from_this<TCPSocket::Impl> {
         return timer;
     }
 
-    void queueRead(size_t length, double timeout, long tag)
+    void queueRead(size_t length, double timeout, long tag, std::optional<uint32_t> maximumFrame = std::nullopt)
     {
         if (closed || !socket)
             return;
         uint64_t serial = nextSerial++;
-        reads.push_back({ length, tag, serial, armTimer(timeout, serial, true) });
+        reads.push_back({ length, tag, serial, armTimer(timeout, serial, true), maximumFrame });
         pumpReads();
+    }
+
+    // Turns a frame read whose header has arrived into a read of its body;
+    // false when the socket closed on an oversized frame.
+    bool takeFrameHeader(Read& read)
+    {
+        const uint8_t* b = buffer.data() + start;
+        uint32_t length = (uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | uint32_t(b[3]);
+        if (length > *read.maximumFrame) {
+            closeWithError(socketError(TCPSocketFrameTooLongError, "frame of " + std::to_string(length) + " bytes exceeds the maximum of " + std::to_string(*read.maximumFrame) + " bytes"));
+            return false;
+        }
+        start += kFrameHeaderLength;
+        read.length = length;
+        read.maximumFrame.reset();
+        return true;
     }
 
     void pumpReads()
     {
         while (!closed && !reads.empty() && filled - start >= reads.front().length) {
+            if (reads.front().maximumFrame) {
+                if (!takeFrameHeader(reads.front()))
+                    return;
+                continue;
+            }
             Read read = std::move(reads.front());
             reads.pop_front();
             if (read.timer)
@@ -333,35 +367,27 @@ struct TCPSocket::Impl : std::enable_shared_from_this<TCPSocket::Impl> {
             return;
         Ref<TCPSocket> child = make<TCPSocket>(delegate.get(), queue);
         child->m_impl->adopt(std::move(accepted));
-        listener->post([listener, child](NSObject* target) {
-            msgSend<void>(target, "socket:didAcceptNewSocket:"_sel, listener.get(), child.get());
-        }, "socket:didAcceptNewSocket:"_sel);
+        listener->post<&TCPSocketDelegate::socketDidAcceptNewSocket>(listener, child);
     }
 
     void deliverRead(Ref<NSData> data, long tag)
     {
         if (Ref<TCPSocket> socket = lockOwner()) {
-            socket->post([socket, data, tag](NSObject* target) {
-                msgSend<void>(target, "socket:didReadData:withTag:"_sel, socket.get(), data.get(), tag);
-            }, "socket:didReadData:withTag:"_sel);
+            socket->post<&TCPSocketDelegate::socketDidReadData>(socket, std::move(data), tag);
         }
     }
 
     void deliverWrite(long tag)
     {
         if (Ref<TCPSocket> socket = lockOwner()) {
-            socket->post([socket, tag](NSObject* target) {
-                msgSend<void>(target, "socket:didWriteDataWithTag:"_sel, socket.get(), tag);
-            }, "socket:didWriteDataWithTag:"_sel);
+            socket->post<&TCPSocketDelegate::socketDidWriteData>(socket, tag);
         }
     }
 
     void deliverDisconnect(Ref<NSError> error)
     {
         if (Ref<TCPSocket> socket = lockOwner()) {
-            socket->post([socket, error](NSObject* target) {
-                msgSend<void>(target, "socketDidDisconnect:withError:"_sel, socket.get(), error.get());
-            }, "socketDidDisconnect:withError:"_sel);
+            socket->post<&TCPSocketDelegate::socketDidDisconnect>(socket, std::move(error));
         }
     }
 };
@@ -407,7 +433,9 @@ void TCPSocket::setDelegateQueue(TCPSocketDelegateQueue queue)
     m_delegateQueue = std::move(queue);
 }
 
-void TCPSocket::post(std::function<void(NSObject*)> callback, SEL selector)
+// Arguments are held strongly until the block has run.
+template<auto Member, typename... A>
+void TCPSocket::post(A... args)
 {
     TCPSocketDelegateQueue queue;
     {
@@ -420,10 +448,8 @@ void TCPSocket::post(std::function<void(NSObject*)> callback, SEL selector)
         return;
     // The delegate is read again when the block runs: it may have been
     // cleared or replaced in between.
-    queue([self = Ref<TCPSocket>(this), selector, callback = std::move(callback)] {
-        Ref<NSObject> target = self->delegate();
-        if (target && target->respondsToSelector(selector))
-            callback(target.get());
+    queue([self = Ref<TCPSocket>(this), ... args = std::move(args)] {
+        objc::send<Member>(self->delegate(), rawArgument(args)...);
     });
 }
 
@@ -488,6 +514,11 @@ bool TCPSocket::acceptOnInterface(const std::string& interface, uint16_t port, R
 void TCPSocket::readDataToLength(size_t length, double timeout, long tag)
 {
     m_impl->onStrand([length, timeout, tag](Impl& impl) { impl.queueRead(length, timeout, tag); });
+}
+
+void TCPSocket::readFrame(uint32_t maximumLength, double timeout, long tag)
+{
+    m_impl->onStrand([maximumLength, timeout, tag](Impl& impl) { impl.queueRead(kFrameHeaderLength, timeout, tag, maximumLength); });
 }
 
 void TCPSocket::writeData(const NSData* data, double timeout, long tag)

@@ -3,6 +3,8 @@
 #include "NSData.h"
 #include "NSError.h"
 #include "NSObject.h"
+#include "ProtocolTable.h"
+#include "Runtime.h"
 
 #include <cstdint>
 #include <functional>
@@ -18,20 +20,36 @@ enum TCPSocketError : long {
     TCPSocketReadTimeoutError = 3,
     TCPSocketWriteTimeoutError = 4,
     TCPSocketSystemError = 5,
+    TCPSocketFrameTooLongError = 6,
 };
 
 // Where delegate callbacks run: a function that takes a block and runs it
 // later, in order. TCPSocket::mainQueue() posts to the main queue.
 using TCPSocketDelegateQueue = std::function<void(std::function<void()>)>;
 
-// The delegate protocol "TCPSocketDelegate" has no C++ interface: every
-// callback is optional and sent through msgSend when the delegate answers
-// respondsToSelector:, on the delegate queue:
-//   "socket:didAcceptNewSocket:"     (TCPSocket* listener, TCPSocket* newSocket)
-//   "socket:didReadData:withTag:"    (TCPSocket*, NSData*, long tag)
-//   "socket:didWriteDataWithTag:"    (TCPSocket*, long tag)
-//   "socketDidDisconnect:withError:" (TCPSocket*, NSError* or null)
-inline constexpr const char* TCPSocketDelegateProtocolName = "TCPSocketDelegate";
+class TCPSocket;
+
+// The delegate protocol: every callback is optional and sent through the
+// method table when the delegate answers respondsToSelector:, on the
+// delegate queue. Any object answering the selectors may be the delegate.
+struct TCPSocketDelegate {
+    OBJC_PROTOCOL(TCPSocketDelegate)
+    virtual ~TCPSocketDelegate() = default;
+    // (listener, new socket)
+    virtual void socketDidAcceptNewSocket(TCPSocket*, TCPSocket*) { }
+    // (socket, data, tag)
+    virtual void socketDidReadData(TCPSocket*, NSData*, long) { }
+    // (socket, tag)
+    virtual void socketDidWriteData(TCPSocket*, long) { }
+    // (socket, error): null for a close that was asked for.
+    virtual void socketDidDisconnect(TCPSocket*, NSError*) { }
+    using Methods = objc::ProtocolMethods<
+        objc::Optional<&TCPSocketDelegate::socketDidAcceptNewSocket, "socket:didAcceptNewSocket:">,
+        objc::Optional<&TCPSocketDelegate::socketDidReadData, "socket:didReadData:withTag:">,
+        objc::Optional<&TCPSocketDelegate::socketDidWriteData, "socket:didWriteDataWithTag:">,
+        objc::Optional<&TCPSocketDelegate::socketDidDisconnect, "socketDidDisconnect:withError:">>;
+};
+inline constexpr const char* TCPSocketDelegateProtocolName = TCPSocketDelegate::protocolName();
 
 // An asynchronous TCP socket: a listener that accepts connections, or one
 // accepted connection. All I/O runs on the network I/O thread; every method
@@ -66,6 +84,10 @@ public:
     // time-out below or equal to zero means none; otherwise the socket closes
     // with TCPSocketReadTimeoutError if the bytes have not all arrived in time.
     void readDataToLength(size_t length, double timeout, long tag);
+    // Reads one frame: a 4-byte big-endian byte count, then that many bytes,
+    // delivered together as one read of the body. A count above
+    // `maximumLength` closes the socket with TCPSocketFrameTooLongError.
+    void readFrame(uint32_t maximumLength, double timeout, long tag);
     // Queues the bytes; the write callback comes once they are all sent.
     void writeData(const NSData* data, double timeout, long tag);
     void writeBytes(std::vector<uint8_t> bytes, double timeout, long tag);
@@ -90,7 +112,8 @@ public:
 
 private:
     friend struct Impl;
-    void post(std::function<void(NSObject* delegate)> callback, SEL selector);
+    template<auto Member, typename... A>
+    void post(A... args);
 
     std::shared_ptr<Impl> m_impl;
     mutable std::mutex m_delegateMutex;

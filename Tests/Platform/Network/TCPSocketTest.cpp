@@ -209,6 +209,40 @@ TEST_F(TCPSocketTest, LargeReadArrivesWhole)
     EXPECT_TRUE(recorder->reads[0].bytes == big);
 }
 
+TEST_F(TCPSocketTest, FramesArriveAsOneReadOfTheBodyAndOversizedOnesClose)
+{
+    LoopbackClient client;
+    TCPSocket* server = connectClient(client);
+    ASSERT_TRUE(server);
+    auto frame = [](std::string_view body) {
+        auto bytes = LoopbackClient::frame(body);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    // Two frames in one segment, an empty one, and one split inside its header.
+    server->readFrame(16, -1, 5);
+    server->readFrame(16, -1, 6);
+    server->readFrame(16, -1, 7);
+    ASSERT_TRUE(client.send(frame("first") + frame("")));
+    std::string split = frame("third");
+    ASSERT_TRUE(client.send(split.substr(0, 2)));
+    queue.drainFor(0.01);
+    ASSERT_TRUE(client.send(split.substr(2)));
+    ASSERT_TRUE(queue.runUntil([&] { return recorder->reads.size() == 3; }));
+    EXPECT_EQ(recorder->reads[0].bytes, "first");
+    EXPECT_EQ(recorder->reads[0].tag, 5);
+    EXPECT_EQ(recorder->reads[1].bytes, "");
+    EXPECT_EQ(recorder->reads[2].bytes, "third");
+
+    // A header over the cap closes at once, without reading the body.
+    server->readFrame(16, -1, 8);
+    ASSERT_TRUE(client.send(frame(std::string(17, 'x'))));
+    ASSERT_TRUE(queue.runUntil([&] { return !recorder->disconnects.empty(); }));
+    EXPECT_EQ(recorder->reads.size(), 3u);
+    ASSERT_TRUE(recorder->disconnects[0].second);
+    EXPECT_EQ(recorder->disconnects[0].second->code(), TCPSocketFrameTooLongError);
+    EXPECT_EQ(recorder->disconnects[0].second->localizedDescription(), "frame of 17 bytes exceeds the maximum of 16 bytes");
+}
+
 TEST_F(TCPSocketTest, WritesFromManyThreadsArriveWholeAndInOrderPerThread)
 {
     LoopbackClient client;
