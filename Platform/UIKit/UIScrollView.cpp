@@ -43,6 +43,7 @@ void UIScrollView::moveTo(CGPoint offset)
         return;
     bounds.origin = offset;
     UIView::setBounds(bounds);
+    contentOffsetDidChange();
     tellDelegate("scrollViewDidScroll:");
 }
 
@@ -293,6 +294,7 @@ void UIScrollView::handlePan(UIPanGestureRecognizer* recognizer)
         // The lifting finger may have moved since the last change.
         handlePanMove(recognizer);
         m_dragging = false;
+        dragDidEnd(recognizer);
         CGPoint target = clamped(contentOffset());
         if (m_pagingEnabled) {
             CGSize page = bounds().size;

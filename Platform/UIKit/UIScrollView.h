@@ -93,6 +93,12 @@ public:
 
     static void describe(objc::ClassBuilder<UIScrollView>& builder);
 
+protected:
+    // After every change of the offset, before the delegate hears of it.
+    virtual void contentOffsetDidChange() { }
+    // When a drag lifts, before the view settles.
+    virtual void dragDidEnd(UIPanGestureRecognizer*) { }
+
 private:
     void moveTo(CGPoint offset);
     CGPoint dragTranslation(UIPanGestureRecognizer* recognizer) const;

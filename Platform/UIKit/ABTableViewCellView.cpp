@@ -1,0 +1,4 @@
+#include "ABTableViewCellView.h"
+#include "ClassBuilder.h"
+
+OBJC_IMPLEMENT_CLASS(ABTableViewCellView)

@@ -1,0 +1,1111 @@
+#include "UITableView.h"
+
+#include "ClassBuilder.h"
+#include "MessageSend.h"
+#include "NSArray.h"
+#include "UIDelegateCall.h"
+#include "UITableViewHeaderFooterView.h"
+#include "UITouch.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+OBJC_IMPLEMENT_CLASS(UITableView)
+
+namespace {
+
+constexpr CGFloat groupedHeaderWithTitle = 55;
+constexpr CGFloat groupedHeaderWithoutTitle = 35;
+constexpr CGFloat groupedFooterWithTitle = 40;
+constexpr CGFloat groupedFooterWithoutTitle = 10;
+
+NSObject* object(NSObject* value) { return value; }
+
+}
+
+UITableView::UITableView(CGRect frame, UITableViewStyle style)
+    : UIScrollView(frame)
+    , m_style(style)
+    , m_sectionHeaderHeight(style == UITableViewStyleGrouped ? groupedHeaderWithoutTitle : 22)
+    , m_sectionFooterHeight(style == UITableViewStyleGrouped ? groupedFooterWithoutTitle : 22)
+{
+    setAlwaysBounceVertical(true);
+    setBackgroundColor((style == UITableViewStyleGrouped ? UIColor::groupTableViewBackgroundColor() : UIColor::whiteColor()).get());
+}
+
+UITableView::~UITableView() = default;
+
+void UITableView::setStyle(UITableViewStyle style)
+{
+    m_style = style;
+    setBackgroundColor((style == UITableViewStyleGrouped ? UIColor::groupTableViewBackgroundColor() : UIColor::whiteColor()).get());
+    reloadData();
+}
+
+void UITableView::setDataSource(NSObject* dataSource)
+{
+    msgSend(this, "setDataSource:"_sel, dataSource);
+}
+
+void UITableView::setDataSourceImpl(NSObject* dataSource)
+{
+    m_dataSource = dataSource;
+    m_needsReload = true;
+    setNeedsLayout();
+}
+
+void UITableView::setDelegateImpl(NSObject* delegate)
+{
+    UIScrollView::setDelegateImpl(delegate);
+    m_needsReload = true;
+    setNeedsLayout();
+}
+
+void UITableView::setHeight(CGFloat& field, CGFloat height)
+{
+    if (!std::isfinite(height) || height < 0)
+        return;
+    field = height;
+    m_needsReload = true;
+    setNeedsLayout();
+}
+
+void UITableView::setRowHeight(CGFloat height) { setHeight(m_rowHeight, height); }
+void UITableView::setSectionHeaderHeight(CGFloat height) { setHeight(m_sectionHeaderHeight, height); }
+void UITableView::setSectionFooterHeight(CGFloat height) { setHeight(m_sectionFooterHeight, height); }
+
+void UITableView::setTableHeaderView(UIView* view)
+{
+    if (m_tableHeaderView)
+        m_tableHeaderView->removeFromSuperview();
+    m_tableHeaderView = view;
+    if (view)
+        addSubview(view);
+    structureChanged();
+}
+
+void UITableView::setTableFooterView(UIView* view)
+{
+    if (m_tableFooterView)
+        m_tableFooterView->removeFromSuperview();
+    m_tableFooterView = view;
+    if (view)
+        addSubview(view);
+    structureChanged();
+}
+
+// Data.
+
+void UITableView::reloadData()
+{
+    Ref<UITableView> keep(this);
+    recycleAllCells();
+    for (auto& [key, view] : m_headerFooterViews)
+        view->removeFromSuperview();
+    m_headerFooterViews.clear();
+    m_selected.reset();
+    m_touched.reset();
+    loadData();
+    tile();
+}
+
+void UITableView::ensureData()
+{
+    if (m_needsReload)
+        loadData();
+}
+
+void UITableView::loadData()
+{
+    m_needsReload = false;
+    Ref<NSObject> dataSource = m_dataSource.lock();
+    Ref<NSObject> delegate(this->delegate());
+    NSInteger count = 0;
+    if (dataSource)
+        count = askIfAnswered<NSInteger>(dataSource.get(), "numberOfSectionsInTableView:"_sel, this).value_or(1);
+    count = std::max<NSInteger>(count, 0);
+    m_sections.assign(static_cast<size_t>(count), {});
+    bool grouped = m_style == UITableViewStyleGrouped;
+    SEL heightForRow = "tableView:heightForRowAtIndexPath:"_sel;
+    bool variableRows = delegate && delegate->respondsToSelector(heightForRow);
+    CGFloat y = m_tableHeaderView ? m_tableHeaderView->frame().size.height : 0;
+    for (NSInteger index = 0; index < count; ++index) {
+        Section& section = m_sections[static_cast<size_t>(index)];
+        section.rows = std::max<NSInteger>(askIfAnswered<NSInteger>(dataSource.get(), "tableView:numberOfRowsInSection:"_sel, this, index).value_or(0), 0);
+        bool headerTitle = askIfAnswered<Ref<NSObject>>(dataSource.get(), "tableView:titleForHeaderInSection:"_sel, this, index).value_or(nullptr) != nullptr;
+        bool footerTitle = askIfAnswered<Ref<NSObject>>(dataSource.get(), "tableView:titleForFooterInSection:"_sel, this, index).value_or(nullptr) != nullptr;
+        bool headerView = delegate && delegate->respondsToSelector("tableView:viewForHeaderInSection:"_sel);
+        bool footerView = delegate && delegate->respondsToSelector("tableView:viewForFooterInSection:"_sel);
+        CGFloat header = grouped ? (headerTitle ? groupedHeaderWithTitle : m_sectionHeaderHeight) : (headerTitle || headerView ? m_sectionHeaderHeight : 0);
+        CGFloat footer = grouped ? (footerTitle ? groupedFooterWithTitle : m_sectionFooterHeight) : (footerTitle || footerView ? m_sectionFooterHeight : 0);
+        section.headerHeight = std::max<CGFloat>(askIfAnswered<CGFloat>(delegate.get(), "tableView:heightForHeaderInSection:"_sel, this, index).value_or(header), 0);
+        section.footerHeight = std::max<CGFloat>(askIfAnswered<CGFloat>(delegate.get(), "tableView:heightForFooterInSection:"_sel, this, index).value_or(footer), 0);
+        section.top = y;
+        if (variableRows) {
+            section.rowTops.resize(static_cast<size_t>(section.rows));
+            CGFloat rowY = 0;
+            for (NSInteger row = 0; row < section.rows; ++row) {
+                section.rowTops[static_cast<size_t>(row)] = rowY;
+                CGFloat height = msgSend<CGFloat>(delegate.get(), heightForRow, this, pathFor({ index, row }));
+                rowY += std::isfinite(height) && height > 0 ? height : 0;
+            }
+            section.rowsHeight = rowY;
+        } else {
+            section.rowsHeight = m_rowHeight * static_cast<CGFloat>(section.rows);
+        }
+        y += section.headerHeight + section.rowsHeight + section.footerHeight;
+    }
+    updateContentSize();
+}
+
+void UITableView::updateContentSize()
+{
+    CGFloat height = m_sections.empty() ? 0 : m_sections.back().top + m_sections.back().headerHeight + m_sections.back().rowsHeight + m_sections.back().footerHeight;
+    if (m_sections.empty() && m_tableHeaderView)
+        height = m_tableHeaderView->frame().size.height;
+    if (m_tableFooterView)
+        height += m_tableFooterView->frame().size.height;
+    setContentSize(CGSizeMake(bounds().size.width, height));
+}
+
+NSInteger UITableView::numberOfSections()
+{
+    ensureData();
+    return static_cast<NSInteger>(m_sections.size());
+}
+
+NSInteger UITableView::numberOfRowsInSection(NSInteger section)
+{
+    ensureData();
+    if (section < 0 || section >= static_cast<NSInteger>(m_sections.size()))
+        return 0;
+    return m_sections[static_cast<size_t>(section)].rows;
+}
+
+bool UITableView::validKey(Key key)
+{
+    ensureData();
+    return key.first >= 0 && key.first < static_cast<NSInteger>(m_sections.size()) && key.second >= 0 && key.second < m_sections[static_cast<size_t>(key.first)].rows;
+}
+
+bool UITableView::hasRowAtIndexPath(const NSIndexPath* indexPath)
+{
+    auto key = keyFor(indexPath);
+    return key && validKey(*key);
+}
+
+Ref<NSIndexPath> UITableView::pathFor(Key key)
+{
+    return NSIndexPath::indexPathForRow(key.second, key.first);
+}
+
+std::optional<UITableView::Key> UITableView::keyFor(const NSIndexPath* indexPath)
+{
+    if (!indexPath || indexPath->length() < 2)
+        return std::nullopt;
+    return Key { indexPath->section(), indexPath->row() };
+}
+
+// Geometry.
+
+CGFloat UITableView::rowTop(const Section& section, NSInteger row) const
+{
+    if (!section.rowTops.empty())
+        return section.rowTops[static_cast<size_t>(row)];
+    return m_rowHeight * static_cast<CGFloat>(row);
+}
+
+CGFloat UITableView::rowHeightAt(const Section& section, NSInteger row) const
+{
+    if (section.rowTops.empty())
+        return m_rowHeight;
+    CGFloat next = row + 1 < section.rows ? section.rowTops[static_cast<size_t>(row + 1)] : section.rowsHeight;
+    return next - section.rowTops[static_cast<size_t>(row)];
+}
+
+// The row whose band holds y (relative to the section's first row), clamped.
+NSInteger UITableView::rowAt(const Section& section, CGFloat y) const
+{
+    if (section.rows == 0)
+        return 0;
+    NSInteger row;
+    if (section.rowTops.empty()) {
+        row = m_rowHeight > 0 ? static_cast<NSInteger>(std::floor(y / m_rowHeight)) : 0;
+    } else {
+        auto it = std::upper_bound(section.rowTops.begin(), section.rowTops.end(), y);
+        row = static_cast<NSInteger>(it - section.rowTops.begin()) - 1;
+    }
+    return std::clamp<NSInteger>(row, 0, section.rows - 1);
+}
+
+CGRect UITableView::rectForSection(NSInteger section)
+{
+    ensureData();
+    if (section < 0 || section >= static_cast<NSInteger>(m_sections.size()))
+        return CGRectZero;
+    const Section& s = m_sections[static_cast<size_t>(section)];
+    return CGRectMake(0, s.top, bounds().size.width, s.headerHeight + s.rowsHeight + s.footerHeight);
+}
+
+CGRect UITableView::rectForHeaderInSection(NSInteger section)
+{
+    CGRect rect = rectForSection(section);
+    if (!CGRectIsEmpty(rect) || rect.origin.y > 0)
+        rect.size.height = m_sections[static_cast<size_t>(section)].headerHeight;
+    return rect;
+}
+
+CGRect UITableView::rectForFooterInSection(NSInteger section)
+{
+    CGRect rect = rectForSection(section);
+    if (section >= 0 && section < static_cast<NSInteger>(m_sections.size())) {
+        const Section& s = m_sections[static_cast<size_t>(section)];
+        rect.origin.y = s.top + s.headerHeight + s.rowsHeight;
+        rect.size.height = s.footerHeight;
+    }
+    return rect;
+}
+
+CGRect UITableView::rectForRowAtIndexPath(const NSIndexPath* indexPath)
+{
+    auto key = keyFor(indexPath);
+    if (!key || !validKey(*key))
+        return CGRectZero;
+    const Section& s = m_sections[static_cast<size_t>(key->first)];
+    return CGRectMake(0, s.top + s.headerHeight + rowTop(s, key->second), bounds().size.width, rowHeightAt(s, key->second));
+}
+
+Ref<NSIndexPath> UITableView::indexPathForRowAtPoint(CGPoint point)
+{
+    ensureData();
+    if (point.x < 0 || point.x >= bounds().size.width)
+        return nullptr;
+    auto it = std::upper_bound(m_sections.begin(), m_sections.end(), point.y, [](CGFloat y, const Section& s) { return y < s.top; });
+    if (it == m_sections.begin())
+        return nullptr;
+    const Section& s = *(it - 1);
+    CGFloat y = point.y - s.top - s.headerHeight;
+    if (y < 0 || y >= s.rowsHeight || s.rows == 0)
+        return nullptr;
+    return pathFor({ static_cast<NSInteger>(it - 1 - m_sections.begin()), rowAt(s, y) });
+}
+
+Ref<NSIndexPath> UITableView::indexPathForCell(const UITableViewCell* cell) const
+{
+    for (auto& [key, visible] : m_visibleCells) {
+        if (visible.get() == cell)
+            return pathFor(key);
+    }
+    return nullptr;
+}
+
+Ref<NSArray> UITableView::indexPathsForRowsInRect(CGRect rect)
+{
+    ensureData();
+    std::vector<Ref<NSObject>> paths;
+    rect = CGRectStandardize(rect);
+    CGFloat top = rect.origin.y, bottom = rect.origin.y + rect.size.height;
+    if (CGRectIsNull(rect) || !std::isfinite(top) || !std::isfinite(bottom) || rect.size.height <= 0)
+        return make<NSArray>(std::move(paths));
+    for (size_t index = 0; index < m_sections.size(); ++index) {
+        const Section& s = m_sections[index];
+        CGFloat rowsTop = s.top + s.headerHeight;
+        if (s.rows == 0 || rowsTop >= bottom || rowsTop + s.rowsHeight <= top)
+            continue;
+        NSInteger first = rowAt(s, std::max<CGFloat>(top - rowsTop, 0));
+        for (NSInteger row = first; row < s.rows && rowsTop + rowTop(s, row) < bottom; ++row) {
+            if (rowHeightAt(s, row) > 0 || rowsTop + rowTop(s, row) >= top)
+                paths.emplace_back(pathFor({ static_cast<NSInteger>(index), row }));
+        }
+    }
+    return make<NSArray>(std::move(paths));
+}
+
+// Cells.
+
+UITableViewCell* UITableView::cellForRowAtIndexPath(const NSIndexPath* indexPath)
+{
+    auto key = keyFor(indexPath);
+    if (!key)
+        return nullptr;
+    if (m_needsReload)
+        tile();
+    auto it = m_visibleCells.find(*key);
+    return it == m_visibleCells.end() ? nullptr : it->second.get();
+}
+
+Ref<NSArray> UITableView::visibleCells()
+{
+    if (m_needsReload)
+        tile();
+    std::vector<Ref<NSObject>> cells;
+    for (auto& [key, cell] : m_visibleCells)
+        cells.emplace_back(cell);
+    return make<NSArray>(std::move(cells));
+}
+
+Ref<NSArray> UITableView::indexPathsForVisibleRows()
+{
+    if (m_needsReload)
+        tile();
+    std::vector<Ref<NSObject>> paths;
+    for (auto& [key, cell] : m_visibleCells)
+        paths.emplace_back(pathFor(key));
+    return make<NSArray>(std::move(paths));
+}
+
+UITableViewHeaderFooterView* UITableView::headerViewForSection(NSInteger section) const
+{
+    auto it = m_headerFooterViews.find({ section, true });
+    return it == m_headerFooterViews.end() ? nullptr : objc_cast<UITableViewHeaderFooterView>(it->second.get());
+}
+
+UITableViewHeaderFooterView* UITableView::footerViewForSection(NSInteger section) const
+{
+    auto it = m_headerFooterViews.find({ section, false });
+    return it == m_headerFooterViews.end() ? nullptr : objc_cast<UITableViewHeaderFooterView>(it->second.get());
+}
+
+Ref<UITableViewCell> UITableView::dequeueReusableCellWithIdentifier(const std::string& identifier)
+{
+    auto it = m_reusableCells.find(identifier);
+    if (it == m_reusableCells.end() || it->second.empty())
+        return nullptr;
+    Ref<UITableViewCell> cell = std::move(it->second.back());
+    it->second.pop_back();
+    cell->prepareForReuse();
+    return cell;
+}
+
+Ref<UITableViewCell> UITableView::dequeueReusableCellWithIdentifier(const std::string& identifier, const NSIndexPath*)
+{
+    if (Ref<UITableViewCell> cell = dequeueReusableCellWithIdentifier(identifier))
+        return cell;
+    auto it = m_registeredClasses.find(identifier);
+    Class* cls = it == m_registeredClasses.end() ? UITableViewCell::staticClass() : it->second;
+    Ref<UITableViewCell> cell(objc_cast<UITableViewCell>(cls->createInstance().get()));
+    if (!cell)
+        cell = make<UITableViewCell>();
+    cell->setReuseIdentifier(identifier);
+    return cell;
+}
+
+void UITableView::registerClass(Class* cellClass, const std::string& identifier)
+{
+    if (!cellClass)
+        m_registeredClasses.erase(identifier);
+    else if (cellClass->isSubclassOfClass(UITableViewCell::staticClass()))
+        m_registeredClasses[identifier] = cellClass;
+}
+
+void UITableView::recycle(Ref<UITableViewCell> cell)
+{
+    cell->removeFromSuperview();
+    if (!cell->reuseIdentifier().empty())
+        m_reusableCells[cell->reuseIdentifier()].push_back(std::move(cell));
+}
+
+void UITableView::recycleAllCells()
+{
+    auto cells = std::move(m_visibleCells);
+    m_visibleCells.clear();
+    for (auto& [key, cell] : cells) {
+        if (cell != m_reorder.cell)
+            recycle(cell);
+    }
+}
+
+// The state a cell shows for its row: selection and editing.
+void UITableView::configure(UITableViewCell* cell, Key key)
+{
+    Ref<NSObject> dataSource = m_dataSource.lock();
+    Ref<NSObject> delegate(this->delegate());
+    Ref<NSIndexPath> path = pathFor(key);
+    bool canEdit = askIfAnswered<bool>(dataSource.get(), "tableView:canEditRowAtIndexPath:"_sel, this, path).value_or(true);
+    NSInteger style = UITableViewCellEditingStyleNone;
+    if (canEdit)
+        style = askIfAnswered<NSInteger>(delegate.get(), "tableView:editingStyleForRowAtIndexPath:"_sel, this, path).value_or(UITableViewCellEditingStyleDelete);
+    cell->setEditingStyle(static_cast<UITableViewCellEditingStyle>(std::clamp<NSInteger>(style, 0, 2)));
+    bool canMove = dataSource && dataSource->respondsToSelector("tableView:moveRowAtIndexPath:toIndexPath:"_sel)
+        && askIfAnswered<bool>(dataSource.get(), "tableView:canMoveRowAtIndexPath:"_sel, this, path).value_or(true);
+    cell->setShowsReorderControl(canMove);
+    if (cell->isEditing() != m_editing)
+        msgSend(cell, "setEditing:animated:"_sel, m_editing, false);
+    bool selected = m_selected == key;
+    if (cell->isSelected() != selected)
+        msgSend(cell, "setSelected:animated:"_sel, selected, false);
+}
+
+void UITableView::tile()
+{
+    if (m_tiling)
+        return;
+    Ref<UITableView> keep(this);
+    m_tiling = true;
+    ensureData();
+    CGRect visible = bounds();
+    CGFloat width = visible.size.width;
+    std::map<Key, Ref<UITableViewCell>> wanted;
+    if (visible.size.height > 0 && width > 0) {
+        CGFloat top = visible.origin.y, bottom = top + visible.size.height;
+        for (size_t index = 0; index < m_sections.size(); ++index) {
+            const Section& s = m_sections[index];
+            CGFloat rowsTop = s.top + s.headerHeight;
+            if (rowsTop >= bottom)
+                break;
+            if (s.rows == 0 || rowsTop + s.rowsHeight <= top)
+                continue;
+            for (NSInteger row = rowAt(s, std::max<CGFloat>(top - rowsTop, 0)); row < s.rows && rowsTop + rowTop(s, row) < bottom; ++row) {
+                if (rowsTop + rowTop(s, row) + rowHeightAt(s, row) <= top)
+                    continue;
+                wanted.emplace(Key { static_cast<NSInteger>(index), row }, nullptr);
+            }
+        }
+    }
+    // Cells that left the screen go back to the reuse pool first, so the
+    // data source can have them for the rows that came in.
+    for (auto it = m_visibleCells.begin(); it != m_visibleCells.end();) {
+        if (wanted.count(it->first) || it->second == m_reorder.cell) {
+            ++it;
+        } else {
+            recycle(it->second);
+            it = m_visibleCells.erase(it);
+        }
+    }
+    Ref<NSObject> dataSource = m_dataSource.lock();
+    Ref<NSObject> delegate(this->delegate());
+    for (auto& [key, unused] : wanted) {
+        const Section& s = m_sections[static_cast<size_t>(key.first)];
+        CGRect frame = CGRectMake(0, s.top + s.headerHeight + rowTop(s, key.second), width, rowHeightAt(s, key.second));
+        auto it = m_visibleCells.find(key);
+        if (it != m_visibleCells.end()) {
+            if (it->second != m_reorder.cell)
+                it->second->setFrame(frame);
+            continue;
+        }
+        Ref<NSIndexPath> path = pathFor(key);
+        Ref<NSObject> answer = askIfAnswered<Ref<NSObject>>(dataSource.get(), "tableView:cellForRowAtIndexPath:"_sel, this, path).value_or(nullptr);
+        Ref<UITableViewCell> cell(objc_cast<UITableViewCell>(answer.get()));
+        // A data source that answers no cell gets an empty row, not a crash.
+        if (!cell)
+            cell = make<UITableViewCell>();
+        cell->setFrame(frame);
+        configure(cell.get(), key);
+        tellIfAnswered(delegate.get(), "tableView:willDisplayCell:forRowAtIndexPath:"_sel, this, cell, path);
+        insertSubviewAtIndex(cell.get(), 0);
+        cell->layoutIfNeeded();
+        m_visibleCells.emplace(key, std::move(cell));
+        // The data source may have changed the table's state while asked.
+        if (m_needsReload)
+            break;
+    }
+    placeHeaders();
+    if (m_tableHeaderView)
+        m_tableHeaderView->setFrame(CGRectMake(0, 0, width, m_tableHeaderView->frame().size.height));
+    if (m_tableFooterView) {
+        CGFloat footerTop = contentSize().height - m_tableFooterView->frame().size.height;
+        m_tableFooterView->setFrame(CGRectMake(0, footerTop, width, m_tableFooterView->frame().size.height));
+    }
+    if (m_reorder.cell)
+        bringSubviewToFront(m_reorder.cell.get());
+    m_tiling = false;
+}
+
+Ref<UIView> UITableView::makeHeaderFooter(NSInteger section, bool header)
+{
+    Ref<NSObject> delegate(this->delegate());
+    SEL viewSel = header ? "tableView:viewForHeaderInSection:"_sel : "tableView:viewForFooterInSection:"_sel;
+    if (auto view = askIfAnswered<Ref<NSObject>>(delegate.get(), viewSel, this, section); view && objc_cast<UIView>(view->get()))
+        return Ref<UIView>(objc_cast<UIView>(view->get()));
+    SEL titleSel = header ? "tableView:titleForHeaderInSection:"_sel : "tableView:titleForFooterInSection:"_sel;
+    Ref<NSObject> title = askIfAnswered<Ref<NSObject>>(m_dataSource.lock().get(), titleSel, this, section).value_or(nullptr);
+    auto view = make<UITableViewHeaderFooterView>();
+    if (auto* text = objc_cast<NSString>(title.get()))
+        {
+        std::string shown = text->UTF8String();
+        if (m_style == UITableViewStyleGrouped && header)
+            std::transform(shown.begin(), shown.end(), shown.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        view->textLabel()->setText(shown);
+    }
+    if (m_style == UITableViewStyleGrouped)
+        view->setBackgroundColor(UIColor::clearColor().get());
+    return view;
+}
+
+// Headers and footers of the sections on screen; plain headers stay at the
+// top while their section scrolls under them.
+void UITableView::placeHeaders()
+{
+    CGRect visible = bounds();
+    CGFloat top = visible.origin.y, bottom = top + visible.size.height;
+    std::map<std::pair<NSInteger, bool>, Ref<UIView>> kept;
+    for (size_t index = 0; index < m_sections.size() && visible.size.height > 0; ++index) {
+        const Section& s = m_sections[index];
+        CGFloat end = s.top + s.headerHeight + s.rowsHeight + s.footerHeight;
+        if (s.top >= bottom)
+            break;
+        if (end <= top)
+            continue;
+        auto section = static_cast<NSInteger>(index);
+        for (bool header : { true, false }) {
+            CGFloat height = header ? s.headerHeight : s.footerHeight;
+            if (height <= 0)
+                continue;
+            std::pair<NSInteger, bool> key { section, header };
+            Ref<UIView> view;
+            if (auto it = m_headerFooterViews.find(key); it != m_headerFooterViews.end())
+                view = it->second;
+            else
+                view = makeHeaderFooter(section, header);
+            CGFloat y = header ? s.top : end - s.footerHeight;
+            if (header && m_style == UITableViewStylePlain)
+                y = std::clamp(top, s.top, std::max(s.top, end - s.headerHeight - s.footerHeight));
+            view->setFrame(CGRectMake(0, y, visible.size.width, height));
+            if (view->superview() != this)
+                addSubview(view.get());
+            else
+                bringSubviewToFront(view.get());
+            kept.emplace(key, view);
+        }
+    }
+    for (auto& [key, view] : m_headerFooterViews) {
+        if (!kept.count(key))
+            view->removeFromSuperview();
+    }
+    m_headerFooterViews = std::move(kept);
+}
+
+void UITableView::layoutSubviews()
+{
+    UIScrollView::layoutSubviews();
+    if (m_needsReload)
+        recycleAllCells();
+    tile();
+}
+
+void UITableView::contentOffsetDidChange()
+{
+    tile();
+}
+
+// Scrolling and selection.
+
+CGPoint UITableView::offsetFor(Key key, NSInteger position) const
+{
+    const Section& s = m_sections[static_cast<size_t>(key.first)];
+    CGFloat rowY = s.top + s.headerHeight + rowTop(s, key.second);
+    CGFloat height = rowHeightAt(s, key.second);
+    CGFloat visible = bounds().size.height;
+    CGPoint offset = contentOffset();
+    // Plain headers cover the top of the list.
+    CGFloat covered = m_style == UITableViewStylePlain ? s.headerHeight : 0;
+    switch (position) {
+    case UITableViewScrollPositionTop:
+        offset.y = rowY - covered;
+        break;
+    case UITableViewScrollPositionMiddle:
+        offset.y = rowY + height / 2 - visible / 2;
+        break;
+    case UITableViewScrollPositionBottom:
+        offset.y = rowY + height - visible;
+        break;
+    default:
+        if (rowY - covered < offset.y)
+            offset.y = rowY - covered;
+        else if (rowY + height > offset.y + visible)
+            offset.y = rowY + height - visible;
+        break;
+    }
+    CGPoint minimum = minimumContentOffset(), maximum = maximumContentOffset();
+    offset.y = std::clamp(offset.y, minimum.y, maximum.y);
+    return offset;
+}
+
+bool UITableView::scrollToRowAtIndexPath(const NSIndexPath* indexPath, UITableViewScrollPosition position, bool animated)
+{
+    auto key = keyFor(indexPath);
+    if (!key || !validKey(*key) || position < UITableViewScrollPositionNone || position > UITableViewScrollPositionBottom)
+        return false;
+    msgSend(this, "scrollToRowAtIndexPath:atScrollPosition:animated:"_sel, pathFor(*key), static_cast<NSInteger>(position), animated);
+    return true;
+}
+
+void UITableView::scrollToRowImpl(NSIndexPath* indexPath, NSInteger position, bool animated)
+{
+    auto key = keyFor(indexPath);
+    if (!key || !validKey(*key) || position < UITableViewScrollPositionNone || position > UITableViewScrollPositionBottom)
+        return;
+    setContentOffset(offsetFor(*key, position), animated);
+}
+
+Ref<NSIndexPath> UITableView::indexPathForSelectedRow() const
+{
+    return m_selected ? pathFor(*m_selected) : nullptr;
+}
+
+Ref<NSArray> UITableView::indexPathsForSelectedRows() const
+{
+    if (!m_selected)
+        return nullptr;
+    return NSArray::arrayWithObjects({ Ref<NSObject>(pathFor(*m_selected)) });
+}
+
+bool UITableView::selectRowAtIndexPath(const NSIndexPath* indexPath, bool animated, UITableViewScrollPosition position)
+{
+    if (position < UITableViewScrollPositionNone || position > UITableViewScrollPositionBottom)
+        return false;
+    if (indexPath && !hasRowAtIndexPath(indexPath))
+        return false;
+    msgSend(this, "selectRowAtIndexPath:animated:scrollPosition:"_sel, Ref<NSIndexPath>(const_cast<NSIndexPath*>(indexPath)), animated, static_cast<NSInteger>(position));
+    return true;
+}
+
+void UITableView::selectRowImpl(NSIndexPath* indexPath, bool animated, NSInteger position)
+{
+    if (position < UITableViewScrollPositionNone || position > UITableViewScrollPositionBottom)
+        return;
+    if (!indexPath) {
+        if (m_selected)
+            deselectRowAtIndexPath(pathFor(*m_selected).get(), animated);
+        return;
+    }
+    auto key = keyFor(indexPath);
+    if (!key || !validKey(*key))
+        return;
+    if (m_selected && *m_selected != *key) {
+        if (auto it = m_visibleCells.find(*m_selected); it != m_visibleCells.end())
+            msgSend(it->second.get(), "setSelected:animated:"_sel, false, animated);
+    }
+    m_selected = *key;
+    if (auto it = m_visibleCells.find(*key); it != m_visibleCells.end())
+        msgSend(it->second.get(), "setSelected:animated:"_sel, true, animated);
+    if (position != UITableViewScrollPositionNone)
+        setContentOffset(offsetFor(*key, position), animated);
+}
+
+void UITableView::deselectRowAtIndexPath(const NSIndexPath* indexPath, bool animated)
+{
+    auto key = keyFor(indexPath);
+    if (!key || m_selected != *key)
+        return;
+    m_selected.reset();
+    if (auto it = m_visibleCells.find(*key); it != m_visibleCells.end())
+        msgSend(it->second.get(), "setSelected:animated:"_sel, false, animated);
+}
+
+UITableViewCell* UITableView::cellForTouch(UITouch* touch) const
+{
+    for (UIView* view = touch ? touch->view() : nullptr; view && view != this; view = view->superview()) {
+        if (auto* cell = objc_cast<UITableViewCell>(view); cell && cell->superview() == this)
+            return cell;
+    }
+    return nullptr;
+}
+
+void UITableView::touchesBeganImpl(NSArray* touches, UIEvent*)
+{
+    Ref<UITableView> keep(this);
+    auto* touch = objc_cast<UITouch>(touches->firstObject());
+    UITableViewCell* cell = cellForTouch(touch);
+    // A touch anywhere else takes a shown delete confirmation away.
+    bool confirming = std::any_of(m_visibleCells.begin(), m_visibleCells.end(), [](auto& entry) { return entry.second->showingDeleteConfirmation(); });
+    if (confirming) {
+        hideDeleteConfirmation();
+        return;
+    }
+    Ref<NSIndexPath> path = cell ? indexPathForCell(cell) : nullptr;
+    if (!path || !m_allowsSelection || (m_editing && !m_allowsSelectionDuringEditing))
+        return;
+    if (!askIfAnswered<bool>(delegate(), "tableView:shouldHighlightRowAtIndexPath:"_sel, this, path).value_or(true))
+        return;
+    m_touched = keyFor(path.get());
+    msgSend(cell, "setHighlighted:animated:"_sel, true, false);
+}
+
+void UITableView::touchesMovedImpl(NSArray*, UIEvent*)
+{
+}
+
+void UITableView::touchesEndedImpl(NSArray*, UIEvent*)
+{
+    Ref<UITableView> keep(this);
+    auto touched = m_touched;
+    m_touched.reset();
+    if (!touched)
+        return;
+    if (auto it = m_visibleCells.find(*touched); it != m_visibleCells.end())
+        msgSend(it->second.get(), "setHighlighted:animated:"_sel, false, false);
+    if (validKey(*touched))
+        selectTapped(*touched);
+}
+
+void UITableView::touchesCancelledImpl(NSArray*, UIEvent*)
+{
+    if (auto touched = m_touched) {
+        m_touched.reset();
+        if (auto it = m_visibleCells.find(*touched); it != m_visibleCells.end())
+            msgSend(it->second.get(), "setHighlighted:animated:"_sel, false, false);
+    }
+}
+
+// A tap's selection: the delegate may redirect or refuse it, then hears of
+// the deselection of the old row and the selection of the new one.
+void UITableView::selectTapped(Key key)
+{
+    Ref<NSObject> delegate(this->delegate());
+    Ref<NSIndexPath> path = pathFor(key);
+    SEL willSelect = "tableView:willSelectRowAtIndexPath:"_sel;
+    if (delegate && delegate->respondsToSelector(willSelect)) {
+        Ref<NSObject> answer = msgSend<Ref<NSObject>>(delegate.get(), willSelect, this, path);
+        auto redirected = keyFor(objc_cast<NSIndexPath>(answer.get()));
+        if (!redirected || !validKey(*redirected))
+            return;
+        key = *redirected;
+        path = pathFor(key);
+    }
+    if (m_selected && *m_selected != key) {
+        Ref<NSIndexPath> old = pathFor(*m_selected);
+        tellIfAnswered(delegate.get(), "tableView:willDeselectRowAtIndexPath:"_sel, this, old);
+        deselectRowAtIndexPath(old.get(), false);
+        tellIfAnswered(delegate.get(), "tableView:didDeselectRowAtIndexPath:"_sel, this, old);
+    }
+    selectRowImpl(path.get(), false, UITableViewScrollPositionNone);
+    tellIfAnswered(delegate.get(), "tableView:didSelectRowAtIndexPath:"_sel, this, path);
+}
+
+bool UITableView::gestureRecognizerShouldBegin(UIGestureRecognizer* recognizer)
+{
+    if (recognizer == panGestureRecognizer() && m_reorder.cell)
+        return false;
+    return UIScrollView::gestureRecognizerShouldBegin(recognizer);
+}
+
+// Editing.
+
+void UITableView::setEditing(bool editing)
+{
+    setEditing(editing, false);
+}
+
+void UITableView::setEditing(bool editing, bool animated)
+{
+    Ref<UITableView> keep(this);
+    m_editing = editing;
+    for (auto& [key, cell] : std::map<Key, Ref<UITableViewCell>>(m_visibleCells)) {
+        configure(cell.get(), key);
+        if (cell->isEditing() != editing)
+            msgSend(cell.get(), "setEditing:animated:"_sel, editing, animated);
+    }
+}
+
+void UITableView::hideDeleteConfirmation()
+{
+    for (auto& [key, cell] : m_visibleCells) {
+        if (cell->showingDeleteConfirmation())
+            cell->setShowingDeleteConfirmation(false);
+    }
+}
+
+void UITableView::editControlTapped(UITableViewCell* cell)
+{
+    Ref<UITableView> keep(this);
+    Ref<NSIndexPath> path = indexPathForCell(cell);
+    if (!path)
+        return;
+    if (cell->editingStyle() == UITableViewCellEditingStyleInsert) {
+        tellIfAnswered(m_dataSource.lock().get(), "tableView:commitEditingStyle:forRowAtIndexPath:"_sel, this, static_cast<NSInteger>(UITableViewCellEditingStyleInsert), path);
+        return;
+    }
+    bool show = !cell->showingDeleteConfirmation();
+    hideDeleteConfirmation();
+    cell->setShowingDeleteConfirmation(show);
+}
+
+void UITableView::deleteConfirmed(UITableViewCell* cell)
+{
+    Ref<UITableView> keep(this);
+    Ref<UITableViewCell> keepCell(cell);
+    Ref<NSIndexPath> path = indexPathForCell(cell);
+    cell->setShowingDeleteConfirmation(false);
+    if (path)
+        tellIfAnswered(m_dataSource.lock().get(), "tableView:commitEditingStyle:forRowAtIndexPath:"_sel, this, static_cast<NSInteger>(UITableViewCellEditingStyleDelete), path);
+}
+
+void UITableView::dragDidEnd(UIPanGestureRecognizer* recognizer)
+{
+    // A leftward swipe across a row offers to delete it, when rows can be deleted.
+    CGPoint moved = recognizer->translationInView(this);
+    if (m_editing || moved.x > -30 || std::fabs(moved.x) < 2 * std::fabs(moved.y))
+        return;
+    Ref<NSObject> dataSource = m_dataSource.lock();
+    if (!dataSource || !dataSource->respondsToSelector("tableView:commitEditingStyle:forRowAtIndexPath:"_sel))
+        return;
+    CGPoint start = recognizer->locationInView(this);
+    start.x -= moved.x;
+    start.y -= moved.y;
+    Ref<NSIndexPath> path = indexPathForRowAtPoint(start);
+    auto key = keyFor(path.get());
+    auto it = key ? m_visibleCells.find(*key) : m_visibleCells.end();
+    if (it == m_visibleCells.end() || it->second->editingStyle() != UITableViewCellEditingStyleDelete)
+        return;
+    hideDeleteConfirmation();
+    it->second->setShowingDeleteConfirmation(true);
+}
+
+// Changes the app made to its data: the counts are read again and the rows
+// on screen asked for again.
+void UITableView::structureChanged()
+{
+    Ref<UITableView> keep(this);
+    recycleAllCells();
+    loadData();
+    tile();
+}
+
+void UITableView::shiftSelection(const std::vector<Key>& removed, const std::vector<Key>& inserted)
+{
+    if (!m_selected)
+        return;
+    Key selected = *m_selected;
+    for (auto& key : removed) {
+        if (key == *m_selected) {
+            m_selected.reset();
+            return;
+        }
+        if (key.first == selected.first && key.second < m_selected->second)
+            --selected.second;
+    }
+    for (auto& key : inserted) {
+        if (key.first == selected.first && key.second <= selected.second)
+            ++selected.second;
+    }
+    m_selected = selected;
+}
+
+namespace {
+
+std::vector<std::pair<NSInteger, NSInteger>> keysOf(NSArray* paths)
+{
+    std::vector<std::pair<NSInteger, NSInteger>> keys;
+    if (!paths)
+        return keys;
+    for (NSUInteger index = 0; index < paths->count(); ++index) {
+        auto* path = objc_cast<NSIndexPath>(paths->objectAtIndex(index));
+        if (path && path->length() >= 2)
+            keys.emplace_back(path->section(), path->row());
+    }
+    std::sort(keys.begin(), keys.end(), std::greater<>());
+    return keys;
+}
+
+}
+
+void UITableView::deleteRowsAtIndexPaths(NSArray* indexPaths, UITableViewRowAnimation)
+{
+    auto keys = keysOf(indexPaths);
+    if (!std::all_of(keys.begin(), keys.end(), [this](Key key) { return validKey(key); }))
+        return;
+    shiftSelection(keys, {});
+    structureChanged();
+}
+
+void UITableView::insertRowsAtIndexPaths(NSArray* indexPaths, UITableViewRowAnimation)
+{
+    auto keys = keysOf(indexPaths);
+    std::reverse(keys.begin(), keys.end());
+    shiftSelection({}, keys);
+    structureChanged();
+}
+
+void UITableView::moveRowAtIndexPath(const NSIndexPath* from, const NSIndexPath* to)
+{
+    auto source = keyFor(from), target = keyFor(to);
+    if (!source || !target || !validKey(*source))
+        return;
+    bool wasSelected = m_selected == *source;
+    shiftSelection({ *source }, { *target });
+    if (wasSelected)
+        m_selected = *target;
+    structureChanged();
+}
+
+void UITableView::reloadRowsAtIndexPaths(NSArray*, UITableViewRowAnimation)
+{
+    structureChanged();
+}
+
+// Reordering by a cell's reorder control: the cell follows the finger; on
+// lift the row goes where the cell's leading edge is.
+
+void UITableView::beginReorder(UITableViewCell* cell, UITouch* touch)
+{
+    Ref<NSIndexPath> path = indexPathForCell(cell);
+    if (!path || !m_editing)
+        return;
+    m_reorder.cell = cell;
+    m_reorder.from = *keyFor(path.get());
+    m_reorder.startY = touch->locationInView(this).y;
+    m_reorder.cellY = cell->frame().origin.y;
+    bringSubviewToFront(cell);
+}
+
+void UITableView::continueReorder(UITouch* touch)
+{
+    if (!m_reorder.cell)
+        return;
+    CGRect frame = m_reorder.cell->frame();
+    frame.origin.y = m_reorder.cellY + touch->locationInView(this).y - m_reorder.startY;
+    m_reorder.cell->setFrame(frame);
+}
+
+void UITableView::endReorder(UITouch* touch, bool cancelled)
+{
+    Ref<UITableView> keep(this);
+    Reorder reorder = std::move(m_reorder);
+    m_reorder = {};
+    if (!reorder.cell)
+        return;
+    if (cancelled || !touch || !validKey(reorder.from)) {
+        m_visibleCells.erase(reorder.from);
+        recycle(reorder.cell);
+        tile();
+        return;
+    }
+    continueReorder(touch);
+    CGRect frame = reorder.cell->frame();
+    bool down = frame.origin.y > reorder.cellY;
+    CGFloat edge = down ? frame.origin.y + frame.size.height - 1 : frame.origin.y;
+    // The row under the leading edge; past either end, the nearest row.
+    Key proposed = reorder.from;
+    ensureData();
+    for (size_t index = 0; index < m_sections.size(); ++index) {
+        const Section& s = m_sections[index];
+        CGFloat rowsTop = s.top + s.headerHeight;
+        if (s.rows == 0)
+            continue;
+        if (edge >= rowsTop || !down)
+            proposed = { static_cast<NSInteger>(index), rowAt(s, edge - rowsTop) };
+        if (edge < rowsTop + s.rowsHeight)
+            break;
+    }
+    Ref<NSIndexPath> fromPath = pathFor(reorder.from);
+    Ref<NSIndexPath> toPath = pathFor(proposed);
+    Ref<NSObject> delegate(this->delegate());
+    if (auto target = askIfAnswered<Ref<NSObject>>(delegate.get(), "tableView:targetIndexPathForMoveFromRowAtIndexPath:toProposedIndexPath:"_sel, this, fromPath, toPath)) {
+        auto key = keyFor(objc_cast<NSIndexPath>(target->get()));
+        if (key && validKey(*key))
+            toPath = pathFor(*key);
+        proposed = keyFor(toPath.get()).value_or(proposed);
+    }
+    m_visibleCells.erase(reorder.from);
+    recycle(reorder.cell);
+    if (proposed != reorder.from) {
+        tellIfAnswered(m_dataSource.lock().get(), "tableView:moveRowAtIndexPath:toIndexPath:"_sel, this, fromPath, toPath);
+        bool wasSelected = m_selected == reorder.from;
+        shiftSelection({ reorder.from }, { proposed });
+        if (wasSelected)
+            m_selected = proposed;
+    }
+    structureChanged();
+}
+
+namespace {
+
+void scrollToRowOf(NSObject* self, SEL, NSObject* path, long position, bool animated)
+{
+    static_cast<UITableView*>(self)->scrollToRowImpl(objc_cast<NSIndexPath>(path), position, animated);
+}
+void selectRowOf(NSObject* self, SEL, NSObject* path, bool animated, long position)
+{
+    static_cast<UITableView*>(self)->selectRowImpl(objc_cast<NSIndexPath>(path), animated, position);
+}
+void deselectRowOf(NSObject* self, SEL, NSObject* path, bool animated)
+{
+    static_cast<UITableView*>(self)->deselectRowAtIndexPath(objc_cast<NSIndexPath>(path), animated);
+}
+void setEditingOf(NSObject* self, SEL, bool editing, bool animated)
+{
+    static_cast<UITableView*>(self)->setEditing(editing, animated);
+}
+Ref<NSObject> cellForRowOf(NSObject* self, SEL, NSObject* path)
+{
+    return Ref<NSObject>(static_cast<UITableView*>(self)->cellForRowAtIndexPath(objc_cast<NSIndexPath>(path)));
+}
+CGRect rectForRowOf(NSObject* self, SEL, NSObject* path)
+{
+    return static_cast<UITableView*>(self)->rectForRowAtIndexPath(objc_cast<NSIndexPath>(path));
+}
+long numberOfRowsOf(NSObject* self, SEL, long section)
+{
+    return static_cast<UITableView*>(self)->numberOfRowsInSection(section);
+}
+Ref<NSObject> dequeueOf(NSObject* self, SEL, NSObject* identifier)
+{
+    auto* text = objc_cast<NSString>(identifier);
+    return static_cast<UITableView*>(self)->dequeueReusableCellWithIdentifier(text ? text->UTF8String() : std::string());
+}
+Ref<NSObject> dequeueForPathOf(NSObject* self, SEL, NSObject* identifier, NSObject* path)
+{
+    auto* text = objc_cast<NSString>(identifier);
+    return static_cast<UITableView*>(self)->dequeueReusableCellWithIdentifier(text ? text->UTF8String() : std::string(), objc_cast<NSIndexPath>(path));
+}
+void deleteRowsOf(NSObject* self, SEL, NSObject* paths, long animation)
+{
+    static_cast<UITableView*>(self)->deleteRowsAtIndexPaths(objc_cast<NSArray>(paths), static_cast<UITableViewRowAnimation>(animation));
+}
+void insertRowsOf(NSObject* self, SEL, NSObject* paths, long animation)
+{
+    static_cast<UITableView*>(self)->insertRowsAtIndexPaths(objc_cast<NSArray>(paths), static_cast<UITableViewRowAnimation>(animation));
+}
+void moveRowOf(NSObject* self, SEL, NSObject* from, NSObject* to)
+{
+    static_cast<UITableView*>(self)->moveRowAtIndexPath(objc_cast<NSIndexPath>(from), objc_cast<NSIndexPath>(to));
+}
+Ref<NSObject> indexPathForCellOf(NSObject* self, SEL, NSObject* cell)
+{
+    return static_cast<UITableView*>(self)->indexPathForCell(objc_cast<UITableViewCell>(cell));
+}
+Ref<NSObject> indexPathForRowAtPointOf(NSObject* self, SEL, CGPoint point)
+{
+    return static_cast<UITableView*>(self)->indexPathForRowAtPoint(point);
+}
+
+using SetEditing = void (UITableView::*)(bool);
+
+}
+
+void UITableView::describe(objc::ClassBuilder<UITableView>& b)
+{
+    b.property<&UITableView::style>("style");
+    b.property<&UITableView::dataSource, &UITableView::setDataSourceImpl>("dataSource", { .weak = true });
+    b.method<&UITableView::setDelegateImpl>("setDelegate:");
+    b.property<&UITableView::rowHeight, &UITableView::setRowHeight>("rowHeight");
+    b.property<&UITableView::sectionHeaderHeight, &UITableView::setSectionHeaderHeight>("sectionHeaderHeight");
+    b.property<&UITableView::sectionFooterHeight, &UITableView::setSectionFooterHeight>("sectionFooterHeight");
+    b.property<&UITableView::allowsSelection, &UITableView::setAllowsSelection>("allowsSelection");
+    b.property<&UITableView::allowsSelectionDuringEditing, &UITableView::setAllowsSelectionDuringEditing>("allowsSelectionDuringEditing");
+    b.property<&UITableView::tableHeaderView, &UITableView::setTableHeaderView>("tableHeaderView");
+    b.property<&UITableView::tableFooterView, &UITableView::setTableFooterView>("tableFooterView");
+    b.property<&UITableView::isEditing, static_cast<SetEditing>(&UITableView::setEditing)>("editing", { .getter = "isEditing" });
+    b.getter<&UITableView::numberOfSections>("numberOfSections");
+    b.getter<&UITableView::indexPathForSelectedRow>("indexPathForSelectedRow");
+    b.getter<&UITableView::indexPathsForSelectedRows>("indexPathsForSelectedRows");
+    b.getter<&UITableView::indexPathsForVisibleRows>("indexPathsForVisibleRows");
+    b.getter<&UITableView::visibleCells>("visibleCells");
+    b.method<&UITableView::reloadData>("reloadData");
+    b.method("numberOfRowsInSection:", objc::imp(&numberOfRowsOf));
+    b.method("cellForRowAtIndexPath:", objc::imp(&cellForRowOf));
+    b.method("rectForRowAtIndexPath:", objc::imp(&rectForRowOf));
+    b.method("indexPathForCell:", objc::imp(&indexPathForCellOf));
+    b.method("indexPathForRowAtPoint:", objc::imp(&indexPathForRowAtPointOf));
+    b.method("scrollToRowAtIndexPath:atScrollPosition:animated:", objc::imp(&scrollToRowOf));
+    b.method("selectRowAtIndexPath:animated:scrollPosition:", objc::imp(&selectRowOf));
+    b.method("deselectRowAtIndexPath:animated:", objc::imp(&deselectRowOf));
+    b.method("setEditing:animated:", objc::imp(&setEditingOf));
+    b.method("dequeueReusableCellWithIdentifier:", objc::imp(&dequeueOf));
+    b.method("dequeueReusableCellWithIdentifier:forIndexPath:", objc::imp(&dequeueForPathOf));
+    b.method("deleteRowsAtIndexPaths:withRowAnimation:", objc::imp(&deleteRowsOf));
+    b.method("insertRowsAtIndexPaths:withRowAnimation:", objc::imp(&insertRowsOf));
+    b.method("moveRowAtIndexPath:toIndexPath:", objc::imp(&moveRowOf));
+}

@@ -1,0 +1,10 @@
+#include "UITableViewCellContentView.h"
+#include "ClassBuilder.h"
+
+OBJC_IMPLEMENT_CLASS(UITableViewCellContentView)
+
+UITableViewCellContentView::UITableViewCellContentView(CGRect frame)
+    : UIView(frame)
+{
+    setOpaque(false);
+}

@@ -1,0 +1,10 @@
+#include "UITableViewHeaderFooterContentView.h"
+#include "ClassBuilder.h"
+
+OBJC_IMPLEMENT_CLASS(UITableViewHeaderFooterContentView)
+
+UITableViewHeaderFooterContentView::UITableViewHeaderFooterContentView(CGRect frame)
+    : UIView(frame)
+{
+    setOpaque(false);
+}
