@@ -22,6 +22,7 @@ UIScrollView::UIScrollView(CGRect frame)
     , m_pan(make<UIPanGestureRecognizer>(this, "handlePan:"_sel))
 {
     setClipsToBounds(true);
+    m_pan->setDelegate(this);
     addGestureRecognizer(m_pan.get());
 }
 
@@ -140,26 +141,134 @@ void UIScrollView::setShowsVerticalScrollIndicator(bool value) { m_showsVertical
 void UIScrollView::setDelaysContentTouches(bool value) { m_delaysContentTouches = value; }
 void UIScrollView::setCanCancelContentTouches(bool value) { m_canCancelContentTouches = value; }
 
+UIView* UIScrollView::hitTest(CGPoint point, UIEvent* event)
+{
+    UIView* hit = UIView::hitTest(point, event);
+    return hit && m_decelerating ? this : hit;
+}
+
+bool UIScrollView::shouldReceiveTouch(UIGestureRecognizer*, NSObject*)
+{
+    if (m_decelerating) {
+        stopAnimation();
+        m_decelerating = false;
+    }
+    return true;
+}
+
 void UIScrollView::flashScrollIndicators()
 {
 }
 
 void UIScrollView::setZoomScale(CGFloat scale)
 {
-    if (std::isfinite(scale) && scale > 0)
-        m_zoomScale = std::clamp(scale, std::min(m_minimumZoomScale, m_maximumZoomScale), std::max(m_minimumZoomScale, m_maximumZoomScale));
+    CGRect box = bounds();
+    zoomTo(scale, { CGRectGetMidX(box), CGRectGetMidY(box) });
+}
+
+void UIScrollView::setZoomScale(CGFloat scale, bool)
+{
+    setZoomScale(scale);
 }
 
 void UIScrollView::setMinimumZoomScale(CGFloat scale)
 {
     if (std::isfinite(scale) && scale > 0)
         m_minimumZoomScale = scale;
+    updatePinchRecognizer();
 }
 
 void UIScrollView::setMaximumZoomScale(CGFloat scale)
 {
     if (std::isfinite(scale) && scale > 0)
         m_maximumZoomScale = scale;
+    updatePinchRecognizer();
+}
+
+void UIScrollView::setDecelerationRate(CGFloat rate)
+{
+    if (std::isfinite(rate))
+        m_decelerationRate = std::clamp<CGFloat>(rate, 0.5, 0.9999);
+}
+
+// Pinching is on only while there is a zoom range, as on the platform.
+void UIScrollView::updatePinchRecognizer()
+{
+    bool wanted = m_minimumZoomScale != m_maximumZoomScale;
+    if (wanted && !m_pinch) {
+        m_pinch = make<UIPinchGestureRecognizer>(this, "handlePinch:"_sel);
+        addGestureRecognizer(m_pinch.get());
+    } else if (!wanted && m_pinch) {
+        removeGestureRecognizer(m_pinch.get());
+        m_pinch = nullptr;
+    }
+}
+
+UIView* UIScrollView::viewForZooming() const
+{
+    Ref<NSObject> delegate = m_delegate.lock();
+    SEL sel = "viewForZoomingInScrollView:"_sel;
+    if (!delegate || !delegate->respondsToSelector(sel))
+        return nullptr;
+    Ref<NSObject> view = msgSend<Ref<NSObject>>(delegate.get(), sel, static_cast<NSObject*>(const_cast<UIScrollView*>(this)));
+    auto* zoomView = objc_cast<UIView>(view.get());
+    return zoomView && zoomView->superview() == this ? zoomView : nullptr;
+}
+
+void UIScrollView::zoomTo(CGFloat scale, CGPoint anchor)
+{
+    if (!std::isfinite(scale) || scale <= 0 || !std::isfinite(anchor.x) || !std::isfinite(anchor.y))
+        return;
+    scale = std::clamp(scale, std::min(m_minimumZoomScale, m_maximumZoomScale), std::max(m_minimumZoomScale, m_maximumZoomScale));
+    Ref<UIScrollView> keep(this);
+    UIView* view = viewForZooming();
+    CGFloat old = m_zoomScale;
+    m_zoomScale = scale;
+    if (!view || scale == old)
+        return;
+    // The zooming view grows from the content's origin; the content point
+    // under the anchor stays under it.
+    CGSize size = view->bounds().size;
+    view->setTransform(CGAffineTransformMakeScale(scale, scale));
+    view->setCenter({ size.width * scale / 2, size.height * scale / 2 });
+    m_contentSize = { size.width * scale, size.height * scale };
+    CGPoint offset = contentOffset();
+    CGPoint onScreen { anchor.x - offset.x, anchor.y - offset.y };
+    CGFloat factor = scale / old;
+    stopAnimation();
+    moveTo(clamped({ anchor.x * factor - onScreen.x, anchor.y * factor - onScreen.y }));
+    tellDelegate("scrollViewDidZoom:");
+}
+
+void UIScrollView::handlePinch(UIPinchGestureRecognizer* recognizer)
+{
+    Ref<UIScrollView> keep(this);
+    UIView* view = viewForZooming();
+    Ref<NSObject> delegate = m_delegate.lock();
+    switch (recognizer->state()) {
+    case UIGestureRecognizerStateBegan:
+        if (!view)
+            return;
+        m_zooming = true;
+        m_zoomStart = m_zoomScale;
+        if (delegate && delegate->respondsToSelector("scrollViewWillBeginZooming:withView:"_sel))
+            msgSend(delegate.get(), "scrollViewWillBeginZooming:withView:"_sel, static_cast<NSObject*>(this), static_cast<NSObject*>(view));
+        [[fallthrough]];
+    case UIGestureRecognizerStateChanged:
+        if (m_zooming)
+            zoomTo(m_zoomStart * recognizer->scale(), recognizer->locationInView(this));
+        return;
+    case UIGestureRecognizerStateEnded:
+    case UIGestureRecognizerStateCancelled:
+        if (!m_zooming)
+            return;
+        m_zooming = false;
+        if (delegate && delegate->respondsToSelector("scrollViewDidEndZooming:withView:atScale:"_sel))
+            msgSend(delegate.get(), "scrollViewDidEndZooming:withView:atScale:"_sel, static_cast<NSObject*>(this), static_cast<NSObject*>(view), m_zoomScale);
+        return;
+    default:
+        return;
+    }
 }
 
 void UIScrollView::setDelegate(NSObject* delegate)
@@ -180,7 +289,7 @@ void UIScrollView::tellDelegate(const char* selector)
         msgSend(delegate.get(), sel, static_cast<NSObject*>(this));
 }
 
-void UIScrollView::animateTo(CGPoint target, bool decelerating)
+void UIScrollView::animateTo(CGPoint target, bool decelerating, double duration, CGFloat decay)
 {
     stopAnimation();
     if (target == contentOffset()) {
@@ -194,6 +303,8 @@ void UIScrollView::animateTo(CGPoint target, bool decelerating)
     m_animationFrom = contentOffset();
     m_animationTo = target;
     m_animationStart = Clock::current().now();
+    m_animationDuration = duration;
+    m_animationDecay = decay;
     WeakPtr<UIScrollView> weak(this);
     m_animationTimer = NSTimer::scheduledTimerWithTimeInterval(frameInterval, true, [weak](NSTimer* timer) {
         if (Ref<UIScrollView> self = weak.lock())
@@ -206,9 +317,14 @@ void UIScrollView::animateTo(CGPoint target, bool decelerating)
 void UIScrollView::animationStep()
 {
     Ref<UIScrollView> keep(this);
-    double t = std::clamp((Clock::current().now() - m_animationStart) / animationDuration, 0.0, 1.0);
-    // Ease out: fast at first, settling at the end.
+    double t = std::clamp((Clock::current().now() - m_animationStart) / m_animationDuration, 0.0, 1.0);
+    // Ease out: fast at first, settling at the end; a flick slows down as
+    // its decay per millisecond says.
     double eased = 1 - std::pow(1 - t, 3);
+    if (m_animationDecay > 0) {
+        double whole = 1 - std::pow(m_animationDecay, m_animationDuration * 1000);
+        eased = whole > 0 ? (1 - std::pow(m_animationDecay, t * m_animationDuration * 1000)) / whole : 1;
+    }
     CGPoint from = m_animationFrom, to = m_animationTo;
     bool done = t >= 1;
     if (done)
@@ -282,11 +398,22 @@ void UIScrollView::handlePan(UIPanGestureRecognizer* recognizer)
         m_dragOrigin = recognizer->locationInView(nullptr);
         m_dragOrigin.x -= recognizer->translationInView(nullptr).x;
         m_dragOrigin.y -= recognizer->translationInView(nullptr).y;
+        m_lastDragTime = Clock::current().now();
+        m_lastDragTranslation = {};
+        m_dragVelocity = {};
         tellDelegate("scrollViewWillBeginDragging:");
         [[fallthrough]];
-    case UIGestureRecognizerStateChanged:
+    case UIGestureRecognizerStateChanged: {
         handlePanMove(recognizer);
+        // The finger's speed over its latest move.
+        double now = Clock::current().now();
+        CGPoint translation = dragTranslation(recognizer);
+        if (now > m_lastDragTime)
+            m_dragVelocity = { (translation.x - m_lastDragTranslation.x) / (now - m_lastDragTime), (translation.y - m_lastDragTranslation.y) / (now - m_lastDragTime) };
+        m_lastDragTime = now;
+        m_lastDragTranslation = translation;
         return;
+    }
     case UIGestureRecognizerStateEnded:
     case UIGestureRecognizerStateCancelled: {
         if (!m_dragging)
@@ -295,12 +422,17 @@ void UIScrollView::handlePan(UIPanGestureRecognizer* recognizer)
         handlePanMove(recognizer);
         m_dragging = false;
         dragDidEnd(recognizer);
-        CGPoint target = clamped(contentOffset());
-        if (m_pagingEnabled) {
-            CGSize page = bounds().size;
-            auto snap = [](CGFloat value, CGFloat length) { return length > 0 ? std::round(value / length) * length : value; };
-            target = clamped({ snap(target.x, page.width), snap(target.y, page.height) });
-        }
+        // A finger that moved on lifting flicks; one that rested does not.
+        double now = Clock::current().now();
+        CGPoint translation = dragTranslation(recognizer);
+        CGPoint velocity = m_dragVelocity;
+        if (translation != m_lastDragTranslation && now > m_lastDragTime)
+            velocity = { (translation.x - m_lastDragTranslation.x) / (now - m_lastDragTime), (translation.y - m_lastDragTranslation.y) / (now - m_lastDragTime) };
+        else if (now - m_lastDragTime > 0.1)
+            velocity = {};
+        if (recognizer->state() == UIGestureRecognizerStateCancelled)
+            velocity = {};
+        CGPoint target = settleTarget(velocity);
         bool decelerate = target != contentOffset();
         Ref<NSObject> delegate = m_delegate.lock();
         SEL endDragging = "scrollViewDidEndDragging:willDecelerate:"_sel;
@@ -308,13 +440,55 @@ void UIScrollView::handlePan(UIPanGestureRecognizer* recognizer)
             msgSend(delegate.get(), endDragging, static_cast<NSObject*>(this), decelerate);
         if (decelerate) {
             tellDelegate("scrollViewWillBeginDecelerating:");
-            animateTo(target, true);
+            CGFloat speed = std::hypot(velocity.x, velocity.y);
+            bool flick = !m_pagingEnabled && speed >= flickSpeed && contentOffset() == clamped(contentOffset());
+            if (!flick) {
+                animateTo(target, true);
+            } else {
+                // Until the speed has decayed to a few points per second.
+                double duration = std::clamp(std::log(5 / speed) / std::log(m_decelerationRate) / 1000, animationDuration, longestDeceleration);
+                animateTo(target, true, duration, m_decelerationRate);
+            }
         }
         return;
     }
     default:
         return;
     }
+}
+
+// Where a lifted drag comes to rest: back within the content, on a page
+// (the next one for a flick), or where a flick's speed runs out.
+CGPoint UIScrollView::settleTarget(CGPoint velocity) const
+{
+    CGPoint offset = contentOffset();
+    // The content moves against the finger.
+    CGPoint speed { -velocity.x, -velocity.y };
+    if (m_pagingEnabled) {
+        CGSize page = bounds().size;
+        auto snap = [](CGFloat value, CGFloat start, CGFloat length, CGFloat speed) {
+            if (length <= 0)
+                return value;
+            CGFloat startPage = std::round(start / length);
+            CGFloat target = std::round(value / length);
+            if (speed > flickSpeed)
+                target = std::ceil(value / length);
+            else if (speed < -flickSpeed)
+                target = std::floor(value / length);
+            return std::clamp(target, startPage - 1, startPage + 1) * length;
+        };
+        return clamped({ snap(offset.x, m_dragStart.x, page.width, speed.x), snap(offset.y, m_dragStart.y, page.height, speed.y) });
+    }
+    CGPoint target = offset;
+    if (offset == clamped(offset) && std::hypot(speed.x, speed.y) >= flickSpeed) {
+        CGFloat distance = m_decelerationRate / (1000 * (1 - m_decelerationRate));
+        CGPoint minimum = minimumContentOffset(), maximum = maximumContentOffset();
+        if (maximum.x > minimum.x)
+            target.x += speed.x * distance;
+        if (maximum.y > minimum.y)
+            target.y += speed.y * distance;
+    }
+    return clamped(target);
 }
 
 namespace {
@@ -349,7 +523,11 @@ void UIScrollView::describe(objc::ClassBuilder<UIScrollView>& b)
     b.property<&UIScrollView::showsVerticalScrollIndicator, &UIScrollView::setShowsVerticalScrollIndicator>("showsVerticalScrollIndicator");
     b.property<&UIScrollView::delaysContentTouches, &UIScrollView::setDelaysContentTouches>("delaysContentTouches");
     b.property<&UIScrollView::canCancelContentTouches, &UIScrollView::setCanCancelContentTouches>("canCancelContentTouches");
-    b.property<&UIScrollView::zoomScale, &UIScrollView::setZoomScale>("zoomScale");
+    b.property<&UIScrollView::zoomScale, static_cast<void (UIScrollView::*)(CGFloat)>(&UIScrollView::setZoomScale)>("zoomScale");
+    b.method<static_cast<void (UIScrollView::*)(CGFloat, bool)>(&UIScrollView::setZoomScale)>("setZoomScale:animated:");
+    b.property<&UIScrollView::decelerationRate, &UIScrollView::setDecelerationRate>("decelerationRate");
+    b.method<&UIScrollView::handlePinch>("handlePinch:");
+    b.property<&UIScrollView::pinchGestureRecognizer>("pinchGestureRecognizer");
     b.property<&UIScrollView::minimumZoomScale, &UIScrollView::setMinimumZoomScale>("minimumZoomScale");
     b.property<&UIScrollView::maximumZoomScale, &UIScrollView::setMaximumZoomScale>("maximumZoomScale");
     b.property<&UIScrollView::isZooming>("zooming", { .getter = "isZooming" });
@@ -362,6 +540,7 @@ void UIScrollView::describe(objc::ClassBuilder<UIScrollView>& b)
     b.method<&UIScrollView::setContentOffsetImpl>("setContentOffset:animated:");
     b.method<&UIScrollView::scrollRectToVisibleImpl>("scrollRectToVisible:animated:");
     b.method<&UIScrollView::handlePan>("handlePan:");
+    b.method<&UIScrollView::shouldReceiveTouch>("gestureRecognizer:shouldReceiveTouch:");
     b.method<&UIScrollView::flashScrollIndicators>("flashScrollIndicators");
     b.method("setBounds:", objc::imp(&setBoundsOf));
 }

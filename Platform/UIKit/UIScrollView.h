@@ -1,17 +1,23 @@
 #pragma once
 
 #include "UIPanGestureRecognizer.h"
+#include "UIPinchGestureRecognizer.h"
 #include "UIView.h"
 
 class NSTimer;
 
 // A view whose bounds origin is the scrolled position (contentOffset) over
 // content of contentSize. Dragging its own pan recognizer scrolls; a drag
-// that ends out of range (a bounce) or between pages settles with a short
-// deceleration. Delegate calls go through the runtime when the delegate
-// answers them: scrollViewDidScroll:, scrollViewWillBeginDragging:,
+// that lifts while moving (a flick) decelerates on the clock, one that ends
+// out of range settles back, and a paged view settles on a page. With a zoom
+// range and a delegate that answers viewForZoomingInScrollView:, two fingers
+// pinch the zooming view about the pinch centre, within the range. Delegate
+// calls go through the runtime when the delegate answers them:
+// scrollViewDidScroll:, scrollViewWillBeginDragging:,
 // scrollViewDidEndDragging:willDecelerate:, scrollViewWillBeginDecelerating:,
-// scrollViewDidEndDecelerating:, scrollViewDidEndScrollingAnimation:.
+// scrollViewDidEndDecelerating:, scrollViewDidEndScrollingAnimation:,
+// scrollViewWillBeginZooming:withView:, scrollViewDidZoom:,
+// scrollViewDidEndZooming:withView:atScale:.
 class UIScrollView : public UIView {
     OBJC_CLASS(UIScrollView, UIView)
 public:
@@ -64,14 +70,24 @@ public:
     bool canCancelContentTouches() const { return m_canCancelContentTouches; }
     void setCanCancelContentTouches(bool value);
 
-    // Zoom values are kept for readers; the content is not scaled.
+    // Scales the zooming view about the middle of the visible area; the
+    // scale is kept within the zoom range.
     CGFloat zoomScale() const { return m_zoomScale; }
     void setZoomScale(CGFloat scale);
+    void setZoomScale(CGFloat scale, bool animated);
+    // Scales about `anchor` (in the receiver's bounds), which stays put.
+    void zoomTo(CGFloat scale, CGPoint anchor);
+    UIView* viewForZooming() const;
+    UIPinchGestureRecognizer* pinchGestureRecognizer() const { return m_pinch.get(); }
+    void handlePinch(UIPinchGestureRecognizer* recognizer);
+    // Distance kept per millisecond of a flick's speed: 0.998 normal, 0.99 fast.
+    CGFloat decelerationRate() const { return m_decelerationRate; }
+    void setDecelerationRate(CGFloat rate);
     CGFloat minimumZoomScale() const { return m_minimumZoomScale; }
     void setMinimumZoomScale(CGFloat scale);
     CGFloat maximumZoomScale() const { return m_maximumZoomScale; }
     void setMaximumZoomScale(CGFloat scale);
-    bool isZooming() const { return false; }
+    bool isZooming() const { return m_zooming; }
     bool isZoomBouncing() const { return false; }
 
     bool isTracking() const { return m_dragging; }
@@ -86,10 +102,18 @@ public:
     UIPanGestureRecognizer* panGestureRecognizer() const { return m_pan.get(); }
     void handlePan(UIPanGestureRecognizer* recognizer);
 
+    // While decelerating the view takes touches itself: a finger put down
+    // stops the content where it is and touches nothing inside.
+    UIView* hitTest(CGPoint point, UIEvent* event) override;
+    bool shouldReceiveTouch(UIGestureRecognizer* recognizer, NSObject* touch);
+
     // The indicators are not drawn.
     void flashScrollIndicators();
 
     static constexpr double animationDuration = 0.3;
+    // Finger speeds (points per second) below this lift without a flick.
+    static constexpr CGFloat flickSpeed = 100;
+    static constexpr double longestDeceleration = 2.0;
 
     static void describe(objc::ClassBuilder<UIScrollView>& builder);
 
@@ -105,7 +129,9 @@ private:
     void handlePanMove(UIPanGestureRecognizer* recognizer);
     void tellDelegate(const char* selector);
     CGPoint clamped(CGPoint offset) const;
-    void animateTo(CGPoint target, bool decelerating);
+    void animateTo(CGPoint target, bool decelerating, double duration = animationDuration, CGFloat decay = 0);
+    CGPoint settleTarget(CGPoint velocity) const;
+    void updatePinchRecognizer();
     void animationStep();
     void stopAnimation();
 
@@ -120,6 +146,15 @@ private:
     CGPoint m_animationFrom {};
     CGPoint m_animationTo {};
     double m_animationStart { 0 };
+    double m_animationDuration { animationDuration };
+    CGFloat m_animationDecay { 0 };
+    double m_lastDragTime { 0 };
+    CGPoint m_lastDragTranslation {};
+    CGPoint m_dragVelocity {};
+    Ref<UIPinchGestureRecognizer> m_pinch;
+    CGFloat m_zoomStart { 1 };
+    CGFloat m_decelerationRate { 0.998 };
+    bool m_zooming { false };
 
     CGFloat m_zoomScale { 1 };
     CGFloat m_minimumZoomScale { 1 };

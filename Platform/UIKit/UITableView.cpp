@@ -20,8 +20,6 @@ constexpr CGFloat groupedHeaderWithoutTitle = 35;
 constexpr CGFloat groupedFooterWithTitle = 40;
 constexpr CGFloat groupedFooterWithoutTitle = 10;
 
-NSObject* object(NSObject* value) { return value; }
-
 }
 
 UITableView::UITableView(CGRect frame, UITableViewStyle style)
@@ -369,41 +367,22 @@ UITableViewHeaderFooterView* UITableView::footerViewForSection(NSInteger section
 
 Ref<UITableViewCell> UITableView::dequeueReusableCellWithIdentifier(const std::string& identifier)
 {
-    auto it = m_reusableCells.find(identifier);
-    if (it == m_reusableCells.end() || it->second.empty())
-        return nullptr;
-    Ref<UITableViewCell> cell = std::move(it->second.back());
-    it->second.pop_back();
-    cell->prepareForReuse();
-    return cell;
+    return m_reusableCells.dequeue(identifier);
 }
 
 Ref<UITableViewCell> UITableView::dequeueReusableCellWithIdentifier(const std::string& identifier, const NSIndexPath*)
 {
-    if (Ref<UITableViewCell> cell = dequeueReusableCellWithIdentifier(identifier))
-        return cell;
-    auto it = m_registeredClasses.find(identifier);
-    Class* cls = it == m_registeredClasses.end() ? UITableViewCell::staticClass() : it->second;
-    Ref<UITableViewCell> cell(objc_cast<UITableViewCell>(cls->createInstance().get()));
-    if (!cell)
-        cell = make<UITableViewCell>();
-    cell->setReuseIdentifier(identifier);
-    return cell;
+    return m_reusableCells.dequeueOrMake(identifier, UITableViewCell::staticClass());
 }
 
 void UITableView::registerClass(Class* cellClass, const std::string& identifier)
 {
-    if (!cellClass)
-        m_registeredClasses.erase(identifier);
-    else if (cellClass->isSubclassOfClass(UITableViewCell::staticClass()))
-        m_registeredClasses[identifier] = cellClass;
+    m_reusableCells.registerClass(cellClass, identifier);
 }
 
 void UITableView::recycle(Ref<UITableViewCell> cell)
 {
-    cell->removeFromSuperview();
-    if (!cell->reuseIdentifier().empty())
-        m_reusableCells[cell->reuseIdentifier()].push_back(std::move(cell));
+    m_reusableCells.enqueue(std::move(cell));
 }
 
 void UITableView::recycleAllCells()
@@ -1066,6 +1045,11 @@ Ref<NSObject> indexPathForCellOf(NSObject* self, SEL, NSObject* cell)
 {
     return static_cast<UITableView*>(self)->indexPathForCell(objc_cast<UITableViewCell>(cell));
 }
+void registerClassOf(NSObject* self, SEL, Class* cls, NSObject* identifier)
+{
+    auto* text = objc_cast<NSString>(identifier);
+    static_cast<UITableView*>(self)->registerClass(cls, text ? text->UTF8String() : std::string());
+}
 Ref<NSObject> indexPathForRowAtPointOf(NSObject* self, SEL, CGPoint point)
 {
     return static_cast<UITableView*>(self)->indexPathForRowAtPoint(point);
@@ -1103,6 +1087,7 @@ void UITableView::describe(objc::ClassBuilder<UITableView>& b)
     b.method("selectRowAtIndexPath:animated:scrollPosition:", objc::imp(&selectRowOf));
     b.method("deselectRowAtIndexPath:animated:", objc::imp(&deselectRowOf));
     b.method("setEditing:animated:", objc::imp(&setEditingOf));
+    b.method("registerClass:forCellReuseIdentifier:", objc::imp(&registerClassOf));
     b.method("dequeueReusableCellWithIdentifier:", objc::imp(&dequeueOf));
     b.method("dequeueReusableCellWithIdentifier:forIndexPath:", objc::imp(&dequeueForPathOf));
     b.method("deleteRowsAtIndexPaths:withRowAnimation:", objc::imp(&deleteRowsOf));

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "NSIndexPath.h"
+#include "UIReuseQueue.h"
 #include "UIScrollView.h"
 #include "UITableViewCell.h"
 
 #include <map>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class UITableViewHeaderFooterView;
@@ -198,8 +198,7 @@ private:
     std::vector<Section> m_sections;
     std::map<Key, Ref<UITableViewCell>> m_visibleCells;
     std::map<std::pair<NSInteger, bool>, Ref<UIView>> m_headerFooterViews;
-    std::unordered_map<std::string, std::vector<Ref<UITableViewCell>>> m_reusableCells;
-    std::unordered_map<std::string, Class*> m_registeredClasses;
+    UIReuseQueue<UITableViewCell> m_reusableCells;
     std::optional<Key> m_selected;
     std::optional<Key> m_touched;
 

@@ -5,7 +5,10 @@
 #include "Clock.h"
 #include "NSRunLoop.h"
 #include "UIApplication.h"
+#include "NSData.h"
 #include "UIEvent.h"
+#include "UIGraphics.h"
+#include "UIImage.h"
 #include "UITouch.h"
 #include "UIWindow.h"
 
@@ -63,18 +66,39 @@ inline void tap(UIWindow* window, CGPoint point)
     spin(0.01);
 }
 
-// One finger along a straight line in `steps` events, 0.01 s apart.
-inline void drag(UIWindow* window, CGPoint from, CGPoint to, int steps)
+// One finger along a straight line in `steps` events, 0.01 s apart. It
+// lifts while moving (a flick) unless told to rest there first.
+inline void drag(UIWindow* window, CGPoint from, CGPoint to, int steps, double restBeforeLift = 0)
 {
     Ref<UITouch> touch = makeTouch(window, from);
     send({ touch.get() });
     for (int i = 1; i <= steps; ++i) {
         spin(0.01);
         CGFloat f = CGFloat(i) / steps;
-        move(touch.get(), { from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f }, i == steps ? UITouchPhaseEnded : UITouchPhaseMoved);
+        bool lift = i == steps && restBeforeLift <= 0;
+        move(touch.get(), { from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f }, lift ? UITouchPhaseEnded : UITouchPhaseMoved);
+        send({ touch.get() });
+    }
+    if (restBeforeLift > 0) {
+        spin(restBeforeLift);
+        move(touch.get(), to, UITouchPhaseEnded);
         send({ touch.get() });
     }
     spin(0.01);
+}
+
+// The window drawn at scale 1; also written as "<name>.png" into the
+// folder BV_SCREENSHOT_DIR names, when set, for a look by eye.
+inline Ref<UIImage> screenshot(UIWindow* window, const char* name)
+{
+    window->layoutIfNeeded();
+    UIGraphicsBeginImageContextWithOptions(window->bounds().size, true, 1);
+    window->layer()->renderInContext(UIGraphicsGetCurrentContext());
+    Ref<UIImage> image = UIGraphicsGetImageFromCurrentImageContext();
+    UIGraphicsEndImageContext();
+    if (const char* folder = std::getenv("BV_SCREENSHOT_DIR"))
+        UIImagePNGRepresentation(image.get())->writeToFile(std::string(folder) + "/" + name + ".png", true);
+    return image;
 }
 
 // A visible key window filling the screen, with a fresh virtual clock.

@@ -47,6 +47,26 @@ OBJC_IMPLEMENT_CLASS(UIScrollViewTestDelegate)
 
 using Calls = std::vector<std::string>;
 
+// Zooms its one view and notes the zoom calls.
+class UIScrollViewZoomDelegate : public NSObject {
+    OBJC_CLASS(UIScrollViewZoomDelegate, NSObject)
+public:
+    Ref<UIView> zoomed;
+    std::vector<std::string> calls;
+    Ref<NSObject> viewForZooming(NSObject*) { return zoomed; }
+    void didZoom(NSObject*) { calls.push_back("didZoom"); }
+    void willBegin(NSObject*, NSObject*) { calls.push_back("willBeginZooming"); }
+    void didEnd(NSObject*, NSObject*, CGFloat) { calls.push_back("didEndZooming"); }
+    static void describe(objc::ClassBuilder<UIScrollViewZoomDelegate>& b)
+    {
+        b.method<&UIScrollViewZoomDelegate::viewForZooming>("viewForZoomingInScrollView:");
+        b.method<&UIScrollViewZoomDelegate::didZoom>("scrollViewDidZoom:");
+        b.method<&UIScrollViewZoomDelegate::willBegin>("scrollViewWillBeginZooming:withView:");
+        b.method<&UIScrollViewZoomDelegate::didEnd>("scrollViewDidEndZooming:withView:atScale:");
+    }
+};
+OBJC_IMPLEMENT_CLASS(UIScrollViewZoomDelegate)
+
 // A 320 × 200 view over content 1000 points tall.
 Ref<UIScrollView> makeScrollView(CGRect frame = CGRectMake(0, 0, 320, 200), CGSize content = CGSizeMake(320, 1000))
 {
@@ -200,7 +220,7 @@ TEST_F(UIScrollViewRunLoop, DraggingScrollsTheContent)
     window->addSubview(scrollView.get());
     scrollView->setDelegate(delegate.get());
 
-    drag(window.get(), { 160, 300 }, { 160, 100 }, 10);
+    drag(window.get(), { 160, 300 }, { 160, 100 }, 10, 0.2);
     EXPECT_EQ(scrollView->contentOffset(), CGPointMake(0, 200)) << "the content follows the finger; the width fits, so x stays";
     EXPECT_EQ(delegate->calls, (Calls { "willBeginDragging", "didEndDragging" }));
     EXPECT_FALSE(scrollView->isDragging());
@@ -208,7 +228,7 @@ TEST_F(UIScrollViewRunLoop, DraggingScrollsTheContent)
     // Without bouncing the drag stops at the start.
     scrollView->setBounces(false);
     delegate->calls.clear();
-    drag(window.get(), { 160, 100 }, { 160, 450 }, 10);
+    drag(window.get(), { 160, 100 }, { 160, 450 }, 10, 0.2);
     EXPECT_EQ(scrollView->contentOffset(), CGPointZero);
     EXPECT_EQ(delegate->calls, (Calls { "willBeginDragging", "didEndDragging" }));
 
@@ -253,7 +273,117 @@ TEST_F(UIScrollViewRunLoop, PagingSettlesOnTheNearestPage)
     drag(window.get(), { 300, 200 }, { 100, 200 }, 10);
     spin(0.5);
     EXPECT_EQ(scrollView->contentOffset(), CGPointMake(320, 0));
-    drag(window.get(), { 200, 200 }, { 100, 200 }, 10);
+    drag(window.get(), { 200, 200 }, { 100, 200 }, 10, 0.2);
     spin(0.5);
     EXPECT_EQ(scrollView->contentOffset(), CGPointMake(320, 0)) << "less than half a page goes back";
+    // A short flick turns the page, one page only.
+    drag(window.get(), { 200, 200 }, { 100, 200 }, 5);
+    spin(0.5);
+    EXPECT_EQ(scrollView->contentOffset(), CGPointMake(640, 0));
+    drag(window.get(), { 100, 200 }, { 200, 200 }, 2);
+    spin(0.5);
+    EXPECT_EQ(scrollView->contentOffset(), CGPointMake(320, 0));
+    EXPECT_EQ(delegate->calls.back(), "didEndDecelerating");
+}
+
+TEST_F(UIScrollViewRunLoop, AFlickDeceleratesOnTheClockAndEndsWithTheCall)
+{
+    auto scrollView = makeScrollView(CGRectMake(0, 0, 320, 400), CGSizeMake(320, 5000));
+    window->addSubview(scrollView.get());
+    scrollView->setDelegate(delegate.get());
+
+    double start = clock.now();
+    drag(window.get(), { 160, 300 }, { 160, 200 }, 5);
+    CGFloat lifted = scrollView->contentOffset().y;
+    EXPECT_EQ(lifted, 100);
+    EXPECT_TRUE(scrollView->isDecelerating());
+    EXPECT_EQ(delegate->calls, (Calls { "willBeginDragging", "didEndDragging+decelerate", "willBeginDecelerating" }));
+    spin(0.2);
+    CGFloat early = scrollView->contentOffset().y;
+    spin(0.2);
+    CGFloat later = scrollView->contentOffset().y;
+    EXPECT_GT(early - lifted, later - early) << "it slows down";
+    spin(3);
+    EXPECT_FALSE(scrollView->isDecelerating());
+    EXPECT_EQ(delegate->calls.back(), "didEndDecelerating");
+    // 2000 points a second at the normal rate carries about a thousand points.
+    EXPECT_NEAR(delegate->offsetAtEnd.y, lifted + 2000 * 0.499, 1);
+    EXPECT_EQ(delegate->offsetAtEnd, scrollView->contentOffset());
+    EXPECT_LE(clock.now() - start, 4);
+
+    // Towards the end, the flick stops at the content's end.
+    delegate->calls.clear();
+    scrollView->setContentOffset(CGPointMake(0, 4300));
+    drag(window.get(), { 160, 300 }, { 160, 100 }, 5);
+    spin(3);
+    EXPECT_EQ(scrollView->contentOffset(), CGPointMake(0, 4600));
+    EXPECT_EQ(delegate->calls.back(), "didEndDecelerating");
+
+    // A touch during deceleration stops it where it is.
+    drag(window.get(), { 160, 100 }, { 160, 300 }, 5);
+    spin(0.1);
+    Ref<UITouch> touch = makeTouch(window.get(), { 160, 200 });
+    send({ touch.get() });
+    CGFloat caught = scrollView->contentOffset().y;
+    spin(0.3);
+    move(touch.get(), { 160, 200 }, UITouchPhaseEnded);
+    send({ touch.get() });
+    spin(0.5);
+    EXPECT_EQ(scrollView->contentOffset().y, caught);
+}
+
+TEST_F(UIScrollViewRunLoop, APinchZoomsAboutItsCentreWithinTheLimits)
+{
+    auto scrollView = makeScrollView(CGRectMake(0, 0, 320, 400), CGSizeMake(320, 400));
+    auto zoomDelegate = make<UIScrollViewZoomDelegate>();
+    zoomDelegate->zoomed = make<UIView>(CGRectMake(0, 0, 320, 400));
+    scrollView->addSubview(zoomDelegate->zoomed.get());
+    scrollView->setMinimumZoomScale(0.25);
+    scrollView->setMaximumZoomScale(4);
+    scrollView->setDelegate(zoomDelegate.get());
+    window->addSubview(scrollView.get());
+
+    // Two fingers about (100, 100) going from 40 to 80 points apart.
+    auto pinch = [&](CGPoint centre, CGFloat from, CGFloat to) {
+        Ref<UITouch> a = makeTouch(window.get(), { centre.x - from / 2, centre.y });
+        Ref<UITouch> b = makeTouch(window.get(), { centre.x + from / 2, centre.y });
+        send({ a.get(), b.get() });
+        for (int i = 1; i <= 10; ++i) {
+            spin(0.01);
+            CGFloat d = from + (to - from) * i / 10;
+            UITouchPhase phase = i == 10 ? UITouchPhaseEnded : UITouchPhaseMoved;
+            move(a.get(), { centre.x - d / 2, centre.y }, phase);
+            move(b.get(), { centre.x + d / 2, centre.y }, phase);
+            send({ a.get(), b.get() });
+        }
+        spin(0.5);
+    };
+    pinch({ 100, 100 }, 40, 80);
+    CGFloat scale = scrollView->zoomScale();
+    EXPECT_NEAR(scale, 2, 0.3) << "twice as far apart, about twice the size";
+    EXPECT_EQ(scrollView->contentSize(), CGSizeMake(320 * scale, 400 * scale));
+    EXPECT_EQ(zoomDelegate->zoomed->frame(), CGRectMake(0, 0, 320 * scale, 400 * scale));
+    // The content point under the fingers stays under them.
+    CGPoint under = zoomDelegate->zoomed->convertPointFromView({ 100, 100 }, window.get());
+    EXPECT_NEAR(under.x, 100, 1);
+    EXPECT_NEAR(under.y, 100, 1);
+    EXPECT_EQ(zoomDelegate->calls.front(), "willBeginZooming");
+    EXPECT_EQ(zoomDelegate->calls.back(), "didEndZooming");
+
+    pinch({ 160, 200 }, 20, 300);
+    EXPECT_EQ(scrollView->zoomScale(), 4) << "never past the maximum";
+    pinch({ 160, 200 }, 300, 10);
+    pinch({ 160, 200 }, 300, 10);
+    EXPECT_EQ(scrollView->zoomScale(), 0.25) << "never below the minimum";
+    scrollView->setZoomScale(9);
+    EXPECT_EQ(scrollView->zoomScale(), 4);
+    EXPECT_EQ(scrollView->contentSize(), CGSizeMake(1280, 1600));
+    msgSend(scrollView.get(), "setZoomScale:animated:"_sel, 1.0, false);
+    EXPECT_EQ(scrollView->zoomScale(), 1);
+    EXPECT_EQ(zoomDelegate->zoomed->frame(), CGRectMake(0, 0, 320, 400));
+
+    // Without a zoom range there is no pinch to do it.
+    scrollView->setMaximumZoomScale(0.25);
+    scrollView->setMinimumZoomScale(0.25);
+    EXPECT_FALSE(scrollView->pinchGestureRecognizer());
 }

@@ -1,3 +1,4 @@
+#include "TableTestSupport.h"
 #include "UIKitTestSupport.h"
 
 #include "ClassBuilder.h"
@@ -17,91 +18,10 @@
 #include <gtest/gtest.h>
 
 using namespace uikit_test;
+using uikit_test::Path;
+using uikit_test::pathOf;
 
 namespace {
-
-using Path = std::pair<NSInteger, NSInteger>;
-
-Path pathOf(NSObject* indexPath)
-{
-    auto* path = objc_cast<NSIndexPath>(indexPath);
-    return path ? Path { path->section(), path->row() } : Path { -1, -1 };
-}
-
-// Sections of named rows, editable and movable; notes every selection and
-// how many cells it had to make.
-class TableTestSource : public NSObject {
-    OBJC_CLASS(TableTestSource, NSObject)
-public:
-    std::vector<std::vector<std::string>> items;
-    std::vector<Path> selected;
-    std::vector<Path> willSelect;
-    std::vector<std::pair<Path, Path>> moves;
-    int cellsMade = 0;
-
-    void fill(int sections, int rows)
-    {
-        items.assign(static_cast<size_t>(sections), {});
-        for (int s = 0; s < sections; ++s)
-            for (int r = 0; r < rows; ++r)
-                items[static_cast<size_t>(s)].push_back("Item " + std::to_string(s) + "." + std::to_string(r));
-    }
-
-    NSInteger sections(NSObject*) { return static_cast<NSInteger>(items.size()); }
-    NSInteger rows(NSObject*, NSInteger section) { return static_cast<NSInteger>(items.at(static_cast<size_t>(section)).size()); }
-    Ref<NSObject> cell(NSObject* table, NSObject* indexPath)
-    {
-        Ref<UITableViewCell> cell = static_cast<UITableView*>(table)->dequeueReusableCellWithIdentifier("TestsTableIdentifier");
-        if (!cell) {
-            ++cellsMade;
-            cell = UITableViewCell::cellWithStyle(UITableViewCellStyleDefault, "TestsTableIdentifier");
-            cell->setAccessoryType(UITableViewCellAccessoryDisclosureIndicator);
-        }
-        auto [s, r] = pathOf(indexPath);
-        cell->textLabel()->setText(items.at(static_cast<size_t>(s)).at(static_cast<size_t>(r)));
-        return cell;
-    }
-    Ref<NSObject> title(NSObject*, NSInteger section) { return NSString::create("Section " + std::to_string(section)); }
-    Ref<NSObject> willSelectRow(NSObject*, NSObject* indexPath)
-    {
-        willSelect.push_back(pathOf(indexPath));
-        return Ref<NSObject>(indexPath);
-    }
-    void didSelect(NSObject*, NSObject* indexPath) { selected.push_back(pathOf(indexPath)); }
-    void commit(NSObject* table, NSInteger style, NSObject* indexPath)
-    {
-        if (style != UITableViewCellEditingStyleDelete)
-            return;
-        auto [s, r] = pathOf(indexPath);
-        auto& rows = items.at(static_cast<size_t>(s));
-        rows.erase(rows.begin() + r);
-        auto paths = NSArray::arrayWithObjects({ Ref<NSObject>(indexPath) });
-        msgSend(table, "deleteRowsAtIndexPaths:withRowAnimation:"_sel, paths, static_cast<NSInteger>(UITableViewRowAnimationFade));
-    }
-    void move(NSObject*, NSObject* from, NSObject* to)
-    {
-        auto a = pathOf(from), b = pathOf(to);
-        moves.emplace_back(a, b);
-        std::string item = items.at(static_cast<size_t>(a.first)).at(static_cast<size_t>(a.second));
-        items[static_cast<size_t>(a.first)].erase(items[static_cast<size_t>(a.first)].begin() + a.second);
-        items.at(static_cast<size_t>(b.first)).insert(items[static_cast<size_t>(b.first)].begin() + b.second, item);
-    }
-
-    static void describe(objc::ClassBuilder<TableTestSource>& b)
-    {
-        b.adoptsProtocol("UITableViewDataSource");
-        b.adoptsProtocol("UITableViewDelegate");
-        b.method<&TableTestSource::sections>("numberOfSectionsInTableView:");
-        b.method<&TableTestSource::rows>("tableView:numberOfRowsInSection:");
-        b.method<&TableTestSource::cell>("tableView:cellForRowAtIndexPath:");
-        b.method<&TableTestSource::title>("tableView:titleForHeaderInSection:");
-        b.method<&TableTestSource::willSelectRow>("tableView:willSelectRowAtIndexPath:");
-        b.method<&TableTestSource::didSelect>("tableView:didSelectRowAtIndexPath:");
-        b.method<&TableTestSource::commit>("tableView:commitEditingStyle:forRowAtIndexPath:");
-        b.method<&TableTestSource::move>("tableView:moveRowAtIndexPath:toIndexPath:");
-    }
-};
-OBJC_IMPLEMENT_CLASS(TableTestSource)
 
 // A delegate class of its own, so exchanging its methods touches no other test.
 class TableExchangeDelegate : public NSObject {
@@ -147,19 +67,7 @@ protected:
         return table->convertPointToView({ CGRectGetMidX(rect), CGRectGetMidY(rect) }, window.get());
     }
 
-    Ref<UIImage> screenshot(const char* name)
-    {
-        window->layoutIfNeeded();
-        UIGraphicsBeginImageContextWithOptions(window->bounds().size, true, 1);
-        window->layer()->renderInContext(UIGraphicsGetCurrentContext());
-        Ref<UIImage> image = UIGraphicsGetImageFromCurrentImageContext();
-        UIGraphicsEndImageContext();
-        if (const char* folder = std::getenv("BV_SCREENSHOT_DIR"))
-            UIImagePNGRepresentation(image.get())->writeToFile(std::string(folder) + "/" + name + ".png", true);
-        return image;
-    }
-
-    Ref<TableTestSource> source = make<TableTestSource>();
+    Ref<uikit_test::TableTestSource> source = make<uikit_test::TableTestSource>();
     Ref<UITableView> table = make<UITableView>(CGRectMake(0, 0, 320, 568));
 };
 
@@ -357,7 +265,7 @@ TEST_F(UITableViewTest, ASwipeOffersToDelete)
 TEST_F(UITableViewTest, ScreenshotShowsTextChevronHeaderAndSelection)
 {
     table->selectRowAtIndexPath(row(0, 1).get(), false, UITableViewScrollPositionNone);
-    Ref<UIImage> image = screenshot("table");
+    Ref<UIImage> image = screenshot(window.get(), "table");
     auto at = [&](CGFloat x, CGFloat y) { return image->CGImage()->pixelAt(static_cast<size_t>(x), static_cast<size_t>(y)); };
     CGRect header = table->rectForHeaderInSection(0);
     CGRect selected = table->rectForRowAtIndexPath(row(0, 1).get());
