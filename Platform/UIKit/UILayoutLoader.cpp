@@ -8,6 +8,7 @@
 #include "UIControl.h"
 #include "UIDevice.h"
 #include "UIBarButtonItem.h"
+#include "UIImage.h"
 #include "UISegmentedControl.h"
 #include "UITabBar.h"
 #include "UITabBarItem.h"
@@ -107,6 +108,14 @@ Ref<NSObject> convert(const json& value, const std::string& type, const std::str
         return NSNumber::numberWith(number(value, where));
     if (type == "@\"UIColor\"")
         return color(value, where);
+    if (type == "@\"UIImage\"") {
+        if (!value.is_string())
+            fail(where + " must be an image name");
+        Ref<UIImage> image = UIImage::imageNamed(value.get<std::string>());
+        if (!image)
+            fail(where + ": no image named \"" + value.get<std::string>() + "\"");
+        return image;
+    }
     if (type == "@\"NSString\"" || type == "@") {
         if (!value.is_string())
             fail(where + " must be a string");
