@@ -1,0 +1,15 @@
+#pragma once
+
+#include "NSString.h"
+
+// The page agent's text as the library carries it, and its existence probe.
+class BVWebScriptFactory : public NSObject {
+    OBJC_CLASS(BVWebScriptFactory, NSObject)
+public:
+    // A new string on every call, decoded from the embedded UTF-8 bytes.
+    static Ref<NSString> webScript();
+    // True in a page that has the agent.
+    static Ref<NSString> existsWebScript();
+
+    static void describe(objc::ClassBuilder<BVWebScriptFactory>& builder);
+};

@@ -1,0 +1,3 @@
+#include "BVWebViewAutomation.h"
+
+OBJC_IMPLEMENT_PROTOCOL("BVWebViewAutomation")

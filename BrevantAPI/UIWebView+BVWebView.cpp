@@ -1,0 +1,67 @@
+#include "UIWebView+BVWebView.h"
+
+#include "BVWebScriptFactory.h"
+#include "ClassBuilder.h"
+#include "MessageSend.h"
+#include "NSLog.h"
+#include "NSObject+UIWebViewDelegate_BVWebView.h"
+#include "NSThread.h"
+#include "UIWebView.h"
+
+namespace {
+
+void bvSetDelegate(NSObject* self, SEL, NSObject* delegate)
+{
+    if (delegate && !delegate->respondsToSelector("bvSwizzledUIWebViewDelegate:"_sel))
+        UIWebViewDelegate_BVWebView::hookDelegateClass(delegate->isa());
+    // The platform's own setDelegate:, kept under this selector by the exchange.
+    msgSend(self, "bvSetDelegate:"_sel, delegate);
+    auto* webView = objc_cast<UIWebView>(self);
+    if (delegate && webView && NSThread::isMainThread()) {
+        std::string state = webView->stringByEvaluatingJavaScriptFromString(NSString::create("document.readyState").get())->UTF8String();
+        if (state == "interactive" || state == "complete")
+            BVWebViewAdditions::bvInjectAutomationLibrary(webView);
+    }
+}
+
+}
+
+OBJC_LOAD_HOOK(installUIWebViewHooks)
+{
+    NSLog("+[UIWebView (BVWebView) load]");
+    UIWebViewDelegate_BVWebView::installHooks();
+    Class* cls = UIWebView::staticClass();
+    class_addMethod(cls, "bvSetDelegate:"_sel, objc::imp(&bvSetDelegate), "v@:@");
+    Ref<NSError> error;
+    if (!objc::exchangeInstanceMethods(cls, "setDelegate:"_sel, "bvSetDelegate:"_sel, &error))
+        NSLog("Error swizzling -[UIWebView setDelegate:]: %@", error);
+}
+
+namespace BVWebViewAdditions {
+
+void bvInjectAutomationLibrary(UIWebView* self)
+{
+    Ref<NSString> result = self->stringByEvaluatingJavaScriptFromString(BVWebScriptFactory::webScript().get());
+    NSLog("Injecting jsLib: '%@'", result);
+}
+
+bool bvIsAutomationLibraryInjected(UIWebView* self)
+{
+    return self->stringByEvaluatingJavaScriptFromString(BVWebScriptFactory::existsWebScript().get())->boolValue();
+}
+
+CGPoint scrollViewContentOffset(UIWebView* self)
+{
+    for (const Ref<UIView>& subview : self->subviewList()) {
+        if (auto* scrollView = objc_cast<UIScrollView>(subview.get()))
+            return scrollView->contentOffset();
+    }
+    return CGPointZero;
+}
+
+void didPresentModalView(UIWebView*, UIView* view)
+{
+    NSLog("Modal view %@ presented", view);
+}
+
+}
