@@ -1,0 +1,131 @@
+#include "../BrevantAPI/BVQueryTestSupport.h"
+#include "../BrevantAPI/BVWebViewTestSupport.h"
+#include "BVCommandTestSupport.h"
+
+#include "BVAutomateWebDescriptor.h"
+#include "BVWebView.h"
+#include "WKWebView.h"
+
+using namespace bv_web_test;
+using json = nlohmann::json;
+
+namespace {
+
+// UIWebViews are wrapped as BVWebView, everything else as BVView.
+Class* webWrapperTypeFor(Class* viewClass)
+{
+    return viewClass && viewClass->isSubclassOfClass(UIWebView::staticClass()) ? BVWebView::staticClass() : BVView::staticClass();
+}
+
+Ref<BVQuery> webWrapperStepFor(Class* viewClass, BVQuery* parent)
+{
+    if (!viewClass || !viewClass->isSubclassOfClass(UIView::staticClass()))
+        return nullptr;
+    Ref<BVView> step = viewClass->isSubclassOfClass(UIWebView::staticClass()) ? Ref<BVView>(make<BVWebView>()) : make<BVView>();
+    step->initWithParentQuery(parent);
+    return step;
+}
+
+const json kWebViewQuery = json::array({ { { "class", "UIWebView" } } });
+
+json executeScript(const char* script)
+{
+    return { { "cmd", "web.executeScript" }, { "params", { { "script", script }, { "getResult", true } } } };
+}
+
+class AutomateWebInPage : public WebViewInPageTest {
+protected:
+    void SetUp() override
+    {
+        WebViewInPageTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        BVQuery::loadExtensions();
+        m_previousSource = BVQuery::wrapperSource();
+        BVQueryWrapperSource source = m_previousSource;
+        source.viewWrapperTypeForType = &webWrapperTypeFor;
+        source.viewWithUIViewType = &webWrapperStepFor;
+        BVQuery::setWrapperSource(source);
+        automation = make<BVAutomation>();
+        automation->addAutomationHandlerMappings({ { "ios.automateWeb", BVAutomateWebDescriptor::staticClass() } }, 1000);
+    }
+    void TearDown() override
+    {
+        if (automation)
+            BVQuery::setWrapperSource(m_previousSource);
+        WebViewInPageTest::TearDown();
+    }
+    json run(json params) { return bv_command_test::replyFromCommandThread(automation.get(), bv_command_test::commandMessage("ios.automateWeb", std::move(params))); }
+    static json failure(const char* reason) { return { { "result", { { "code", 200 }, { "reason", reason } } } }; }
+
+    Ref<BVAutomation> automation;
+
+private:
+    BVQueryWrapperSource m_previousSource;
+};
+
+}
+
+TEST_F(AutomateWebInPage, RunsTheWebCommandInThePage)
+{
+    load("<html><head><title>Shown</title></head><body><p id='p'>text</p></body></html>");
+    json success = { { "result", { { "code", 100 }, { "reason", "success" } } }, { "params", { { "scriptResult", "Shown" } } } };
+    EXPECT_EQ(run({ { "query", kWebViewQuery }, { "webCommand", executeScript("document.title") } }), success);
+    EXPECT_EQ(run({ { "query", json::array() }, { "autoWebQuery", true }, { "webCommand", executeScript("document.title") } }), success);
+    EXPECT_EQ(run({ { "query", kWebViewQuery }, { "webCommand", executeScript("'a\u2028b'.length") } })["params"]["scriptResult"], 3);
+
+    json state = run({ { "query", kWebViewQuery }, { "webCommand", { { "cmd", "web.dialogs.getState" } } } });
+    EXPECT_EQ(state["params"]["dialogsState"], json::parse(R"({"alert_dialog":[],"confirm_dialog":[],"prompt_dialog":[]})"));
+    EXPECT_EQ(run({ { "query", kWebViewQuery }, { "webCommand", { { "cmd", "toString" } } } }), failure("unknown command"));
+    EXPECT_EQ(run({ { "webCommand", executeScript("1") } })["result"]["reason"], "Missing required parameter: query.");
+}
+
+TEST_F(AutomateWebInPage, BadRepliesAndMissingViews)
+{
+    load("<html><body><script>window.app_quorbel_testing_js_agent = { elementExists: function () { return true; },"
+         " executeMessage: function (m) { return m.params.reply; } };</script></body></html>");
+    const char* bad = BVAutomateWebDescriptor::kBadReply;
+    for (const char* reply : { "[1]", "not json", "{\"result\":{\"code\":\"100\"}}", "{\"result\":{\"code\":100},\"params\":[1]}", "{\"result\":5}" }) {
+        json command = { { "cmd", "fake" }, { "params", { { "reply", reply } } } };
+        EXPECT_EQ(run({ { "query", kWebViewQuery }, { "webCommand", command } }), failure(bad)) << reply;
+    }
+    json command = { { "cmd", "fake" }, { "params", { { "reply", "{\"result\":{\"code\":200,\"reason\":\"page said no\"}}" } } } };
+    EXPECT_EQ(run({ { "query", kWebViewQuery }, { "webCommand", command } }), failure("page said no"));
+
+    EXPECT_EQ(run({ { "query", json::array({ { { "class", "UILabel" } } }) }, { "queryTimeout", 100 }, { "webCommand", executeScript("1") } }),
+        failure("Query failed: control not found."));
+    EXPECT_EQ(run({ { "query", kWebViewQuery }, { "autoWebQuery", true }, { "queryTimeout", 0 }, { "webCommand", executeScript("1") } }),
+        failure("Query failed: control not found."));
+}
+
+TEST_F(AutomateWebInPage, AutoQueryTriesTheWebKitViewFirst)
+{
+    load("<html><body>page</body></html>");
+    // Found first, the WebKit view is the one driven; a plain wrapper of it
+    // cannot be automated.
+    auto wkWebView = make<WKWebView>(CGRectMake(0, 400, 320, 100));
+    window->addSubview(wkWebView.get());
+    EXPECT_EQ(run({ { "query", kWebViewQuery }, { "autoWebQuery", true }, { "webCommand", executeScript("1") } }), failure("Query failed: control not found."));
+    wkWebView->removeFromSuperview();
+}
+
+TEST_F(AutomateWebInPage, WaitsForTheElementOfTheWebCommand)
+{
+    load("<html><body><script>setTimeout(function () { var p = document.createElement('p'); p.id = 'late';"
+         " document.body.appendChild(p); }, 1200);</script></body></html>");
+    json command = { { "cmd", "web.executeScript" }, { "params", { { "script", "targetElement.id" }, { "getResult", true }, { "query", json::array({ { { "id", "late" } } }) } } } };
+    EXPECT_EQ(run({ { "query", kWebViewQuery }, { "webCommand", command } })["params"]["scriptResult"], "late");
+
+    // The flat key is read as well.
+    json flat = { { "cmd", "web.executeScript" }, { "params", { { "script", "document.getElementById('later').id" }, { "getResult", true } } } };
+    eval("setTimeout(function () { var p = document.createElement('p'); p.id = 'later'; document.body.appendChild(p); }, 1200);");
+    EXPECT_EQ(run({ { "query", kWebViewQuery }, { "webCommand", flat }, { "webCommand.params.query", json::array({ { { "id", "later" } } }) } })["params"]["scriptResult"],
+        "later");
+}
+
+TEST(BVAutomateWebDescriptor, ScriptJSONEscapesLineSeparators)
+{
+    EXPECT_EQ(BVAutomateWebDescriptor::scriptJSON({ { "s", "a\u2028b\u2029c\u00e9" } }), "{\"s\":\"a\\u2028b\\u2029c\u00e9\"}");
+    EXPECT_TRUE(BVAutomateWebDescriptor::isWellFormedReply(json::parse(R"({"result":{"code":100},"params":{}})")));
+    EXPECT_FALSE(BVAutomateWebDescriptor::isWellFormedReply(json::parse(R"({"result":{"code":100},"params":null})")));
+}
