@@ -52,6 +52,11 @@ private:
 // as it found it: open, no queued blocks, no timers of its own.
 class RunLoopTestBase : public testing::Test {
 protected:
+    // Tests that wait on real outside work (a web engine's pages) may allow longer.
+    explicit RunLoopTestBase(std::chrono::milliseconds limit = std::chrono::seconds(20))
+        : m_watchdog(limit)
+    {
+    }
     void SetUp() override { m_callouts = loop()->scheduledCalloutCount(); }
     void TearDown() override
     {

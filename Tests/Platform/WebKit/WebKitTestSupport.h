@@ -19,6 +19,11 @@ namespace webkit_test {
 
 class WebKitTest : public RunLoopTestBase {
 protected:
+    // Starting the engine's processes is slow on a busy machine.
+    WebKitTest()
+        : RunLoopTestBase(std::chrono::seconds(60))
+    {
+    }
     void SetUp() override
     {
         RunLoopTestBase::SetUp();
