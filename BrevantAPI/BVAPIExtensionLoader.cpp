@@ -1,6 +1,7 @@
 #include "BVAPIExtensionLoader.h"
 
 #include "BVAPIExtension.h"
+#include "BVExtensionScan.h"
 #include "BVHtmlControlFactory.h"
 #include "BVQuery.h"
 #include "BVValueFactory.h"
@@ -59,28 +60,18 @@ void BVAPIExtensionLoader::loadExtensions()
 void BVAPIExtensionLoader::registerExtensions(const std::vector<Class*>& classes, BVViewFactory* viewFactory, BVValueFactory* valueFactory,
     BVHtmlControlFactory* htmlFactory)
 {
-    Protocol* protocol = objc_getProtocol("BVAPIExtension");
-    if (!protocol)
-        return;
-    for (Class* cls : classes) {
-        if (!class_conformsToProtocol(cls, protocol))
-            continue;
-        NSLog("Loading Extension: %@", NSString::create(cls->name()));
-        Ref<NSObject> instance = cls->createInstance();
-        auto* extension = dynamic_cast<BVAPIExtension*>(instance.get());
-        if (!extension)
-            continue;
-        long priority = extension->extensionPriority();
+    forEachDeclaredExtension<BVAPIExtension>(classes, [&](BVAPIExtension& extension) {
+        long priority = extension.extensionPriority();
         std::vector<Class*> types;
-        if (extension->viewTypes(&types) && viewFactory)
+        if (extension.viewTypes(&types) && viewFactory)
             viewFactory->addViewTypes(types, priority);
         types.clear();
-        if (extension->valueTypes(&types) && valueFactory)
+        if (extension.valueTypes(&types) && valueFactory)
             valueFactory->addValueTypes(types, priority);
         types.clear();
-        if (extension->htmlControlTypes(&types) && htmlFactory)
+        if (extension.htmlControlTypes(&types) && htmlFactory)
             htmlFactory->addHtmlControlTypes(types, priority);
-    }
+    });
 }
 
 void BVAPIExtensionLoader::describe(objc::ClassBuilder<BVAPIExtensionLoader>&)

@@ -1,0 +1,112 @@
+// What the recording intake around sendEvent: costs a tap while nobody is
+// subscribed: the began and ended events of one touch sent through the
+// application to a button, plainly and with the intake exchanged in (the
+// touches announcement to the overlay included). "allocs" counts heap
+// allocations per tap.
+#include "BVTranslation.h"
+#include "BVTranslator.h"
+#include "Brevant.h"
+#include "Clock.h"
+#include "MessageSend.h"
+#include "NSError.h"
+#include "UIApplication.h"
+#include "UIButton.h"
+#include "UIEvent.h"
+#include "UITouch.h"
+#include "UIWindow.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+std::atomic<long> s_allocations { 0 };
+
+}
+
+void* operator new(size_t size)
+{
+    s_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* memory = std::malloc(size ? size : 1))
+        return memory;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* memory) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete(void* memory, size_t) noexcept
+{
+    std::free(memory);
+}
+
+namespace {
+
+// bvSendEvent:'s shape: the service before and after UIKit's dispatch.
+void intakeSendEvent(NSObject* self, SEL, NSObject* event)
+{
+    BVTranslation* translation = Brevant::sharedBrevant()->translationService();
+    auto* touches = static_cast<UIEvent*>(event);
+    translation->reportApplicationEvent(touches, BVEventOrderBeforeDispatch);
+    msgSend(self, "benchmarkSendEvent:"_sel, event);
+    translation->reportApplicationEvent(touches, BVEventOrderAfterDispatch);
+}
+
+void exchangeIntake()
+{
+    Class* application = UIApplication::staticClass();
+    static const bool added = class_addMethod(application, "benchmarkSendEvent:"_sel, objc::imp(&intakeSendEvent), "v@:@");
+    (void)added;
+    objc::exchangeInstanceMethods(application, "sendEvent:"_sel, "benchmarkSendEvent:"_sel, nullptr);
+}
+
+void BM_SendEventTap(benchmark::State& state)
+{
+    bool withIntake = state.range(0) != 0;
+    ManualClock clock;
+    Clock::Scope scope(clock);
+    Brevant::sharedBrevant();
+    auto window = make<UIWindow>(CGRectMake(0, 0, 320, 568));
+    window->makeKeyAndVisible();
+    auto button = make<UIButton>(CGRectMake(20, 100, 200, 60));
+    window->addSubview(button.get());
+    if (withIntake)
+        exchangeIntake();
+
+    UIApplication* application = UIApplication::sharedApplication();
+    UIEvent* event = application->touchesEvent();
+    auto touch = make<UITouch>();
+    CGPoint point = CGPointMake(100, 130);
+    auto sendPhase = [&](UITouchPhase phase) {
+        touch->setPhase(phase);
+        touch->setTimestamp(clock.now());
+        event->clearTouches();
+        event->addTouch(touch.get(), false);
+        application->sendEvent(event);
+    };
+    touch->setWindow(window.get());
+    touch->setTapCount(1);
+    touch->setLocationInWindow(point, true);
+    touch->setView(window->hitTest(point, nullptr));
+    long allocations = 0;
+    for (auto _ : state) {
+        long before = s_allocations.load(std::memory_order_relaxed);
+        sendPhase(UITouchPhaseBegan);
+        sendPhase(UITouchPhaseEnded);
+        allocations += s_allocations.load(std::memory_order_relaxed) - before;
+    }
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+
+    if (withIntake)
+        exchangeIntake();
+    window->setHidden(true);
+    window->resignKeyWindow();
+}
+BENCHMARK(BM_SendEventTap)->ArgName("intake")->Arg(0)->Arg(1);
+
+}

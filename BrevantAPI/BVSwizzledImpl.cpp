@@ -1,0 +1,5 @@
+#include "BVSwizzledImpl.h"
+
+void bvSwizzledImpl(NSObject*, SEL, NSObject*)
+{
+}

@@ -1,0 +1,3 @@
+#include "BVRecordingExtension.h"
+
+OBJC_IMPLEMENT_PROTOCOL("BVRecordingExtension")

@@ -1,0 +1,180 @@
+#include "BVTranslation.h"
+
+#include "BVAnnotation.h"
+#include "BVElement.h"
+#include "BVTouchesEvent.h"
+#include "ClassBuilder.h"
+#include "Dispatch.h"
+#include "MessageSend.h"
+#include "NSLog.h"
+#include "NSNotificationCenter.h"
+#include "NSRunLoop.h"
+#include "NSThread.h"
+#include "UIEvent.h"
+
+OBJC_IMPLEMENT_CLASS(BVTranslation)
+
+void BVTranslation::generateDescriptors(bool generate)
+{
+    if (NSThread::isMainThread()) {
+        switchOnMainThread(generate);
+        return;
+    }
+    Ref<BVTranslation> self(this);
+    dispatch_main_thread([self, generate] { self->switchOnMainThread(generate); });
+}
+
+void BVTranslation::switchOnMainThread(bool generate)
+{
+    if (generate == isTranslating())
+        return;
+    m_isTranslating.store(generate, std::memory_order_relaxed);
+    if (generate) {
+        NSLog("Brevant: Recording enabled...");
+        m_activeTouchesEvent = nullptr;
+    } else {
+        NSLog("Brevant: Recording disabled...");
+    }
+}
+
+void BVTranslation::addTranslators(NSArray* translators, long priority)
+{
+    if (!translators)
+        return;
+    m_translatorGroups.addGroup(Ref<NSArray>(translators), priority);
+}
+
+NSArray* BVTranslation::translatorsAtPriority(long priority) const
+{
+    const Ref<NSArray>* group = m_translatorGroups.groupAtPriority(priority);
+    return group ? group->get() : nullptr;
+}
+
+void BVTranslation::postTouchesEventDetected(UIEvent* event)
+{
+    if (!m_touchesNotification || m_touchesNotificationEvent != event) {
+        auto userInfo = NSDictionary::dictionaryWithObjectsAndKeys(
+            { { NSString::create(BVAnnotation::touchesEventDetectedEventKey), Ref<NSObject>(event) } });
+        m_touchesNotification = NSNotification::notificationWithName(BVAnnotation::touchesEventDetectedNotification, this, userInfo.get());
+        m_touchesNotificationEvent = event;
+    }
+    NSNotificationCenter::defaultCenter()->postNotification(m_touchesNotification);
+}
+
+void BVTranslation::reportApplicationEvent(UIEvent* event, NSUInteger eventOrder)
+{
+    if (!event || event->type() != UIEventTypeTouches)
+        return;
+    if (eventOrder == BVEventOrderBeforeDispatch)
+        postTouchesEventDetected(event);
+    if (isTranslating())
+        handleTouchesEvent(event, eventOrder);
+}
+
+void BVTranslation::handleTouchesEvent(UIEvent* event, NSUInteger eventOrder)
+{
+    if (!event || event->type() != UIEventTypeTouches)
+        return;
+    if (eventOrder == BVEventOrderBeforeDispatch) {
+        if (Ref<BVTouchesEvent> active = m_activeTouchesEvent) {
+            if (active->updateWithEvent(event))
+                translateEvent(active.get(), BVEventOrderBeforeDispatch);
+            return;
+        }
+        const auto& touches = event->touchList();
+        UIView* view = touches.empty() ? nullptr : touches.front()->view();
+        auto sequence = make<BVTouchesEvent>(event, view);
+        // A sequence first seen on its ending event is closed by the pass
+        // after dispatch like any other, so the next sequence starts afresh.
+        sequence->endIfAllTouchesEnded(event);
+        m_activeTouchesEvent = sequence;
+        translateEvent(sequence.get(), BVEventOrderBeforeDispatch);
+        return;
+    }
+    if (eventOrder != BVEventOrderAfterDispatch)
+        return;
+    BVTouchesEvent* active = m_activeTouchesEvent.get();
+    if (!active || active->type() != BVEventTypeTouches || active->subtype() != BVEventSubtypeTouchesEnded)
+        return;
+    NSRunLoop::mainRunLoop()->runMode(NSDefaultRunLoopMode, kAfterDispatchPause);
+    // A pass nested in the pause may already have offered and dropped it.
+    Ref<BVTouchesEvent> finished = std::move(m_activeTouchesEvent);
+    translateEvent(finished.get(), BVEventOrderAfterDispatch);
+}
+
+void BVTranslation::reportCustomEvent(BVEvent* event)
+{
+    if (isTranslating())
+        translateEvent(event, BVEventOrderCustom);
+}
+
+void BVTranslation::translateEvent(BVEvent* event, NSUInteger eventOrder)
+{
+    if (!event || !isTranslating())
+        return;
+    static const SEL translateSelector = "translateEvent:eventOrder:"_sel;
+    static const SEL postSelector = "postTranslation:eventOrder:"_sel;
+    Ref<BVEvent> keep(event);
+    bool handled = false;
+    m_translatorGroups.forEachGroup([&](const Ref<NSArray>& group) {
+        for (const Ref<NSObject>& object : *group) {
+            auto* translator = objc_cast<BVTranslator>(object.get());
+            if (!translator)
+                continue;
+            translator->setDelegate(this);
+            if (!handled)
+                handled = msgSend<bool>(translator, translateSelector, static_cast<NSObject*>(event), eventOrder);
+            else if (translator->respondsToSelector(postSelector))
+                msgSend(translator, postSelector, static_cast<NSObject*>(event), eventOrder);
+        }
+        return true;
+    });
+    if (!handled)
+        NSLog("Brevant: No translators handled the event.");
+}
+
+void BVTranslation::translatorDidGenerateDescriptor(BVTranslator*, NSObject* descriptor, BVElement* element)
+{
+    if (!descriptor)
+        return;
+    static const SEL cmdSelector = "cmd"_sel;
+    Ref<NSString> name;
+    if (descriptor->isa()->classMethod(cmdSelector))
+        name = msgSend<Ref<NSString>>(descriptor->isa(), cmdSelector);
+    NSLog("Event Translated: %@", name);
+    std::vector<NSDictionary::Entry> entries { { NSString::create(descriptorKey), Ref<NSObject>(descriptor) } };
+    // Without an element the runner gets the command without its navigation hash.
+    if (element)
+        entries.emplace_back(NSString::create(elementKey), Ref<NSObject>(element));
+    NSNotificationCenter::defaultCenter()->postNotificationName(descriptorGeneratedNotification, this,
+        NSDictionary::dictionaryWithObjectsAndKeys(std::move(entries)).get());
+}
+
+void BVTranslation::addDescriptorMappings(std::shared_ptr<const DescriptorMappings> mappings, long priority)
+{
+    if (!mappings)
+        return;
+    m_descriptorMappingGroups.addGroup(std::move(mappings), priority);
+}
+
+Class* BVTranslation::descriptorClassForType(const NSString* type) const
+{
+    if (!type)
+        return nullptr;
+    return m_descriptorMappingGroups.firstMatch([&](const std::shared_ptr<const DescriptorMappings>& group) -> Class* {
+        auto found = group->find(type->UTF8String());
+        return found == group->end() ? nullptr : found->second;
+    });
+}
+
+void BVTranslation::describe(objc::ClassBuilder<BVTranslation>& b)
+{
+    b.adopts<BVTranslatorDelegate>();
+    b.property<&BVTranslation::isTranslating>("isTranslating");
+    b.method<&BVTranslation::generateDescriptors>("generateDescriptors:");
+    b.method<&BVTranslation::reportApplicationEvent>("reportApplicationEvent:eventOrder:");
+    b.method<&BVTranslation::reportCustomEvent>("reportCustomEvent:");
+    b.method<&BVTranslation::translateEvent>("translateEvent:eventOrder:");
+    b.method<&BVTranslation::handleTouchesEvent>("handleTouchesEvent:eventOrder:");
+    b.method<&BVTranslation::translatorDidGenerateDescriptor>("translator:didGenerateDescriptor:forElement:");
+}

@@ -1,0 +1,3 @@
+#include "BVTranslatorDelegate.h"
+
+OBJC_IMPLEMENT_PROTOCOL("BVTranslatorDelegate")
