@@ -1,11 +1,13 @@
 // What the recording intake around sendEvent: costs a tap while nobody is
 // subscribed: the began and ended events of one touch sent through the
-// application to a button, plainly and with the intake exchanged in (the
-// touches announcement to the overlay included). "allocs" counts heap
-// allocations per tap.
+// application to a button, plainly (intake:0), with the intake exchanged in
+// and nobody observing its touches announcement (intake:1), and with the
+// hub's overlay observing it and circling the touch as in the app
+// (intake:2). "allocs" counts heap allocations per tap.
 #include "BVTranslation.h"
 #include "BVTranslator.h"
 #include "Brevant.h"
+#include "ClassBuilder.h"
 #include "Clock.h"
 #include "MessageSend.h"
 #include "NSError.h"
@@ -47,10 +49,12 @@ void operator delete(void* memory, size_t) noexcept
 
 namespace {
 
+BVTranslation* s_translation = nullptr;
+
 // bvSendEvent:'s shape: the service before and after UIKit's dispatch.
 void intakeSendEvent(NSObject* self, SEL, NSObject* event)
 {
-    BVTranslation* translation = Brevant::sharedBrevant()->translationService();
+    BVTranslation* translation = s_translation;
     auto* touches = static_cast<UIEvent*>(event);
     translation->reportApplicationEvent(touches, BVEventOrderBeforeDispatch);
     msgSend(self, "benchmarkSendEvent:"_sel, event);
@@ -70,7 +74,8 @@ void BM_SendEventTap(benchmark::State& state)
     bool withIntake = state.range(0) != 0;
     ManualClock clock;
     Clock::Scope scope(clock);
-    Brevant::sharedBrevant();
+    auto standalone = make<BVTranslation>();
+    s_translation = state.range(0) == 2 ? Brevant::sharedBrevant()->translationService() : standalone.get();
     auto window = make<UIWindow>(CGRectMake(0, 0, 320, 568));
     window->makeKeyAndVisible();
     auto button = make<UIButton>(CGRectMake(20, 100, 200, 60));
@@ -107,6 +112,21 @@ void BM_SendEventTap(benchmark::State& state)
     window->setHidden(true);
     window->resignKeyWindow();
 }
-BENCHMARK(BM_SendEventTap)->ArgName("intake")->Arg(0)->Arg(1);
+BENCHMARK(BM_SendEventTap)->ArgName("intake")->Arg(0)->Arg(1)->Arg(2);
+
+}
+
+namespace {
+
+void BM_ReportEventOnly(benchmark::State& state)
+{
+    auto translation = make<BVTranslation>();
+    UIEvent* event = UIApplication::sharedApplication()->touchesEvent();
+    for (auto _ : state) {
+        translation->reportApplicationEvent(event, 0);
+        translation->reportApplicationEvent(event, 1);
+    }
+}
+BENCHMARK(BM_ReportEventOnly);
 
 }
