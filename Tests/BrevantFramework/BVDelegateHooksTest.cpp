@@ -8,12 +8,16 @@
 #include "Brevant.h"
 #include "ClassBuilder.h"
 #include "MessageSend.h"
+#include "MessageSendSuper.h"
 #include "NSLog.h"
 #include "NSObject+BVExtend.h"
 #include "UIResponder+BVExtend.h"
 #include "UIScrollView.h"
+#include "UISearchBar.h"
 #include "UITableViewDummyDelegate.h"
+#include "UITextField.h"
 #include "UITextFieldDummyDelegate.h"
+#include "UITextView.h"
 #include "UIViewController.h"
 
 #include <gtest/gtest.h>
@@ -74,33 +78,12 @@ private:
 };
 OBJC_IMPLEMENT_CLASS(BVTestDelegatingView)
 
-#define BV_TEST_VIEW(Name)                                 \
-    class Name : public BVTestDelegatingView {             \
-        OBJC_CLASS(Name, BVTestDelegatingView)             \
-    public:                                                \
-        using BVTestDelegatingView::BVTestDelegatingView;  \
-    };                                                     \
-    OBJC_IMPLEMENT_CLASS(Name)
-BV_TEST_VIEW(BVTestTextView)
-BV_TEST_VIEW(BVTestPickerView)
-BV_TEST_VIEW(BVTestSearchBar)
-
-class BVTestTextField : public BVTestDelegatingView {
-    OBJC_CLASS(BVTestTextField, BVTestDelegatingView)
+class BVTestPickerView : public BVTestDelegatingView {
+    OBJC_CLASS(BVTestPickerView, BVTestDelegatingView)
 public:
     using BVTestDelegatingView::BVTestDelegatingView;
-    NSString* text() const { return m_text.get(); }
-    // Typing at the end, allowed by the delegate's answer.
-    void type(const std::string& characters)
-    {
-        NSRange range { m_text->UTF8String().size(), 0 };
-        if (tell<bool>("textField:shouldChangeCharactersInRange:replacementString:", range, static_cast<NSObject*>(NSString::create(characters).get())))
-            m_text = NSString::create(m_text->UTF8String() + characters);
-    }
-    static void describe(objc::ClassBuilder<BVTestTextField>& b) { b.property<&BVTestTextField::text>("text"); }
-    Ref<NSString> m_text = NSString::create("");
 };
-OBJC_IMPLEMENT_CLASS(BVTestTextField)
+OBJC_IMPLEMENT_CLASS(BVTestPickerView)
 
 // Lists: scroll views that answer their visible index paths.
 class BVTestTableView : public UIScrollView {
@@ -199,9 +182,7 @@ public:
     void screenSelect(NSObject* table, NSObject* path)
     {
         note("screen select");
-        SEL selector = "tableView:didSelectRowAtIndexPath:"_sel;
-        const objc::Method* super = class_getInstanceMethod(BVTestBaseListDelegate::staticClass(), selector);
-        objc::callMethod<void>(*super, "BVTestBaseListDelegate", static_cast<NSObject*>(this), selector, table, path);
+        msgSendSuper(this, BVTestBaseListDelegate::staticClass(), "tableView:didSelectRowAtIndexPath:"_sel, table, path);
     }
     static void describe(objc::ClassBuilder<BVTestScreenListDelegate>& b)
     {
@@ -249,10 +230,7 @@ protected:
             const std::pair<Class*, BVDelegateViewKind> standIns[] = {
                 { BVTestTableView::staticClass(), BVDelegateViewKind::Table },
                 { BVTestCollectionView::staticClass(), BVDelegateViewKind::Collection },
-                { BVTestTextView::staticClass(), BVDelegateViewKind::TextView },
-                { BVTestTextField::staticClass(), BVDelegateViewKind::TextField },
                 { BVTestPickerView::staticClass(), BVDelegateViewKind::Picker },
-                { BVTestSearchBar::staticClass(), BVDelegateViewKind::SearchBar },
             };
             for (auto [cls, kind] : standIns)
                 EXPECT_TRUE(BVDelegateHooks::installOnViewClass(cls, kind));
@@ -294,29 +272,33 @@ TEST_F(DelegateHooksTest, EachHookReportsBeforeTheDelegatesOwnMethodRuns)
     auto delegate = make<BVTestJournalDelegate>();
     auto table = addList<BVTestTableView>();
     auto collection = addList<BVTestCollectionView>();
-    auto textView = make<BVTestTextView>(CGRectMake(0, 0, 100, 40));
-    auto field = make<BVTestTextField>(CGRectMake(0, 40, 100, 40));
+    auto textView = make<UITextView>(CGRectMake(0, 0, 100, 40));
+    auto field = make<UITextField>(CGRectMake(0, 40, 100, 40));
     auto picker = make<BVTestPickerView>(CGRectMake(0, 80, 100, 40));
-    auto searchBar = make<BVTestSearchBar>(CGRectMake(0, 120, 100, 40));
+    auto searchBar = make<UISearchBar>(CGRectMake(0, 120, 100, 40));
     for (UIView* view : { static_cast<UIView*>(textView.get()), static_cast<UIView*>(field.get()), static_cast<UIView*>(picker.get()),
              static_cast<UIView*>(searchBar.get()) })
         window->addSubview(view);
     table->setDelegate(delegate.get());
     collection->setDelegate(delegate.get());
-    for (BVTestDelegatingView* view : { static_cast<BVTestDelegatingView*>(textView.get()), static_cast<BVTestDelegatingView*>(field.get()),
-             static_cast<BVTestDelegatingView*>(picker.get()), static_cast<BVTestDelegatingView*>(searchBar.get()) })
-        view->setDelegate(delegate.get());
+    textView->setDelegate(delegate.get());
+    field->setDelegate(delegate.get());
+    picker->setDelegate(delegate.get());
+    searchBar->setDelegate(delegate.get());
     EXPECT_EQ(table->delegate(), delegate.get()) << "the view's own setDelegate: ran";
-    EXPECT_EQ(textView->delegate(), delegate.get());
+    EXPECT_EQ(field->delegate(), delegate.get());
+    EXPECT_EQ(searchBar->delegate(), delegate.get());
 
     table->select(path(2, 4).get());
     collection->select(path(1, 3).get());
-    textView->tell("textViewDidChange:");
-    field->m_text = NSString::create("xy");
-    field->type("a");
-    field->type("\n");
+    textView->insertText(NSString::create("t").get());
+    field->setText("xy");
+    field->insertText(NSString::create("a").get());
+    // The return key is not typing.
+    msgSend<bool>(delegate.get(), "textField:shouldChangeCharactersInRange:replacementString:"_sel, static_cast<NSObject*>(field.get()),
+        NSMakeRange(3, 0), static_cast<NSObject*>(NSString::create("\n").get()));
     picker->tell("pickerView:didSelectRow:inComponent:", 4L, 1L);
-    searchBar->tell("searchBar:textDidChange:", static_cast<NSObject*>(NSString::create("abc").get()));
+    searchBar->setText(NSString::create("abc").get());
 
     EXPECT_EQ(s_journal, (std::vector<std::string> { "offer 5/5", "delegate select", "offer 6/8", "delegate item", "offer 4/0", "delegate textViewDidChange",
                              "offer 3/0", "delegate shouldChange a", "delegate shouldChange \n", "offer 4/0", "delegate picker 4,1", "offer 4/0",
@@ -343,18 +325,19 @@ TEST_F(DelegateHooksTest, EachHookReportsBeforeTheDelegatesOwnMethodRuns)
     translation()->generateDescriptors(false);
     s_journal.clear();
     table->select(path(0, 0).get());
-    field->type("b");
+    field->insertText(NSString::create("b").get());
     EXPECT_EQ(s_journal, (std::vector<std::string> { "delegate select", "delegate shouldChange b" }));
+    EXPECT_EQ(field->text()->UTF8String(), "xyab");
 }
 
 TEST_F(DelegateHooksTest, TheTextFieldDelegatesAnswerStillDecides)
 {
-    auto field = make<BVTestTextField>(CGRectMake(0, 40, 100, 40));
+    auto field = make<UITextField>(CGRectMake(0, 40, 100, 40));
     window->addSubview(field.get());
     auto refusing = make<BVTestJournalDelegate>();
     refusing->allowTyping = false;
     field->setDelegate(refusing.get());
-    field->type("a");
+    field->insertText(NSString::create("a").get());
     EXPECT_EQ(field->text()->UTF8String(), "");
     EXPECT_EQ(events().size(), 1u) << "reported, although the delegate then refused";
 
@@ -362,8 +345,8 @@ TEST_F(DelegateHooksTest, TheTextFieldDelegatesAnswerStillDecides)
     ScopedLogCapture logs;
     field->setDelegate(bare.get());
     EXPECT_TRUE(logs.contains("UITextField delegate missing -textField:shouldChangeCharactersInRange: method ... Adding it."));
-    field->type("b");
-    field->type("c");
+    field->insertText(NSString::create("b").get());
+    field->insertText(NSString::create("c").get());
     EXPECT_EQ(field->text()->UTF8String(), "bc") << "a delegate without the method accepts every character";
     EXPECT_EQ(events().size(), 3u);
 }
