@@ -16,9 +16,10 @@ namespace {
 // first-responder state would change.
 void reportFocusChange(UIResponder* self, bool becoming)
 {
-    BVTranslation* translation = Brevant::sharedBrevant()->translationService();
+    Brevant* hub = Brevant::existingBrevant();
+    BVTranslation* translation = hub ? hub->translationService() : nullptr;
     auto* view = objc_cast<UIView>(self);
-    if (!view || !translation->isTranslating() || view->isFirstResponder() == becoming)
+    if (!view || !translation || !translation->isTranslating() || view->isFirstResponder() == becoming)
         return;
     auto event = make<BVEvent>(view, BVEventTypeResponder, becoming ? BVEventSubtypeBecomeFirstResponder : BVEventSubtypeResignFirstResponder);
     translation->reportCustomEvent(event.get());

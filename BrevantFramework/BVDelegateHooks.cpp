@@ -99,17 +99,25 @@ R callThrough(const HookEntry& entry, NSObject* self, SEL selector, SEL hook, NS
 }
 
 // The control as a view to report on, when recording is on and it is recordable.
+BVTranslation* recordingService()
+{
+    Brevant* hub = Brevant::existingBrevant();
+    BVTranslation* translation = hub ? hub->translationService() : nullptr;
+    return translation && translation->isTranslating() ? translation : nullptr;
+}
+
 UIView* recordedControl(NSObject* control)
 {
     auto* view = objc_cast<UIView>(control);
-    if (!view || !Brevant::sharedBrevant()->translationService()->isTranslating() || !BVExtend::isRecordable(view))
+    if (!view || !recordingService() || !BVExtend::isRecordable(view))
         return nullptr;
     return view;
 }
 
 void report(BVEvent* event)
 {
-    Brevant::sharedBrevant()->translationService()->reportCustomEvent(event);
+    if (BVTranslation* translation = recordingService())
+        translation->reportCustomEvent(event);
 }
 
 struct DelegateMethod {

@@ -7,6 +7,7 @@
 #include "Dispatch.h"
 #include "MessageSend.h"
 #include "NSLog.h"
+#include "NSNotification.h"
 #include "NSNotificationCenter.h"
 #include "NSRunLoop.h"
 #include "NSThread.h"
@@ -52,13 +53,19 @@ NSArray* BVTranslation::translatorsAtPriority(long priority) const
 
 void BVTranslation::postTouchesEventDetected(UIEvent* event)
 {
-    if (!m_touchesNotification || m_touchesNotificationEvent != event) {
+    // The application reuses one touches event, so its announcement is made
+    // once and posted again while event and service stay the same. It is kept
+    // outside the service, which it refers to, so that neither keeps the
+    // other alive. Main thread only.
+    static Ref<NSNotification> s_lastAnnouncement;
+    static const UIEvent* s_lastAnnouncedEvent = nullptr;
+    if (!s_lastAnnouncement || s_lastAnnouncement->object() != this || s_lastAnnouncedEvent != event) {
         auto userInfo = NSDictionary::dictionaryWithObjectsAndKeys(
             { { NSString::create(BVAnnotation::touchesEventDetectedEventKey), Ref<NSObject>(event) } });
-        m_touchesNotification = NSNotification::notificationWithName(BVAnnotation::touchesEventDetectedNotification, this, userInfo.get());
-        m_touchesNotificationEvent = event;
+        s_lastAnnouncement = NSNotification::notificationWithName(BVAnnotation::touchesEventDetectedNotification, this, userInfo.get());
+        s_lastAnnouncedEvent = event;
     }
-    NSNotificationCenter::defaultCenter()->postNotification(m_touchesNotification);
+    NSNotificationCenter::defaultCenter()->postNotification(s_lastAnnouncement);
 }
 
 void BVTranslation::reportApplicationEvent(UIEvent* event, NSUInteger eventOrder)

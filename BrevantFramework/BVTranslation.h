@@ -5,7 +5,6 @@
 #include "BVTranslator.h"
 #include "BVTranslatorDelegate.h"
 #include "NSArray.h"
-#include "NSNotification.h"
 
 #include <atomic>
 #include <map>
@@ -74,8 +73,4 @@ private:
     BVPriorityRegistry<Ref<NSArray>> m_translatorGroups;
     BVPriorityRegistry<std::shared_ptr<const DescriptorMappings>> m_descriptorMappingGroups;
     Ref<BVTouchesEvent> m_activeTouchesEvent;
-    // The application reuses one touches event, so its notification is made
-    // once and posted again while the event stays the same.
-    Ref<NSNotification> m_touchesNotification;
-    const UIEvent* m_touchesNotificationEvent { nullptr };
 };

@@ -11,13 +11,29 @@
 #include "UIDevice.h"
 
 #include <algorithm>
+#include <atomic>
 
 OBJC_IMPLEMENT_CLASS(Brevant)
 
+namespace {
+
+std::atomic<Brevant*> s_existing { nullptr };
+
+}
+
 Brevant* Brevant::sharedBrevant()
 {
-    static const Ref<Brevant> shared = make<Brevant>();
+    static const Ref<Brevant> shared = [] {
+        auto made = make<Brevant>();
+        s_existing.store(made.get());
+        return made;
+    }();
     return shared.get();
+}
+
+Brevant* Brevant::existingBrevant()
+{
+    return s_existing.load();
 }
 
 Brevant::Brevant()

@@ -20,6 +20,9 @@ class Brevant : public NSObject {
 public:
     // Made on first use, once, from any thread.
     static Brevant* sharedBrevant();
+    // The hub when it has been made, else null; for hooks, which have
+    // nothing to report before anyone made it.
+    static Brevant* existingBrevant();
 
     Brevant();
 

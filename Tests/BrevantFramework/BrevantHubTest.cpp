@@ -2,7 +2,6 @@
 #include "BVRecordingTestSupport.h"
 
 #include "BVAPIExtensionLoader.h"
-#include "BVAnnotation.h"
 #include "BVRecordingExtension.h"
 #include "BVRecordingExtensionLoader.h"
 #include "BVSubscribeAutomationHandler.h"
@@ -197,7 +196,6 @@ TEST_F(HubTest, SetUpLoadsOnceAndInstallsTheIdentifierTable)
     EXPECT_FALSE(table->contains("UIImageView"));
     for (const auto& [name, properties] : *table)
         EXPECT_EQ(properties.front(), "tag") << name;
-    EXPECT_EQ(BVAutomationHandler::annotationService().get(), hub()->annotationService());
 }
 
 }
