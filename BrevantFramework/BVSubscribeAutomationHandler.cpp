@@ -13,8 +13,9 @@ Ref<NSString> BVSubscribeAutomationHandler::cmd()
 
 nlohmann::json BVSubscribeAutomationHandler::execute(BVRemoteAutomationMessage* message)
 {
-    const auto& runnerId = message ? message->fromId() : std::nullopt;
-    if (runnerId && Brevant::sharedBrevant()->subscribe(*runnerId))
+    // Subscribers are runner ids as text; any other kind counts as none.
+    const nlohmann::json* runnerId = message && message->fromId() ? &*message->fromId() : nullptr;
+    if (runnerId && runnerId->is_string() && Brevant::sharedBrevant()->subscribe(runnerId->get<std::string>()))
         return buildSuccessResult();
     return buildFailureResultWithReason("Unable to subscribe.");
 }

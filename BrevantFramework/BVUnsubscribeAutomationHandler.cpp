@@ -13,8 +13,9 @@ Ref<NSString> BVUnsubscribeAutomationHandler::cmd()
 
 nlohmann::json BVUnsubscribeAutomationHandler::execute(BVRemoteAutomationMessage* message)
 {
-    const auto& runnerId = message ? message->fromId() : std::nullopt;
-    if (runnerId && Brevant::sharedBrevant()->unsubscribe(*runnerId))
+    // Subscribers are runner ids as text; any other kind counts as none.
+    const nlohmann::json* runnerId = message && message->fromId() ? &*message->fromId() : nullptr;
+    if (runnerId && runnerId->is_string() && Brevant::sharedBrevant()->unsubscribe(runnerId->get<std::string>()))
         return buildSuccessResult();
     return buildFailureResultWithReason("Unable to unsubscribe.");
 }

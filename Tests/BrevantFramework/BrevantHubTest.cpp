@@ -130,7 +130,7 @@ protected:
 
     // Sends one command from `runner` through a dispatcher that knows the two
     // subscription commands, as the command state does.
-    nlohmann::json command(const char* name, std::optional<std::string> runner, nlohmann::json params = nlohmann::json::object())
+    nlohmann::json command(const char* name, std::optional<nlohmann::json> runner, nlohmann::json params = nlohmann::json::object())
     {
         nlohmann::json data = { { "cmd", name }, { "params", std::move(params) } };
         auto message = make<BVRemoteAutomationMessage>("m1", std::nullopt, std::move(runner), "agent", std::move(data), -1);
@@ -158,6 +158,7 @@ TEST_F(HubTest, SubscriptionsSwitchRecordingThroughTheDispatcher)
     EXPECT_EQ(command("ctrl.subscribe", "r2"), success);
     EXPECT_EQ(command("ctrl.subscribe", "r1"), failure("Unable to subscribe."));
     EXPECT_EQ(command("ctrl.subscribe", std::nullopt), failure("Unable to subscribe."));
+    EXPECT_EQ(command("ctrl.subscribe", 42), failure("Unable to subscribe.")) << "a runner id that is not text";
     EXPECT_EQ(hub()->subscribers(), (List { "r1", "r2" }));
 
     EXPECT_EQ(command("ctrl.unsubscribe", "r3"), failure("Unable to unsubscribe."));
