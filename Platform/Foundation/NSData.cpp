@@ -193,12 +193,12 @@ std::string NSData::base64EncodedString(NSUInteger options) const
     return wrapped;
 }
 
-bool NSData::writeToFile(const std::string& path, bool atomically) const
+bool NSData::writeToFile(const std::string& path, bool atomically, unsigned mode) const
 {
     if (path.empty())
         return false;
     std::string target = atomically ? path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(s_temporaryCounter.fetch_add(1)) : path;
-    int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
     if (fd < 0)
         return false;
     bool ok = writeAll(fd, m_bytes);

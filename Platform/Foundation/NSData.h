@@ -60,8 +60,8 @@ public:
     std::string base64EncodedString(NSUInteger options = 0) const;
     // The platform's older name for the same text without line breaks.
     std::string base64Encoding() const { return base64EncodedString(0); }
-    // Writes through a temporary file renamed into place when atomically.
-    bool writeToFile(const std::string& path, bool atomically) const;
+    // Atomically: through a temporary file renamed into place. `mode` before the umask.
+    bool writeToFile(const std::string& path, bool atomically, unsigned mode = 0644) const;
 
     // "<48656c6c 6f>"
     std::string description() const override;

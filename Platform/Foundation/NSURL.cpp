@@ -152,7 +152,29 @@ size_t NSURL::hash() const
     return std::hash<std::string> {}(m_text);
 }
 
+void NSURL::encodeWithCoder(NSCoder* coder) const
+{
+    coder->encodeObject(static_cast<NSObject*>(nullptr), "NS.base");
+    coder->encodeObject(NSString::create(m_text).get(), "NS.relative");
+}
+
+bool NSURL::initWithCoder(NSCoder* coder)
+{
+    if (coder->decodeObjectForKey("NS.base")) {
+        coder->failWithReason("relative URLs are not read");
+        return false;
+    }
+    auto text = coder->decodeObjectOfClass<NSString>("NS.relative");
+    if (!text || !URLWithString(text->UTF8String())) {
+        coder->failWithReason("the archived URL is not a URL");
+        return false;
+    }
+    m_text = text->UTF8String();
+    return true;
+}
+
 void NSURL::describe(objc::ClassBuilder<NSURL>& builder)
 {
+    builder.adopts<NSCoding>();
     builder.property<&NSURL::absoluteString>("absoluteString");
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NSCoder.h"
 #include "NSString.h"
 
 #include <optional>
@@ -7,8 +8,9 @@
 #include <string_view>
 
 // An immutable URL kept as the text it was made from. Only the parts the
-// system reads are offered; the text is not normalised.
-class NSURL : public NSObject {
+// system reads are offered; the text is not normalised. Archived as the
+// platform does: "NS.base" nil and "NS.relative" the text.
+class NSURL : public NSObject, public NSCoding {
     OBJC_CLASS(NSURL, NSObject)
 public:
     explicit NSURL(std::string text = {});
@@ -32,6 +34,9 @@ public:
     std::string description() const override { return m_text; }
     bool isEqual(const NSObject* other) const override;
     size_t hash() const override;
+
+    void encodeWithCoder(NSCoder* coder) const override;
+    bool initWithCoder(NSCoder* coder) override;
 
     static void describe(objc::ClassBuilder<NSURL>& builder);
 

@@ -4,11 +4,17 @@
 #include "MessageSend.h"
 #include "NSNotificationCenter.h"
 #include "NSRunLoop.h"
+#include "NSURL.h"
 #include "UIEvent.h"
 #include "UIScreen.h"
 #include "UIStatusBarWindow.h"
 
 #include <algorithm>
+#include <cctype>
+#include <map>
+#include <mutex>
+#include <spawn.h>
+#include <unistd.h>
 #include <cstdio>
 
 OBJC_IMPLEMENT_CLASS(UIApplication)
@@ -173,14 +179,83 @@ bool UIApplication::sendActionImpl(SEL action, NSObject* target, NSObject* sende
     return true;
 }
 
-bool UIApplication::openURL(const std::string& url)
+namespace {
+
+std::string lowercased(const std::string& text)
 {
-    return m_urlOpener && m_urlOpener(url);
+    std::string out;
+    for (char c : text)
+        out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
 }
 
-bool UIApplication::canOpenURL(const std::string&) const
+std::mutex s_handlersMutex;
+std::map<std::string, std::string> s_urlSchemeHandlers;
+std::mutex s_terminatorMutex;
+UIApplication::Terminator s_terminator;
+
+std::string handlerForURL(const std::string& text)
 {
-    return static_cast<bool>(m_urlOpener);
+    auto url = NSURL::URLWithString(text);
+    if (!url)
+        return {};
+    std::lock_guard lock(s_handlersMutex);
+    auto found = s_urlSchemeHandlers.find(lowercased(url->scheme()));
+    return found == s_urlSchemeHandlers.end() ? std::string() : found->second;
+}
+
+}
+
+void UIApplication::registerURLSchemeHandler(const std::string& scheme, const std::string& program)
+{
+    std::string key = lowercased(scheme);
+    std::lock_guard lock(s_handlersMutex);
+    if (program.empty())
+        s_urlSchemeHandlers.erase(key);
+    else
+        s_urlSchemeHandlers[key] = program;
+}
+
+bool UIApplication::openURL(const std::string& url)
+{
+    if (m_urlOpener)
+        return m_urlOpener(url);
+    std::string program = handlerForURL(url);
+    if (program.empty())
+        return false;
+    // The URL is one argument of its own: nothing in it reaches a shell.
+    std::vector<char*> argv { program.data(), const_cast<char*>(url.c_str()), nullptr };
+    pid_t pid = 0;
+    return ::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) == 0;
+}
+
+bool UIApplication::canOpenURL(const std::string& url) const
+{
+    return m_urlOpener ? true : !handlerForURL(url).empty();
+}
+
+void UIApplication::setTerminator(Terminator terminator)
+{
+    std::lock_guard lock(s_terminatorMutex);
+    s_terminator = std::move(terminator);
+}
+
+void UIApplication::terminateWithSuccess()
+{
+    Terminator terminator;
+    {
+        std::lock_guard lock(s_terminatorMutex);
+        terminator = s_terminator;
+    }
+    if (terminator) {
+        terminator();
+        return;
+    }
+    NSRunLoop::mainRunLoop()->terminate();
+    std::fflush(nullptr);
+    // Other threads (the network thread among them) still run; static
+    // destructors must not run under them.
+    ::_exit(0);
 }
 
 void UIApplication::notifyDelegate(SEL selector)
@@ -270,6 +345,7 @@ void UIApplication::describe(objc::ClassBuilder<UIApplication>& b)
     b.method<&UIApplication::sendActionImpl>("sendAction:to:from:forEvent:");
     b.method<&UIApplication::openURL>("openURL:");
     b.method<&UIApplication::canOpenURL>("canOpenURL:");
+    b.method<&UIApplication::terminateWithSuccess>("terminateWithSuccess");
     b.getter<&UIApplication::isIgnoringInteractionEvents>("isIgnoringInteractionEvents");
     b.method<&UIApplication::beginIgnoringInteractionEvents>("beginIgnoringInteractionEvents");
     b.method<&UIApplication::endIgnoringInteractionEvents>("endIgnoringInteractionEvents");

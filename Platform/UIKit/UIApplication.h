@@ -58,11 +58,21 @@ public:
     bool sendAction(SEL action, NSObject* target, NSObject* sender, UIEvent* event);
     bool sendActionImpl(SEL action, NSObject* target, NSObject* sender, UIEvent* event);
 
-    // URLs go to a replaceable opener; without one nothing opens.
+    // URLs go to a replaceable opener; without one, to the program registered
+    // for the URL's scheme, started with the URL as its one argument. A URL
+    // whose scheme has no handler does not open.
     using URLOpener = std::function<bool(const std::string&)>;
     void setURLOpener(URLOpener opener) { m_urlOpener = std::move(opener); }
     bool openURL(const std::string& url);
     bool canOpenURL(const std::string& url) const;
+    // Any thread. An empty program removes the scheme's handler.
+    static void registerURLSchemeHandler(const std::string& scheme, const std::string& program);
+
+    // Ends the main loop and the process with status 0. Tests replace the
+    // ending with their own.
+    void terminateWithSuccess();
+    using Terminator = std::function<void()>;
+    static void setTerminator(Terminator terminator);
 
     // Life cycle, with the delegate calls and notifications of the platform.
     void finishLaunching();

@@ -1,0 +1,40 @@
+#include "BVSettingsManager.h"
+
+#include "BVDefaultSettingsManager.h"
+
+#include <mutex>
+
+OBJC_IMPLEMENT_PROTOCOL("BVSettingsManager")
+
+namespace {
+
+std::mutex s_mutex;
+Ref<NSObject> s_defaultManager;
+
+}
+
+Ref<NSObject> BVSettingsManager::defaultManager()
+{
+    std::lock_guard lock(s_mutex);
+    if (!s_defaultManager)
+        s_defaultManager = make<BVDefaultSettingsManager>();
+    return s_defaultManager;
+}
+
+BVSettingsManager* BVSettingsManager::defaultSettings()
+{
+    // The holder keeps the manager alive until it is replaced.
+    return conformsTo<BVSettingsManager>(defaultManager().get());
+}
+
+void BVSettingsManager::setDefaultManager(NSObject* manager)
+{
+    Ref<NSObject> previous;
+    {
+        std::lock_guard lock(s_mutex);
+        if (manager == s_defaultManager.get())
+            return;
+        previous = std::move(s_defaultManager);
+        s_defaultManager = Ref<NSObject>(manager);
+    }
+}

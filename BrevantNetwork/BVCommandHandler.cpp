@@ -1,0 +1,3 @@
+#include "BVCommandHandler.h"
+
+OBJC_IMPLEMENT_PROTOCOL("BVCommandHandler")

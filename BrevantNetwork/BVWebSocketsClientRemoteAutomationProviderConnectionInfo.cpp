@@ -1,0 +1,24 @@
+#include "BVWebSocketsClientRemoteAutomationProviderConnectionInfo.h"
+
+#include "ClassBuilder.h"
+
+OBJC_IMPLEMENT_CLASS(BVWebSocketsClientRemoteAutomationProviderConnectionInfo)
+
+void BVWebSocketsClientRemoteAutomationProviderConnectionInfo::encodeWithCoder(NSCoder* coder) const
+{
+    coder->encodeObject(m_serverUrl.get(), "serverUrl");
+    coder->encodeInt32(m_providerMode, "providerMode");
+}
+
+bool BVWebSocketsClientRemoteAutomationProviderConnectionInfo::initWithCoder(NSCoder* coder)
+{
+    m_serverUrl = coder->decodeObjectOfClass<NSURL>("serverUrl");
+    m_providerMode = coder->decodeInt32ForKey("providerMode");
+    return !coder->hasFailed();
+}
+
+void BVWebSocketsClientRemoteAutomationProviderConnectionInfo::describe(objc::ClassBuilder<BVWebSocketsClientRemoteAutomationProviderConnectionInfo>& builder)
+{
+    builder.adopts<NSCoding>();
+    builder.getter<&BVWebSocketsClientRemoteAutomationProviderConnectionInfo::providerMode>("providerMode");
+}

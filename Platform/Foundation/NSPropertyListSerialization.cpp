@@ -1,0 +1,236 @@
+#include "NSPropertyListSerialization.h"
+
+#include "ClassBuilder.h"
+#include "NSDate.h"
+#include "NSDictionary.h"
+#include "NSKeyedUnarchiver.h"
+#include "NSValue.h"
+
+#include <cmath>
+#include <plist/plist.h>
+
+OBJC_IMPLEMENT_CLASS(NSPropertyListSerialization)
+
+namespace {
+
+constexpr NSInteger kPropertyListReadCorruptError = 3840;
+constexpr NSInteger kPropertyListWriteInvalidError = 3851;
+
+void setError(Ref<NSError>* error, NSInteger code, std::string reason)
+{
+    if (error)
+        *error = NSError::errorWithDescription(NSCocoaErrorDomain, code, std::move(reason));
+}
+
+struct PlistHolder {
+    plist_t node { nullptr };
+    ~PlistHolder() { plist_free(node); }
+};
+
+plist_t toNode(const NSObject* object, int depth)
+{
+    if (!object || depth > NSPropertyListSerialization::kMaxNesting)
+        return nullptr;
+    auto* o = const_cast<NSObject*>(object);
+    if (auto* string = objc_cast<NSString>(o))
+        return plist_new_string(string->UTF8String().c_str());
+    if (auto* number = objc_cast<NSNumber>(o)) {
+        if (number->isBoolean())
+            return plist_new_bool(number->boolValue());
+        if (number->isFloatingPoint())
+            return plist_new_real(number->doubleValue());
+        return plist_new_uint(static_cast<uint64_t>(number->longLongValue()));
+    }
+    if (auto* data = objc_cast<NSData>(o))
+        return plist_new_data(reinterpret_cast<const char*>(data->byteData()), data->length());
+    if (auto* date = objc_cast<NSDate>(o)) {
+        double seconds = date->timeIntervalSinceReferenceDate();
+        double whole = std::floor(seconds);
+        return plist_new_date(static_cast<int32_t>(whole), static_cast<int32_t>((seconds - whole) * 1e6));
+    }
+    if (auto* array = objc_cast<NSArray>(o)) {
+        plist_t node = plist_new_array();
+        for (const auto& member : array->objects()) {
+            plist_t child = toNode(member.get(), depth + 1);
+            if (!child) {
+                plist_free(node);
+                return nullptr;
+            }
+            plist_array_append_item(node, child);
+        }
+        return node;
+    }
+    if (auto* dictionary = objc_cast<NSDictionary>(o)) {
+        plist_t node = plist_new_dict();
+        for (const auto& [key, value] : dictionary->entries()) {
+            auto* text = objc_cast<NSString>(key.get());
+            plist_t child = text ? toNode(value.get(), depth + 1) : nullptr;
+            if (!child) {
+                plist_free(node);
+                return nullptr;
+            }
+            plist_dict_set_item(node, text->UTF8String().c_str(), child);
+        }
+        return node;
+    }
+    return nullptr;
+}
+
+Ref<NSObject> fromNode(plist_t node, bool mutableContainers, int depth)
+{
+    if (!node || depth > NSPropertyListSerialization::kMaxNesting)
+        return nullptr;
+    switch (plist_get_node_type(node)) {
+    case PLIST_STRING: {
+        uint64_t length = 0;
+        const char* text = plist_get_string_ptr(node, &length);
+        return NSString::create(text ? std::string(text, length) : std::string());
+    }
+    case PLIST_BOOLEAN: {
+        uint8_t value = 0;
+        plist_get_bool_val(node, &value);
+        return NSNumber::numberWithBool(value != 0);
+    }
+    case PLIST_UINT: {
+        uint64_t value = 0;
+        plist_get_uint_val(node, &value);
+        // Negative integers are stored as their 64-bit two's complement.
+        return NSNumber::numberWith(static_cast<long long>(value));
+    }
+    case PLIST_REAL: {
+        double value = 0;
+        plist_get_real_val(node, &value);
+        return NSNumber::numberWithDouble(value);
+    }
+    case PLIST_DATA: {
+        uint64_t length = 0;
+        const char* bytes = plist_get_data_ptr(node, &length);
+        return NSData::dataWithBytes(bytes, length);
+    }
+    case PLIST_DATE: {
+        int32_t seconds = 0;
+        int32_t micros = 0;
+        plist_get_date_val(node, &seconds, &micros);
+        return NSDate::dateWithTimeIntervalSinceReferenceDate(seconds + micros / 1e6);
+    }
+    case PLIST_ARRAY: {
+        std::vector<Ref<NSObject>> members;
+        uint32_t count = plist_array_get_size(node);
+        for (uint32_t i = 0; i < count; ++i) {
+            Ref<NSObject> member = fromNode(plist_array_get_item(node, i), mutableContainers, depth + 1);
+            if (!member)
+                return nullptr;
+            members.push_back(std::move(member));
+        }
+        if (mutableContainers)
+            return make<NSMutableArray>(std::move(members));
+        return NSArray::arrayWithObjects(std::move(members));
+    }
+    case PLIST_DICT: {
+        std::vector<NSDictionary::Entry> entries;
+        plist_dict_iter iterator = nullptr;
+        plist_dict_new_iter(node, &iterator);
+        bool ok = true;
+        while (ok) {
+            char* key = nullptr;
+            plist_t value = nullptr;
+            plist_dict_next_item(node, iterator, &key, &value);
+            if (!value) {
+                free(key);
+                break;
+            }
+            Ref<NSObject> object = key ? fromNode(value, mutableContainers, depth + 1) : nullptr;
+            if (object)
+                entries.emplace_back(NSString::create(key), std::move(object));
+            else
+                ok = false;
+            free(key);
+        }
+        free(iterator);
+        if (!ok)
+            return nullptr;
+        if (mutableContainers)
+            return make<NSMutableDictionary>(std::move(entries));
+        return NSDictionary::dictionaryWithObjectsAndKeys(std::move(entries));
+    }
+    default:
+        return nullptr;
+    }
+}
+
+}
+
+bool NSPropertyListSerialization::propertyListIsValid(const NSObject* plist)
+{
+    PlistHolder holder { toNode(plist, 0) };
+    return holder.node != nullptr;
+}
+
+Ref<NSData> NSPropertyListSerialization::dataWithPropertyList(const NSObject* plist, NSPropertyListFormat format, Ref<NSError>* error)
+{
+    PlistHolder holder { toNode(plist, 0) };
+    if (!holder.node) {
+        setError(error, kPropertyListWriteInvalidError, "Property list invalid for format");
+        return nullptr;
+    }
+    char* bytes = nullptr;
+    uint32_t length = 0;
+    if (format == NSPropertyListXMLFormat_v1_0)
+        plist_to_xml(holder.node, &bytes, &length);
+    else
+        plist_to_bin(holder.node, &bytes, &length);
+    if (!bytes) {
+        setError(error, kPropertyListWriteInvalidError, "Property list could not be written");
+        return nullptr;
+    }
+    Ref<NSData> data = NSData::dataWithBytes(bytes, length);
+    free(bytes);
+    return data;
+}
+
+Ref<NSObject> NSPropertyListSerialization::propertyListWithData(const NSData* data, NSUInteger options, Ref<NSError>* error)
+{
+    if (!data || data->length() == 0 || data->length() > kMaxBytes) {
+        setError(error, kPropertyListReadCorruptError, "The data is empty or too large to be a property list.");
+        return nullptr;
+    }
+    PlistHolder holder;
+    const char* bytes = reinterpret_cast<const char*>(data->byteData());
+    auto length = static_cast<uint32_t>(data->length());
+    if (data->length() >= 6 && std::string_view(bytes, 6) == "bplist") {
+        std::string problem = objc::checkBinaryPropertyList(data->byteData(), data->length(), kMaxBytes, kMaxNesting);
+        if (!problem.empty()) {
+            setError(error, kPropertyListReadCorruptError, problem);
+            return nullptr;
+        }
+        plist_from_bin(bytes, length, &holder.node);
+    } else {
+        plist_from_xml(bytes, length, &holder.node);
+    }
+    Ref<NSObject> object = fromNode(holder.node, options & NSPropertyListMutableContainers, 0);
+    if (!object)
+        setError(error, kPropertyListReadCorruptError, "The data is not a property list of the supported kinds.");
+    return object;
+}
+
+Ref<NSObject> NSPropertyListSerialization::propertyListWithContentsOfFile(const std::string& path, NSUInteger options)
+{
+    Ref<NSData> data = NSData::dataWithContentsOfFile(path);
+    return data ? propertyListWithData(data.get(), options) : nullptr;
+}
+
+bool NSPropertyListSerialization::writePropertyListToFile(const NSObject* plist, const std::string& path, unsigned mode, Ref<NSError>* error)
+{
+    Ref<NSData> data = dataWithPropertyList(plist, NSPropertyListBinaryFormat_v1_0, error);
+    if (!data)
+        return false;
+    if (!data->writeToFile(path, true, mode)) {
+        setError(error, 513, "The file could not be written: " + path);
+        return false;
+    }
+    return true;
+}
+
+void NSPropertyListSerialization::describe(objc::ClassBuilder<NSPropertyListSerialization>&)
+{
+}

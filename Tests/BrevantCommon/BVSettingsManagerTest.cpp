@@ -1,0 +1,104 @@
+#include "BVDefaultSettingsManager.h"
+#include "BVPluginSettingsManager.h"
+#include "BVSettingsManager.h"
+#include "NSUserDefaults.h"
+#include "NSValue.h"
+#include "TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Points the standard user defaults at a fresh file and puts back whatever
+// default manager and defaults were there before.
+class BVSettingsManagerTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_previousManager = BVSettingsManager::defaultManager();
+        m_previousDefaults = NSUserDefaults::standardUserDefaults();
+        NSUserDefaults::setStandardUserDefaults(make<NSUserDefaults>(m_folder.file("defaults.plist")));
+    }
+    void TearDown() override
+    {
+        BVSettingsManager::setDefaultManager(m_previousManager.get());
+        NSUserDefaults::setStandardUserDefaults(m_previousDefaults);
+    }
+
+    Ref<NSDictionary> settings()
+    {
+        return NSDictionary::dictionaryWithObjectsAndKeys({
+            { NSString::create("a"), NSString::create("1") },
+            { NSString::create("on"), NSNumber::numberWithBool(true) },
+        });
+    }
+
+    TemporaryFolder m_folder;
+    Ref<NSObject> m_previousManager;
+    Ref<NSUserDefaults> m_previousDefaults;
+};
+
+}
+
+TEST_F(BVSettingsManagerTest, DefaultManagerIsMadeOnceAndReplacedOnlyByAnotherManager)
+{
+    BVSettingsManager::setDefaultManager(nullptr);
+    auto first = BVSettingsManager::defaultManager();
+    EXPECT_TRUE(first->isKindOf<BVDefaultSettingsManager>());
+    EXPECT_EQ(BVSettingsManager::defaultManager().get(), first.get());
+
+    BVSettingsManager::setDefaultManager(first.get());
+    EXPECT_EQ(BVSettingsManager::defaultManager().get(), first.get());
+
+    auto plugin = make<BVPluginSettingsManager>();
+    BVSettingsManager::setDefaultManager(plugin.get());
+    EXPECT_EQ(BVSettingsManager::defaultManager().get(), plugin.get());
+    EXPECT_EQ(BVSettingsManager::defaultSettings(), static_cast<BVSettingsManager*>(plugin.get()));
+}
+
+TEST_F(BVSettingsManagerTest, ManagersFollowTheirStoreRules)
+{
+    auto plugin = make<BVPluginSettingsManager>();
+    auto defaults = make<BVDefaultSettingsManager>();
+    struct Row {
+        const char* what;
+        BVSettingsManager* manager;
+        bool storesBeforeDictionary;
+        bool listsSettings;
+    };
+    for (const Row& row : { Row { "plugin", plugin.get(), false, true }, Row { "user defaults", defaults.get(), true, false } }) {
+        SCOPED_TRACE(row.what);
+        BVSettingsManager* m = row.manager;
+        m->setObject(NSString::create("early").get(), "early");
+        EXPECT_EQ(m->objectForKey("early") != nullptr, row.storesBeforeDictionary);
+        if (!row.storesBeforeDictionary)
+            EXPECT_FALSE(m->settingsDictionary());
+
+        m->setSettingsDictionary(settings().get());
+        EXPECT_EQ(m->objectForKey("a")->description(), "1");
+        EXPECT_TRUE(m->boolForKey("on"));
+        m->setBool(false, "on");
+        EXPECT_FALSE(m->boolForKey("on"));
+        EXPECT_FALSE(m->boolForKey("absent"));
+
+        auto listed = m->settingsDictionary();
+        ASSERT_TRUE(listed);
+        EXPECT_EQ(listed->count(), row.listsSettings ? 2u : 0u);
+        m->removeObjectForKey("a");
+        EXPECT_FALSE(m->objectForKey("a"));
+        // A snapshot: the removal after listing does not reach it.
+        if (row.listsSettings)
+            EXPECT_TRUE(listed->objectForKey("a"));
+    }
+    // The user-defaults manager wrote through to the file at every change.
+    auto reread = make<NSUserDefaults>(m_folder.file("defaults.plist"));
+    EXPECT_EQ(reread->objectForKey("early")->description(), "early");
+    EXPECT_FALSE(reread->boolForKey("on"));
+    EXPECT_FALSE(reread->objectForKey("a"));
+
+    plugin->setSettingsDictionary(nullptr);
+    EXPECT_FALSE(plugin->objectForKey("on"));
+    EXPECT_FALSE(plugin->settingsDictionary());
+    defaults->setSettingsDictionary(nullptr);
+    EXPECT_TRUE(defaults->objectForKey("early"));
+}

@@ -1,0 +1,104 @@
+#include "NSBundle.h"
+#include "NSDate.h"
+#include "NSPropertyListSerialization.h"
+#include "NSURL.h"
+#include "NSUserDefaults.h"
+#include "NSValue.h"
+#include "TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+Ref<NSDictionary> sampleList()
+{
+    return NSDictionary::dictionaryWithObjectsAndKeys({
+        { NSString::create("text"), NSString::create("héllo") },
+        { NSString::create("flag"), NSNumber::numberWithBool(true) },
+        { NSString::create("count"), NSNumber::numberWithInteger(-42) },
+        { NSString::create("ratio"), NSNumber::numberWithDouble(0.25) },
+        { NSString::create("bytes"), NSData::dataUsingUTF8(std::string_view("ab\0c", 4)) },
+        { NSString::create("when"), NSDate::dateWithTimeIntervalSinceReferenceDate(123456) },
+        { NSString::create("list"), NSArray::arrayWithObjects({ NSString::create("x"), NSDictionary::dictionary() }) },
+    });
+}
+
+}
+
+TEST(NSPropertyListSerialization, RoundTripsEveryKindInBothFormats)
+{
+    for (auto format : { NSPropertyListBinaryFormat_v1_0, NSPropertyListXMLFormat_v1_0 }) {
+        auto data = NSPropertyListSerialization::dataWithPropertyList(sampleList().get(), format);
+        ASSERT_TRUE(data);
+        auto back = objc_cast<NSDictionary>(NSPropertyListSerialization::propertyListWithData(data.get()));
+        ASSERT_TRUE(back) << format;
+        EXPECT_TRUE(back->isEqual(sampleList().get())) << back->description();
+        EXPECT_TRUE(objc_cast<NSNumber>(back->objectForKey("flag"))->isBoolean());
+        EXPECT_FALSE(back->isKindOf<NSMutableDictionary>());
+    }
+    auto data = NSPropertyListSerialization::dataWithPropertyList(sampleList().get(), NSPropertyListBinaryFormat_v1_0);
+    EXPECT_TRUE(NSPropertyListSerialization::propertyListWithData(data.get(), NSPropertyListMutableContainers)->isKindOf<NSMutableDictionary>());
+}
+
+TEST(NSPropertyListSerialization, RefusesWhatIsNotAPropertyList)
+{
+    Ref<NSError> error;
+    auto withNonTextKey = NSDictionary::dictionaryWithObjectsAndKeys({ { NSNumber::numberWithInt(1), NSString::create("v") } });
+    EXPECT_FALSE(NSPropertyListSerialization::dataWithPropertyList(withNonTextKey.get(), NSPropertyListBinaryFormat_v1_0, &error));
+    EXPECT_TRUE(error);
+    EXPECT_FALSE(NSPropertyListSerialization::propertyListIsValid(NSArray::arrayWithObjects({ NSURL::URLWithString("https://example.com/") }).get()));
+
+    for (std::string bytes : { std::string(), std::string("bplist00garbage-garbage-garbage-garbage-garbage"), std::string("<plist><dict><key>a</key>"), std::string(100, '\xff') }) {
+        error = nullptr;
+        EXPECT_FALSE(NSPropertyListSerialization::propertyListWithData(NSData::dataUsingUTF8(bytes).get(), 0, &error)) << bytes;
+        EXPECT_TRUE(error);
+    }
+}
+
+TEST(NSUserDefaults, KeepsValuesInAnOwnerOnlyFileAcrossInstances)
+{
+    TemporaryFolder folder;
+    std::string path = folder.file("app.plist");
+    auto defaults = make<NSUserDefaults>(path);
+    EXPECT_FALSE(defaults->objectForKey("k"));
+    EXPECT_TRUE(defaults->setObject(NSString::create("v").get(), "k"));
+    defaults->setBool(true, "b");
+    EXPECT_FALSE(defaults->setObject(NSURL::URLWithString("https://example.com/").get(), "bad"));
+    ASSERT_TRUE(defaults->synchronize());
+
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    auto again = make<NSUserDefaults>(path);
+    EXPECT_EQ(again->objectForKey("k")->description(), "v");
+    EXPECT_TRUE(again->boolForKey("b"));
+    EXPECT_FALSE(again->objectForKey("bad"));
+    again->removeObjectForKey("k");
+    again->synchronize();
+    EXPECT_FALSE(make<NSUserDefaults>(path)->objectForKey("k"));
+}
+
+TEST(NSBundle, ReadsInfoPlistOfItsFolder)
+{
+    TemporaryFolder folder;
+    auto info = NSDictionary::dictionaryWithObjectsAndKeys({
+        { NSString::create("CFBundleIdentifier"), NSString::create("com.example.app") },
+        { NSString::create("CVSocketsPort"), NSNumber::numberWithInt(8090) },
+    });
+    ASSERT_TRUE(NSPropertyListSerialization::writePropertyListToFile(info.get(), folder.file("Info.plist"), 0644));
+    auto bundle = NSBundle::bundleWithPath(folder.path());
+    EXPECT_EQ(bundle->bundleIdentifier(), "com.example.app");
+    EXPECT_EQ(objc_cast<NSNumber>(bundle->objectForInfoDictionaryKey("CVSocketsPort"))->intValue(), 8090);
+    EXPECT_FALSE(bundle->objectForInfoDictionaryKey("CFBundleVersion"));
+
+    auto empty = NSBundle::bundleWithPath(folder.file("missing"));
+    EXPECT_EQ(empty->infoDictionary()->count(), 0u);
+    EXPECT_EQ(empty->bundleIdentifier(), "");
+
+    auto previous = NSBundle::mainBundle();
+    NSBundle::setMainBundle(bundle);
+    EXPECT_EQ(NSBundle::mainBundle().get(), bundle.get());
+    NSBundle::setMainBundle(previous);
+}
