@@ -1,0 +1,3 @@
+#include "BVCrashHandler.h"
+
+OBJC_IMPLEMENT_PROTOCOL("BVCrashHandler")

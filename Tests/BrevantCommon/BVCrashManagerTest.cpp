@@ -1,0 +1,144 @@
+#include "BVCrashManager.h"
+#include "BVPluginCrashHandler.h"
+#include "Clock.h"
+#include "CrashReporter.h"
+#include "NSKeyedArchiver.h"
+#include "NSKeyedUnarchiver.h"
+#include "NSLog.h"
+#include "NSNotificationCenter.h"
+#include "TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// Enabling the crash reporter changes the whole process, so each case runs
+// in a child; the child's exit status and what it wrote to `out` come back.
+struct ChildResult {
+    int status { 0 };
+    std::string written;
+    double seconds { 0 };
+};
+
+ChildResult inChild(const std::function<int(int out)>& body)
+{
+    int fds[2];
+    EXPECT_EQ(::pipe(fds), 0);
+    auto started = std::chrono::steady_clock::now();
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        ::_exit(body(fds[1]));
+    }
+    ::close(fds[1]);
+    ChildResult result;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(fds[0], buffer, sizeof(buffer))) > 0)
+        result.written.append(buffer, static_cast<size_t>(n));
+    ::close(fds[0]);
+    ::waitpid(pid, &result.status, 0);
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    return result;
+}
+
+// Writes the crash text of every crash notification to `out`.
+void forwardCrashText(int out)
+{
+    NSNotificationCenter::defaultCenter()->addObserverForName(BVNotificationCrashDetected, nullptr, nullptr, [out](NSNotification* notification) {
+        auto* report = objc_cast<BVCrashReport>(notification->userInfo()->objectForKey(BVNotificationCrashDetectedLog));
+        std::string text = report ? report->stringValue() : std::string("no report");
+        [[maybe_unused]] ssize_t ignored = ::write(out, text.data(), text.size());
+    });
+}
+
+}
+
+TEST(BVCrashManager, AFailedFirstEnablingIsReportedAgainLater)
+{
+    auto result = inChild([](int) {
+        CrashReporter::sharedReporter().setStorageDirectory("/proc/no-such-folder/crashes");
+        auto* manager = BVCrashManager::defaultCrashManager();
+        Ref<NSError> first, second;
+        bool firstResult = manager->installCrashHandler(make<BVPluginCrashHandler>().get(), &first);
+        bool secondResult = manager->installCrashHandler(make<BVPluginCrashHandler>().get(), &second);
+        bool ok = !firstResult && first && !secondResult && second && second->code() == first->code() && manager->crashReporterEnabled();
+        return ok ? 0 : 1;
+    });
+    ASSERT_TRUE(WIFEXITED(result.status));
+    EXPECT_EQ(WEXITSTATUS(result.status), 0);
+}
+
+TEST(BVCrashManager, ARealCrashPostsTheNotificationWithTheCrashText)
+{
+    TemporaryFolder folder;
+    std::string path = folder.path();
+    auto result = inChild([path](int out) {
+        // The 3 s spin after the notification runs on virtual time.
+        static ManualClock clock;
+        Clock::setCurrent(&clock);
+        CrashReporter::sharedReporter().setStorageDirectory(path);
+        forwardCrashText(out);
+        ScopedLogCapture log;
+        if (!BVCrashManager::defaultCrashManager()->installCrashHandler(make<BVPluginCrashHandler>().get()))
+            return 3;
+        if (!log.contains("Installing Crash Handler: BVPluginCrashHandler"))
+            return 4;
+        *static_cast<volatile int*>(nullptr) = 1;
+        return 5;
+    });
+    ASSERT_TRUE(WIFSIGNALED(result.status)) << result.status;
+    EXPECT_EQ(WTERMSIG(result.status), SIGSEGV);
+    EXPECT_LT(result.seconds, 3.5);
+    EXPECT_NE(result.written.find("Exception Type:  SIGSEGV"), std::string::npos) << result.written;
+    EXPECT_NE(result.written.find("Report Version:  104"), std::string::npos);
+    EXPECT_NE(result.written.find("Thread 0 Crashed:"), std::string::npos);
+    // The report was handed on and purged.
+    CrashReporter::sharedReporter().setStorageDirectory(path);
+    EXPECT_FALSE(CrashReporter::sharedReporter().hasPendingCrashReport());
+}
+
+TEST(BVCrashManager, WithoutAReadableReportTheCrashStillGetsAMinimalOne)
+{
+    TemporaryFolder folder;
+    std::string path = folder.path();
+    auto result = inChild([path](int out) {
+        static ManualClock clock;
+        Clock::setCurrent(&clock);
+        CrashReporter::sharedReporter().setStorageDirectory(path);
+        forwardCrashText(out);
+        if (!BVCrashManager::defaultCrashManager()->installCrashHandler(make<BVPluginCrashHandler>().get()))
+            return 3;
+        bvPost_crash_callback(nullptr, nullptr, nullptr);
+        return 0;
+    });
+    ASSERT_TRUE(WIFEXITED(result.status));
+    EXPECT_EQ(WEXITSTATUS(result.status), 0);
+    EXPECT_EQ(result.written, "crash report unavailable");
+}
+
+TEST(BVCrashReport, ArchiveCarriesVersionOneAndRoundTrips)
+{
+    auto report = BVCrashReport::initWithAppVersion("42", NSDate::dateWithTimeIntervalSinceReferenceDate(1000), NSData::dataUsingUTF8("raw"), "text");
+    EXPECT_EQ(report->uuid().size(), 36u);
+    auto data = NSKeyedArchiver::archivedDataWithRootObject(report.get());
+    Ref<NSError> error;
+    auto back = objc_cast<BVCrashReport>(NSKeyedUnarchiver::unarchivedObjectOfClasses({ BVCrashReport::staticClass(), NSDate::staticClass(), NSData::staticClass(), NSString::staticClass() }, data.get(), &error));
+    ASSERT_TRUE(back) << (error ? error->localizedDescription() : "");
+    EXPECT_EQ(back->uuid(), report->uuid());
+    EXPECT_EQ(back->appVersion(), "42");
+    EXPECT_EQ(back->deviceModel(), report->deviceModel());
+    EXPECT_EQ(back->osVersion(), report->osVersion());
+    EXPECT_EQ(back->stringValue(), "text");
+    EXPECT_TRUE(back->timestamp()->isEqualToDate(report->timestamp()));
+    EXPECT_TRUE(back->dataValue()->isEqualToData(report->dataValue()));
+
+    auto version = std::string(reinterpret_cast<const char*>(data->byteData()), data->length()).find("version");
+    EXPECT_NE(version, std::string::npos);
+}
