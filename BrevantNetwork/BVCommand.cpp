@@ -66,7 +66,10 @@ Ref<BVCommand> BVCommand::commandFromPasteboard(Ref<NSError>* error)
     auto pasteboard = UIPasteboard::generalPasteboard();
     Ref<NSData> data = pasteboard->dataForPasteboardType(BVCommandPasteboardType);
     Ref<BVCommand> command;
-    if (data) {
+    // Empty data is how the platform's pasteboard clears the item: no command.
+    if (data && data->length() == 0)
+        pasteboard->removeItemsOfType(BVCommandPasteboardType);
+    else if (data) {
         Ref<NSError> reason;
         command = objc_cast<BVCommand>(NSKeyedUnarchiver::unarchivedObjectOfClasses(archiveClasses(), data.get(), &reason));
         if (!command) {

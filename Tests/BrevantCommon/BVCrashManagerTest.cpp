@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -90,7 +91,9 @@ TEST(BVCrashManager, ARealCrashPostsTheNotificationWithTheCrashText)
             return 3;
         if (!log.contains("Installing Crash Handler: BVPluginCrashHandler"))
             return 4;
-        *static_cast<volatile int*>(nullptr) = 1;
+        // A real fault on a page that may not be touched.
+        void* page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        *static_cast<volatile int*>(page) = 1;
         return 5;
     });
     ASSERT_TRUE(WIFSIGNALED(result.status)) << result.status;

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -288,9 +289,12 @@ void throwUncaught() noexcept
 }
 #pragma GCC diagnostic pop
 
+// A store into a page that may not be touched: a real fault, which the
+// sanitizers do not stop first.
 void segfault()
 {
-    *static_cast<volatile int*>(nullptr) = 1;
+    void* page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    *static_cast<volatile int*>(page) = 1;
 }
 
 }
@@ -312,7 +316,7 @@ TEST(CrashReporter, ARealCrashStoresTheReportAndRunsTheCallbackBeforeTheProcessE
     auto report = CrashReport::parse(reporter.loadPendingCrashReportDataAndReturnError(nullptr).get());
     ASSERT_TRUE(report);
     EXPECT_EQ(report->signalName, "SIGSEGV");
-    EXPECT_EQ(report->signalCode, "SEGV_MAPERR");
+    EXPECT_EQ(report->signalCode, "SEGV_ACCERR");
     ASSERT_EQ(report->threads.size(), 1u);
     EXPECT_TRUE(report->threads[0].crashed);
     EXPECT_GE(report->threads[0].frames.size(), 2u);
