@@ -1,5 +1,0 @@
-#include "BVSwizzledImpl.h"
-
-void bvSwizzledImpl(NSObject*, SEL, NSObject*)
-{
-}
