@@ -410,8 +410,8 @@ TEST_F(DelegateHooksTest, ScrollStopsReportTheFirstVisibleRow)
         visible.push_back(row);
     table->visible = visible;
 
-    // Within the content: the drag ends without deceleration.
-    uikit_test::drag(window.get(), CGPointMake(160, 300), CGPointMake(160, 200), 5);
+    // Within the content, resting before the lift: the drag ends without deceleration.
+    uikit_test::drag(window.get(), CGPointMake(160, 300), CGPointMake(160, 200), 5, 0.2);
     EXPECT_EQ(s_journal, (std::vector<std::string> { "offer 5/6", "delegate willBeginDragging", "offer 5/7", "delegate didEndDragging" }));
     ASSERT_EQ(events().size(), 2u);
     auto* stop = objc_cast<BVTableEvent>(events()[1].get());
@@ -429,7 +429,7 @@ TEST_F(DelegateHooksTest, ScrollStopsReportTheFirstVisibleRow)
     // An empty list reports nothing and still tells the delegate.
     s_journal.clear();
     table->visible.clear();
-    uikit_test::drag(window.get(), CGPointMake(160, 300), CGPointMake(160, 200), 5);
+    uikit_test::drag(window.get(), CGPointMake(160, 300), CGPointMake(160, 200), 5, 0.2);
     EXPECT_EQ(s_journal, (std::vector<std::string> { "delegate willBeginDragging", "delegate didEndDragging" }));
 }
 
@@ -443,7 +443,7 @@ TEST_F(DelegateHooksTest, ADelegateOfATableAndACollectionKeepsItsScrollHooks)
     auto delegate = make<BVTestSharedListDelegate>();
     table->setDelegate(delegate.get());
     collection->setDelegate(delegate.get());
-    uikit_test::drag(window.get(), CGPointMake(160, 300), CGPointMake(160, 200), 5);
+    uikit_test::drag(window.get(), CGPointMake(160, 300), CGPointMake(160, 200), 5, 0.2);
     EXPECT_EQ(s_journal, (std::vector<std::string> { "offer 5/6", "delegate willBeginDragging", "offer 5/7", "delegate didEndDragging" }));
     s_journal.clear();
     collection->select(path(0, 1).get());
