@@ -20,9 +20,10 @@ inline Ref<BVRemoteAutomationMessage> commandMessage(const char* command, nlohma
 
 // The payload of one command as the dispatcher answers it from its command
 // thread, the main loop spinning meanwhile. `onReply` runs on the command
-// thread just before the payload is kept.
+// thread just before the payload is kept. With `holdTime` the idle main loop
+// leaves a virtual clock alone, so it moves only by the command's own waits.
 inline nlohmann::json replyFromCommandThread(BVAutomation* automation, Ref<BVRemoteAutomationMessage> message,
-    const std::function<void()>& onReply = nullptr)
+    const std::function<void()>& onReply = nullptr, bool holdTime = false)
 {
     std::mutex mutex;
     nlohmann::json reply;
@@ -34,7 +35,11 @@ inline nlohmann::json replyFromCommandThread(BVAutomation* automation, Ref<BVRem
         reply = payload;
         done = true;
     });
-    RunLoopTestBase::spinUntil([&] { return done.load(); });
+    auto isDone = [&] { return done.load(); };
+    if (holdTime)
+        RunLoopTestBase::spinHoldingTime(isDone);
+    else
+        RunLoopTestBase::spinUntil(isDone);
     std::lock_guard lock(mutex);
     return reply;
 }

@@ -77,9 +77,9 @@ protected:
         return view;
     }
 
-    json run(const char* command, json params)
+    json run(const char* command, json params, bool holdTime = false)
     {
-        return bv_command_test::replyFromCommandThread(automation.get(), bv_command_test::commandMessage(command, std::move(params)));
+        return bv_command_test::replyFromCommandThread(automation.get(), bv_command_test::commandMessage(command, std::move(params)), nullptr, holdTime);
     }
 
     Ref<BVAutomation> automation;
@@ -171,8 +171,10 @@ TEST_F(BVQueryCommandsTest, GetValueWaitsTheTimeOutOnlyWhenNothingIsFound)
     EXPECT_EQ(run("ios.getValue", { { "query", targetQuery() }, { "property", "tag" }, { "queryTimeout", 2000 } }), success({ { "value", 0 } }));
     EXPECT_TRUE(clock.sleeps().empty());
 
+    // The main loop must not move the clock past the deadline before the
+    // command's first search, or the command never needs to wait.
     double before = clock.now();
-    EXPECT_EQ(run("ios.getValue", { { "query", targetQuery("BVQueryTestButton") }, { "property", "tag" }, { "queryTimeout", 2000 } }),
+    EXPECT_EQ(run("ios.getValue", { { "query", targetQuery("BVQueryTestButton") }, { "property", "tag" }, { "queryTimeout", 2000 } }, true),
         failure("Property, tag, does not exist on view."));
     EXPECT_GE(clock.now() - before, 2.0);
     EXPECT_FALSE(clock.sleeps().empty());

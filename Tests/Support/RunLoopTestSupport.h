@@ -78,6 +78,14 @@ public:
             loop()->runMode(NSDefaultRunLoopMode, 0.002);
     }
 
+    // Spins without letting the idle main loop move a virtual clock on, so
+    // that only the waits of the work under test move it.
+    static void spinHoldingTime(const std::function<bool()>& done)
+    {
+        while (!done())
+            loop()->runMode(NSDefaultRunLoopMode, 0);
+    }
+
 private:
     Watchdog m_watchdog;
     size_t m_callouts { 0 };
