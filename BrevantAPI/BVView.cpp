@@ -68,8 +68,7 @@ Ref<NSArray> BVView::subviews()
 
 bool BVView::isUserInteractionEnabled()
 {
-    Ref<NSNumber> number = objc_cast<NSNumber>(valueForProperty("userInteractionEnabled"));
-    return number && number->boolValue();
+    return boolForProperty("userInteractionEnabled");
 }
 
 Ref<NSObject> BVView::valueForProperty(std::string_view key)
@@ -119,6 +118,55 @@ bool BVView::isInteractive()
         return false;
     dispatch_main_thread([&] { interactive = BVHierarchy::bvIsInteractive(wrapped.get()); });
     return interactive;
+}
+
+bool BVView::boolForProperty(std::string_view key)
+{
+    Ref<NSNumber> number = objc_cast<NSNumber>(valueForProperty(key));
+    return number && number->boolValue();
+}
+
+NSInteger BVView::integerForProperty(std::string_view key)
+{
+    Ref<NSNumber> number = objc_cast<NSNumber>(valueForProperty(key));
+    return number ? number->integerValue() : 0;
+}
+
+double BVView::doubleForProperty(std::string_view key)
+{
+    Ref<NSNumber> number = objc_cast<NSNumber>(valueForProperty(key));
+    return number ? number->doubleValue() : 0;
+}
+
+double BVView::floatForProperty(std::string_view key)
+{
+    Ref<NSNumber> number = objc_cast<NSNumber>(valueForProperty(key));
+    return number ? static_cast<double>(number->floatValue()) : 0;
+}
+
+Ref<BVQuery> BVView::queryForViewProperty(std::string_view key)
+{
+    Ref<BVQuery> result;
+    onMainWithView([&](UIView* wrapped) {
+        Ref<NSObject> held;
+        try {
+            held = wrapped->valueForKey(key);
+        } catch (const NSException&) {
+            return;
+        }
+        if (auto* heldView = objc_cast<UIView>(held.get()))
+            result = BVQueryBuilder::sharedBuilder()->buildQueryForView(heldView);
+    });
+    return result;
+}
+
+Ref<BVQuery> BVView::builtQueryForView(UIView* view)
+{
+    Ref<BVQuery> result;
+    if (!view)
+        return nullptr;
+    dispatch_main_thread([&] { result = BVQueryBuilder::sharedBuilder()->buildQueryForView(view); });
+    return result;
 }
 
 CGRect BVView::viewBounds()

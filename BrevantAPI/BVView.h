@@ -3,10 +3,33 @@
 #include "BVGestureAutomation.h"
 #include "BVQuery.h"
 #include "BVResponderAutomation.h"
+#include "NSValue.h"
 
 #include <string>
 
+class BVButton;
+class BVCollectionView;
+class BVCollectionViewCell;
+class BVControl;
+class BVDatePicker;
+class BVLabel;
+class BVNavigationBar;
+class BVPageControl;
+class BVPickerView;
 class BVQueryFilter;
+class BVScrollView;
+class BVSegmentedControl;
+class BVSlider;
+class BVStepper;
+class BVSwitch;
+class BVTabBar;
+class BVTableView;
+class BVTableViewCell;
+class BVTableViewCellDeleteConfirmationControl;
+class BVTableViewCellEditControl;
+class BVTextField;
+class BVTextView;
+class BVToolbar;
 
 // The wrapper of one found view: a query step whose selected view is the
 // wrapped view (not owned). Every read or write of the view runs on the main
@@ -28,9 +51,32 @@ public:
     static bool canWrapViewType(Class* receiver, Class* viewType);
 
     std::string friendlyDescription() const override { return "UIView"; }
-    // The typed view of the wrapper. Each family adds its own cast, which
-    // answers null when the wrapper is not of that family.
+    // The typed view of the wrapper. Each family adds its own cast (defined
+    // with the family), which answers null when the wrapper is not of that
+    // family.
     BVView* asView() { return this; }
+    BVButton* asButton();
+    BVControl* asControl();
+    BVDatePicker* asDatePicker();
+    BVLabel* asLabel();
+    BVNavigationBar* asNavigationBar();
+    BVPageControl* asPageControl();
+    BVPickerView* asPickerView();
+    BVScrollView* asScrollView();
+    BVSegmentedControl* asSegmentedControl();
+    BVSlider* asSlider();
+    BVSwitch* asSwitch();
+    BVTabBar* asTabBar();
+    BVTableView* asTableView();
+    BVTableViewCell* asTableViewCell();
+    BVTextField* asTextField();
+    BVTextView* asTextView();
+    BVToolbar* asToolbar();
+    BVTableViewCellEditControl* asTableViewCellEditControl();
+    BVTableViewCellDeleteConfirmationControl* asTableViewCellDeleteConfirmationControl();
+    BVStepper* asStepper();
+    BVCollectionView* asCollectionView();
+    BVCollectionViewCell* asCollectionViewCell();
     Ref<BVQueryFilter> qTag();
     // The query builder's queries for the superview and for each direct
     // subview, in subviews order (subviews it answers nothing for are left out).
@@ -82,6 +128,34 @@ public:
     static void describe(objc::ClassBuilder<BVView>& builder);
 
 protected:
+    // The families' typed getters: valueForProperty: of the key, converted;
+    // zero (or an empty struct) when the key reads nothing.
+    bool boolForProperty(std::string_view key);
+    NSInteger integerForProperty(std::string_view key);
+    double doubleForProperty(std::string_view key);
+    // A single-precision property, widened.
+    double floatForProperty(std::string_view key);
+    template<typename S>
+    S structForProperty(std::string_view key)
+    {
+        Ref<NSValue> boxed = objc_cast<NSValue>(valueForProperty(key));
+        return boxed ? boxed->value<S>() : S {};
+    }
+    // The query builder's query for the view held under `key`, built on the
+    // main thread; null when the key holds no view.
+    Ref<BVQuery> queryForViewProperty(std::string_view key);
+    // Runs `body` with the wrapped view on the main thread when it is a `V`.
+    template<typename V, typename F>
+    void onMainWith(F&& body)
+    {
+        onMainWithView([&](UIView* v) {
+            if (V* typed = objc_cast<V>(v))
+                body(typed);
+        });
+    }
+    // The query builder's query for `view`, on the main thread (null for null).
+    static Ref<BVQuery> builtQueryForView(UIView* view);
+
     // The view's bounds, read on the main thread; zero without a view.
     CGRect viewBounds();
     // Runs `gesture` with the view on the main thread, when there is one.

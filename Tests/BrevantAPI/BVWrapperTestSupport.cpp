@@ -1,0 +1,7 @@
+#include "BVWrapperTestSupport.h"
+
+namespace bv_wrapper_test {
+
+OBJC_IMPLEMENT_CLASS(WrapperTestActionTarget)
+
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "BVQueryTestSupport.h"
+
+#include "BVButton.h"
+#include "BVControl.h"
+#include "BVLabel.h"
+#include "BVPageControl.h"
+#include "BVScrollView.h"
+#include "BVSlider.h"
+#include "BVStepper.h"
+#include "BVSwitch.h"
+#include "BVTableViewCellDeleteConfirmationControl.h"
+#include "BVTableViewCellEditControl.h"
+#include "BVView.h"
+#include "BVViewFactory.h"
+#include "BVWebView.h"
+#include "Clock.h"
+#include "ClassBuilder.h"
+
+#include <vector>
+
+// The built-in wrapper families in a view factory of their own, in the order
+// the built-in API extension registers them, as the wrapper source of every
+// query while a test runs.
+namespace bv_wrapper_test {
+
+inline std::vector<Class*> builtInWrapperTypes()
+{
+    return {
+        BVWebView::staticClass(),
+        BVButton::staticClass(),
+        BVSlider::staticClass(),
+        BVStepper::staticClass(),
+        BVTableViewCellEditControl::staticClass(),
+        BVTableViewCellDeleteConfirmationControl::staticClass(),
+        BVSwitch::staticClass(),
+        BVLabel::staticClass(),
+        BVPageControl::staticClass(),
+        BVScrollView::staticClass(),
+        BVControl::staticClass(),
+        BVView::staticClass(),
+    };
+}
+
+inline BVViewFactory* builtInFactory()
+{
+    static const Ref<BVViewFactory> factory = [] {
+        auto made = make<BVViewFactory>();
+        made->addViewTypes(builtInWrapperTypes(), 1000);
+        return made;
+    }();
+    return factory.get();
+}
+
+inline Class* builtInWrapperType(Class* viewClass)
+{
+    return builtInFactory()->viewWrapperTypeForType(viewClass);
+}
+
+inline Ref<BVQuery> builtInStep(Class* viewClass, BVQuery* parent)
+{
+    return builtInFactory()->viewWithUIViewType(viewClass, parent);
+}
+
+// The wrapper the query model makes for a found view.
+template<typename Wrapper = BVView>
+Ref<Wrapper> wrap(UIView* view)
+{
+    Ref<BVView> wrapper = objc_cast<BVView>(builtInWrapperType(view->isa())->createInstance());
+    if (!wrapper)
+        return nullptr;
+    wrapper->initWithView(view);
+    return objc_cast<Wrapper>(wrapper);
+}
+
+class BVWrapperTestBase : public uikit_test::UIKitTest {
+protected:
+    void SetUp() override
+    {
+        UIKitTest::SetUp();
+        bv_query_test::installBuiltInValueTypes();
+        // Loaded first, so loading cannot replace the source set below.
+        BVQuery::loadExtensions();
+        m_previousSource = BVQuery::wrapperSource();
+        BVQueryWrapperSource source = m_previousSource;
+        source.viewWrapperTypeForType = &builtInWrapperType;
+        source.viewWithUIViewType = &builtInStep;
+        BVQuery::setWrapperSource(source);
+        clock.clearSleeps();
+    }
+    void TearDown() override
+    {
+        for (const Ref<UIView>& view : added)
+            view->removeFromSuperview();
+        BVQuery::setWrapperSource(m_previousSource);
+        UIKitTest::TearDown();
+    }
+    template<typename T, typename... A>
+    Ref<T> add(UIView* parent, CGRect frame, A&&... args)
+    {
+        auto view = make<T>(frame, std::forward<A>(args)...);
+        parent->addSubview(view.get());
+        added.push_back(view);
+        return view;
+    }
+    std::vector<Ref<UIView>> added;
+
+private:
+    BVQueryWrapperSource m_previousSource;
+};
+
+// Keeps the clock time of every action it receives.
+class WrapperTestActionTarget : public NSObject {
+    OBJC_CLASS(WrapperTestActionTarget, NSObject)
+public:
+    void fired(NSObject*) { times.push_back(Clock::current().now()); }
+    std::vector<double> times;
+    static void describe(objc::ClassBuilder<WrapperTestActionTarget>& b) { b.method<&WrapperTestActionTarget::fired>("fired:"); }
+};
+
+}
