@@ -146,11 +146,19 @@ double BVView::floatForProperty(std::string_view key)
 
 Ref<BVQuery> BVView::queryForViewProperty(std::string_view key)
 {
+    Ref<UIView> wrapped = view();
+    return builtQueryForViewUnderKey(wrapped.get(), key);
+}
+
+Ref<BVQuery> BVView::builtQueryForViewUnderKey(NSObject* owner, std::string_view key)
+{
     Ref<BVQuery> result;
-    onMainWithView([&](UIView* wrapped) {
+    if (!owner)
+        return nullptr;
+    dispatch_main_thread([&] {
         Ref<NSObject> held;
         try {
-            held = wrapped->valueForKey(key);
+            held = owner->valueForKey(key);
         } catch (const NSException&) {
             return;
         }

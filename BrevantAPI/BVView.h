@@ -125,6 +125,13 @@ public:
     static CGPoint swipeStartPoint(CGRect bounds);
     static CGPoint swipeDisplacement(unsigned long direction);
 
+    // The query builder's query for `view`, on the main thread (null for null).
+    static Ref<BVQuery> builtQueryForView(UIView* view);
+    // The query builder's query for the view that key-value coding reads
+    // under `key` of `owner` (a private key included), on the main thread;
+    // null when the key holds no view or the owner lacks it.
+    static Ref<BVQuery> builtQueryForViewUnderKey(NSObject* owner, std::string_view key);
+
     static void describe(objc::ClassBuilder<BVView>& builder);
 
 protected:
@@ -153,8 +160,6 @@ protected:
                 body(typed);
         });
     }
-    // The query builder's query for `view`, on the main thread (null for null).
-    static Ref<BVQuery> builtQueryForView(UIView* view);
 
     // The view's bounds, read on the main thread; zero without a view.
     CGRect viewBounds();

@@ -4,14 +4,18 @@
 
 #include "BVButton.h"
 #include "BVControl.h"
+#include "BVKeyboard.h"
 #include "BVLabel.h"
 #include "BVPageControl.h"
 #include "BVScrollView.h"
+#include "BVSearchBar.h"
 #include "BVSlider.h"
 #include "BVStepper.h"
 #include "BVSwitch.h"
 #include "BVTableViewCellDeleteConfirmationControl.h"
 #include "BVTableViewCellEditControl.h"
+#include "BVTextField.h"
+#include "BVTextView.h"
 #include "BVView.h"
 #include "BVViewFactory.h"
 #include "BVWebView.h"
@@ -32,8 +36,12 @@ inline std::vector<Class*> builtInWrapperTypes()
         BVButton::staticClass(),
         BVSlider::staticClass(),
         BVStepper::staticClass(),
+        BVSearchBar::staticClass(),
+        BVTextField::staticClass(),
+        BVTextView::staticClass(),
         BVTableViewCellEditControl::staticClass(),
         BVTableViewCellDeleteConfirmationControl::staticClass(),
+        BVKeyboard::staticClass(),
         BVSwitch::staticClass(),
         BVLabel::staticClass(),
         BVPageControl::staticClass(),
