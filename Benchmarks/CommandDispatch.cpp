@@ -6,8 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <condition_variable>
-#include <mutex>
+#include <atomic>
+#include <thread>
 
 // A trivial command: one required parameter, read and echoed.
 class BenchEchoHandler : public BVAutomationHandler {
@@ -74,24 +74,21 @@ void BM_DispatchOnly(benchmark::State& state)
 BENCHMARK(BM_DispatchOnly);
 
 // The same with the hop to the background queue and back, for comparison.
+// The caller watches for the reply instead of sleeping on it, so the figure
+// is the hop's own cost, not the time the kernel takes to wake the caller.
 void BM_EnvelopeToReplyThroughBackgroundQueue(benchmark::State& state)
 {
     auto automation = makeAutomation();
-    std::mutex mutex;
-    std::condition_variable replied;
     for (auto _ : state) {
-        bool done = false;
+        std::atomic<bool> done { false };
         std::string reply;
         auto message = BVRemoteAutomationMessage::messageWithJSONString(kCommand);
         automation->handleMessage(message, [&](BVRemoteAutomationMessage* command, const nlohmann::json& payload) {
-            std::string text = BVRemoteAutomationMessage::messageToId(command->fromId(), command->messageId(), payload)->stringValue();
-            std::lock_guard lock(mutex);
-            reply = std::move(text);
-            done = true;
-            replied.notify_one();
+            reply = BVRemoteAutomationMessage::messageToId(command->fromId(), command->messageId(), payload)->stringValue();
+            done.store(true, std::memory_order_release);
         });
-        std::unique_lock lock(mutex);
-        replied.wait(lock, [&] { return done; });
+        while (!done.load(std::memory_order_acquire))
+            std::this_thread::yield();
         benchmark::DoNotOptimize(reply);
     }
 }

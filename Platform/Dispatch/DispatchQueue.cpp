@@ -6,6 +6,8 @@
 #include "NSThread.h"
 #include "PostAndWait.h"
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -41,8 +43,12 @@ public:
     {
         std::lock_guard lock(m_mutex);
         m_blocks.push_back(std::move(block));
+        m_queued.store(m_blocks.size(), std::memory_order_release);
         startWorkerIfNeeded();
-        m_condition.notify_one();
+        // A spinning worker takes the block without a wake-up, which costs
+        // more than the block itself on a busy machine.
+        if (m_blocks.size() > static_cast<size_t>(m_spinning) && m_sleeping > 0)
+            m_condition.notify_one();
     }
 
 private:
@@ -79,10 +85,22 @@ private:
                 return;
             }
             ++m_idle;
-            m_condition.wait(lock, [&] { return !m_blocks.empty(); });
+            if (m_blocks.empty() && m_spinning == 0) {
+                ++m_spinning;
+                lock.unlock();
+                spinForBlock();
+                lock.lock();
+                --m_spinning;
+            }
+            if (m_blocks.empty()) {
+                ++m_sleeping;
+                m_condition.wait(lock, [&] { return !m_blocks.empty(); });
+                --m_sleeping;
+            }
             --m_idle;
             dispatch_block_t block = std::move(m_blocks.front());
             m_blocks.pop_front();
+            m_queued.store(m_blocks.size(), std::memory_order_relaxed);
             lock.unlock();
             runLogged(block, "a block on the global queue");
             block = nullptr;
@@ -90,12 +108,35 @@ private:
         }
     }
 
+    // One idle worker at a time watches the queue for a short while before it
+    // sleeps, so a block posted soon after the last one (the next command)
+    // starts at once. Bounded, so an idle pool costs nothing.
+    static void spinForBlock()
+    {
+        auto until = std::chrono::steady_clock::now() + spinTime;
+        for (int round = 1;; ++round) {
+            if (shared().m_queued.load(std::memory_order_acquire) > 0)
+                return;
+            if (round % 8 == 0 && std::chrono::steady_clock::now() >= until)
+                return;
+            // Yielding rather than pausing: on a busy machine the poster may
+            // be waiting for this very core.
+            std::this_thread::yield();
+        }
+    }
+
+    static constexpr std::chrono::microseconds spinTime { 50 };
+
     std::mutex m_mutex;
     std::condition_variable m_condition;
     std::deque<dispatch_block_t> m_blocks;
+    // m_blocks.size(), readable without the mutex by the spinning worker.
+    std::atomic<size_t> m_queued { 0 };
     int m_started { 0 };
     int m_idle { 0 };
     int m_blocked { 0 };
+    int m_spinning { 0 };
+    int m_sleeping { 0 };
 };
 
 class MainQueue final : public DispatchQueue {

@@ -65,6 +65,31 @@ TEST_F(DispatchQueues, PoolBlocksMayRunAtTheSameTime)
     waitFor(finished, 2);
 }
 
+TEST_F(DispatchQueues, BlocksPostedWhileAWorkerWatchesTheQueueAllFindAWorker)
+{
+    // An idle worker watching the queue takes one block without a wake-up;
+    // the rest must still wake sleeping workers. Rounds alternate a lone
+    // block (while a worker watches) with groups that finish only together.
+    auto queue = dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT, 0);
+    for (int round = 0; round < 50; ++round) {
+        std::atomic<int> finished { 0 };
+        dispatch_async(queue, [&] { ++finished; });
+        waitFor(finished, 1);
+        int group = 2 + round % 3;
+        std::atomic<int> arrived { 0 };
+        for (int i = 0; i < group; ++i) {
+            dispatch_async(queue, [&, group] {
+                ++arrived;
+                waitFor(arrived, group);
+                ++finished;
+            });
+        }
+        waitFor(finished, 1 + group);
+        if (round % 10 == 9)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
+
 TEST_F(DispatchQueues, ASerialQueueRunsOneBlockAtATimeInOrder)
 {
     dispatch_queue_t queue = dispatch_queue_create("test.serial", DISPATCH_QUEUE_SERIAL);
