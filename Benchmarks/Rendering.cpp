@@ -1,6 +1,8 @@
 // A phone-sized window (320 × 568 points at scale 2: 640 × 1136 pixels) with a
 // few hundred views, rendered and PNG-encoded as a screenshot is; beside it
-// Cairo's PNG encode of the same surface alone. Target: under 50 ms.
+// the encode alone and Cairo's PNG encode of the same surface alone. Target:
+// render and encode in at most half the time of Cairo's encode alone, at no
+// more than 1.5 times its size.
 #include "CAShapeLayer.h"
 #include "CGContext.h"
 #include "NSData.h"
@@ -137,6 +139,20 @@ void RenderAndEncodePNG(benchmark::State& state)
     state.counters["png_bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(RenderAndEncodePNG)->Unit(benchmark::kMillisecond);
+
+void PNGEncodeOnly(benchmark::State& state)
+{
+    Window window;
+    auto image = screenshot(window);
+    size_t bytes = 0;
+    for (auto _ : state) {
+        auto png = UIImagePNGRepresentation(image.get());
+        bytes = png ? png->length() : 0;
+        benchmark::DoNotOptimize(png);
+    }
+    state.counters["png_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(PNGEncodeOnly)->Unit(benchmark::kMillisecond);
 
 cairo_status_t discard(void* closure, const unsigned char*, unsigned int length)
 {

@@ -3,6 +3,7 @@
 #include "CGContext.h"
 #include "ClassBuilder.h"
 #include "NSData.h"
+#include "PNGEncoding.h"
 #include "UIGraphics.h"
 
 #include <cairo.h>
@@ -279,25 +280,12 @@ std::string UIImage::description() const
     return objc::format("<UIImage: %p>, {%g, %g}", this, s.width, s.height);
 }
 
-namespace {
-
-cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length)
-{
-    auto* bytes = static_cast<std::vector<uint8_t>*>(closure);
-    bytes->insert(bytes->end(), data, data + length);
-    return CAIRO_STATUS_SUCCESS;
-}
-
-}
-
 Ref<NSData> UIImagePNGRepresentation(const UIImage* image)
 {
     if (!image || !image->CGImage() || !image->CGImage()->surface())
         return nullptr;
-    std::vector<uint8_t> bytes;
-    if (cairo_surface_write_to_png_stream(image->CGImage()->surface(), appendBytes, &bytes) != CAIRO_STATUS_SUCCESS)
-        return nullptr;
-    return NSData::dataWithVector(std::move(bytes));
+    auto bytes = coregraphics::encodePNG(image->CGImage()->surface());
+    return bytes ? NSData::dataWithVector(std::move(*bytes)) : nullptr;
 }
 
 Ref<NSData> UIImageJPEGRepresentation(const UIImage* image, CGFloat compressionQuality)

@@ -15,6 +15,7 @@
 #include "StringFormat.h"
 #include "UIColor.h"
 #include "UIImage.h"
+#include "UIApplication+Imaging.h"
 #include "UIScreen.h"
 
 #include <gtest/gtest.h>
@@ -271,6 +272,40 @@ TEST_F(BVHighlightScreenshotCommandsTest, ScreenshotCommandCarriesAPictureOnlyWh
     EXPECT_EQ(image->CGImage()->height(), 568u);
     EXPECT_EQ(image->CGImage()->pixelAt(10, 10), 0xffff0000u);
     EXPECT_EQ(image->CGImage()->pixelAt(100, 100), 0xffffffffu);
+}
+
+TEST_F(BVHighlightScreenshotCommandsTest, TheScreenshotIsTheRenderedScreenPixelForPixel)
+{
+    // Colours, a translucent panel over them, a rotated view and a border.
+    addTarget(CGRectMake(10, 10, 100, 80))->setBackgroundColor(UIColor::colorWithHue(0.3, 0.7, 0.8, 1).get());
+    auto panel = addTarget(CGRectMake(60, 50, 150, 120));
+    panel->setBackgroundColor(UIColor::blueColor().get());
+    panel->setAlpha(0.45);
+    auto tilted = addTarget(CGRectMake(150, 250, 90, 60));
+    tilted->setBackgroundColor(UIColor::orangeColor().get());
+    tilted->setTransform(CGAffineTransformMakeRotation(0.4));
+    tilted->layer()->setBorderWidth(3);
+    tilted->layer()->setBorderColor(UIColor::brownColor()->CGColor());
+
+    json payload = run("coreApi.screenshot", { { "screenshot", true } });
+    std::string text = payload["params"].value("screenshot", "");
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos) << "base64 without line breaks";
+    Ref<UIImage> sent = screenshotOf(payload);
+    ASSERT_TRUE(sent);
+
+    Ref<UIImage> rendered = Imaging::appScreenshotAtOrientation(UIApplication::sharedApplication()->statusBarOrientation());
+    ASSERT_TRUE(rendered);
+    CGImage* expected = rendered->CGImage();
+    CGImage* actual = sent->CGImage();
+    ASSERT_EQ(actual->width(), expected->width());
+    ASSERT_EQ(actual->height(), expected->height());
+    size_t differing = 0;
+    for (size_t y = 0; y < expected->height(); ++y) {
+        for (size_t x = 0; x < expected->width(); ++x)
+            differing += actual->pixelAt(x, y) != expected->pixelAt(x, y);
+    }
+    EXPECT_EQ(differing, 0u);
 }
 
 }
