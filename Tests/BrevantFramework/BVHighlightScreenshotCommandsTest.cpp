@@ -86,9 +86,9 @@ protected:
     }
 
     // `onReply` runs on the command thread just before the reply is kept.
-    json run(const char* command, json params, const std::function<void()>& onReply = nullptr)
+    json run(const char* command, json params, const std::function<void()>& onReply = nullptr, bool holdTime = false)
     {
-        return bv_command_test::replyFromCommandThread(automation.get(), bv_command_test::commandMessage(command, std::move(params)), onReply);
+        return bv_command_test::replyFromCommandThread(automation.get(), bv_command_test::commandMessage(command, std::move(params)), onReply, holdTime);
     }
 
     bool outlineShown() const { return annotation->shapeLayer()->superlayer() == window->layer(); }
@@ -209,7 +209,8 @@ TEST_F(BVHighlightScreenshotCommandsTest, QueryWaitsOffTheMainThread)
             screen->addSubview(late->get());
         });
     before = clock.now();
-    EXPECT_EQ(run("ctrl.highlightElement", { { "query", kTargetQuery } }), kSuccess);
+    // Only the query's own waits move the clock, however slowly the machine runs.
+    EXPECT_EQ(run("ctrl.highlightElement", { { "query", kTargetQuery } }, nullptr, true), kSuccess);
     EXPECT_LT(clock.now() - before, 6.0);
     if (*late)
         added.push_back(*late);
