@@ -177,6 +177,16 @@ Ref<BVQuery> BVView::builtQueryForView(UIView* view)
     return result;
 }
 
+Ref<BVView> BVView::wrapperForQuery(BVQuery* query)
+{
+    if (!query)
+        return nullptr;
+    if (auto* wrapper = objc_cast<BVView>(query))
+        return Ref<BVView>(wrapper);
+    Ref<UIView> found = query->view();
+    return found ? viewWithView(found.get()) : nullptr;
+}
+
 CGRect BVView::viewBounds()
 {
     CGRect bounds = CGRectZero;

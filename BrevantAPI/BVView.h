@@ -131,6 +131,9 @@ public:
     // under `key` of `owner` (a private key included), on the main thread;
     // null when the key holds no view or the owner lacks it.
     static Ref<BVQuery> builtQueryForViewUnderKey(NSObject* owner, std::string_view key);
+    // The query itself when it is a wrapper, else a plain wrapper of the view
+    // it found; null when it found none.
+    static Ref<BVView> wrapperForQuery(BVQuery* query);
 
     static void describe(objc::ClassBuilder<BVView>& builder);
 

@@ -3,6 +3,8 @@
 #include "BVQueryTestSupport.h"
 
 #include "BVButton.h"
+#include "BVCollectionView.h"
+#include "BVCollectionViewCell.h"
 #include "BVControl.h"
 #include "BVKeyboard.h"
 #include "BVLabel.h"
@@ -12,6 +14,8 @@
 #include "BVSlider.h"
 #include "BVStepper.h"
 #include "BVSwitch.h"
+#include "BVTableView.h"
+#include "BVTableViewCell.h"
 #include "BVTableViewCellDeleteConfirmationControl.h"
 #include "BVTableViewCellEditControl.h"
 #include "BVTextField.h"
@@ -39,8 +43,12 @@ inline std::vector<Class*> builtInWrapperTypes()
         BVSearchBar::staticClass(),
         BVTextField::staticClass(),
         BVTextView::staticClass(),
+        BVCollectionView::staticClass(),
+        BVCollectionViewCell::staticClass(),
         BVTableViewCellEditControl::staticClass(),
         BVTableViewCellDeleteConfirmationControl::staticClass(),
+        BVTableViewCell::staticClass(),
+        BVTableView::staticClass(),
         BVKeyboard::staticClass(),
         BVSwitch::staticClass(),
         BVLabel::staticClass(),
