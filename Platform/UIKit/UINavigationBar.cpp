@@ -2,6 +2,7 @@
 
 #include "ClassBuilder.h"
 #include "MessageSend.h"
+#include "UIColor.h"
 #include "UINavigationButton.h"
 #include "UINavigationItemButtonView.h"
 #include "UINavigationItemView.h"
@@ -20,6 +21,11 @@ void UINavigationBar::setDelegateImpl(NSObject* delegate)
 void UINavigationBar::setTranslucent(bool translucent)
 {
     m_translucent = translucent;
+}
+
+void UINavigationBar::setTintColor(UIColor* color)
+{
+    m_tintColor = Ref<UIColor>(color);
 }
 
 void UINavigationBar::setBarStyle(NSInteger style)
@@ -198,6 +204,7 @@ void UINavigationBar::describe(objc::ClassBuilder<UINavigationBar>& b)
     b.property<&UINavigationBar::delegate, &UINavigationBar::setDelegateImpl>("delegate", { .weak = true });
     b.property<&UINavigationBar::barStyle, &UINavigationBar::setBarStyle>("barStyle");
     b.property<&UINavigationBar::isTranslucent, &UINavigationBar::setTranslucent>("translucent", { .getter = "isTranslucent" });
+    b.property<&UINavigationBar::tintColor, &UINavigationBar::setTintColor>("tintColor");
     b.method("pushNavigationItem:animated:", objc::imp(&pushItemOf));
     b.method("popNavigationItemAnimated:", objc::imp(&popItemOf));
     b.ivar<&UINavigationBar::m_backButtonView>("_backButtonView");

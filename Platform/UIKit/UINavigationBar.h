@@ -28,6 +28,8 @@ public:
     void setBarStyle(NSInteger style);
     bool isTranslucent() const { return m_translucent; }
     void setTranslucent(bool translucent);
+    UIColor* tintColor() const { return m_tintColor.get(); }
+    void setTintColor(UIColor* color);
 
     UINavigationItemButtonView* backButtonView() const { return m_backButtonView.get(); }
     UIView* titleView() const { return m_titleView.get(); }
@@ -46,6 +48,7 @@ private:
     WeakPtr<NSObject> m_delegate;
     NSInteger m_barStyle { 0 };
     bool m_translucent { true };
+    Ref<UIColor> m_tintColor;
     Ref<UINavigationItemButtonView> m_backButtonView;
     Ref<UIView> m_titleView;
     Ref<UIView> m_leftView;

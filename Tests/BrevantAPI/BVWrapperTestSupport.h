@@ -6,20 +6,26 @@
 #include "BVCollectionView.h"
 #include "BVCollectionViewCell.h"
 #include "BVControl.h"
+#include "BVDatePicker.h"
 #include "BVKeyboard.h"
 #include "BVLabel.h"
+#include "BVNavigationBar.h"
 #include "BVPageControl.h"
+#include "BVPickerView.h"
 #include "BVScrollView.h"
 #include "BVSearchBar.h"
+#include "BVSegmentedControl.h"
 #include "BVSlider.h"
 #include "BVStepper.h"
 #include "BVSwitch.h"
+#include "BVTabBar.h"
 #include "BVTableView.h"
 #include "BVTableViewCell.h"
 #include "BVTableViewCellDeleteConfirmationControl.h"
 #include "BVTableViewCellEditControl.h"
 #include "BVTextField.h"
 #include "BVTextView.h"
+#include "BVToolbar.h"
 #include "BVView.h"
 #include "BVViewFactory.h"
 #include "BVWebView.h"
@@ -49,10 +55,16 @@ inline std::vector<Class*> builtInWrapperTypes()
         BVTableViewCellDeleteConfirmationControl::staticClass(),
         BVTableViewCell::staticClass(),
         BVTableView::staticClass(),
+        BVNavigationBar::staticClass(),
         BVKeyboard::staticClass(),
         BVSwitch::staticClass(),
         BVLabel::staticClass(),
+        BVDatePicker::staticClass(),
+        BVPickerView::staticClass(),
+        BVSegmentedControl::staticClass(),
         BVPageControl::staticClass(),
+        BVToolbar::staticClass(),
+        BVTabBar::staticClass(),
         BVScrollView::staticClass(),
         BVControl::staticClass(),
         BVView::staticClass(),
