@@ -38,7 +38,7 @@ public:
     // view removes the outline.
     void highlightRect(CGRect rect, UIView* view);
     // The element pipeline reports its target here; nothing is drawn.
-    void annotateRect(CGRect rect, UIView* view);
+    virtual void annotateRect(CGRect rect, UIView* view);
     // Safe from any thread: only sets the flag.
     void beginGestureAnnotations();
     // Clears the flag, then removes every circle on the main thread.
