@@ -3,25 +3,30 @@
 #include "BVCommandTestSupport.h"
 
 #include "BVAutomation.h"
-#include "BVDateValueAutomation.h"
 #include "BVJSONCoder.h"
 #include "BVKeyboardDescriptor.h"
 #include "BVPickDescriptor.h"
-#include "BVPickerAutomation.h"
-#include "BVSelectionAutomation.h"
 #include "BVSelectionDescriptor.h"
 #include "BVSetDateDescriptor.h"
 #include "BVSetRangeValueDescriptor.h"
 #include "BVSetTextDescriptor.h"
 #include "BVToggleDescriptor.h"
 #include "BVTypeStringDescriptor.h"
+#include "MessageSend.h"
 #include "NSDate+NETDateTime.h"
+#include "UIBarButtonItem.h"
+#include "UIDatePicker.h"
 #include "UIKBKeyView.h"
 #include "UIKeyboard.h"
+#include "UIPickerView.h"
+#include "UISegmentedControl.h"
 #include "UISlider.h"
 #include "UIStepper.h"
 #include "UISwitch.h"
+#include "UITabBar.h"
+#include "UITabBarItem.h"
 #include "UITextField.h"
+#include "UIToolbar.h"
 
 #include <gtest/gtest.h>
 
@@ -73,49 +78,34 @@ public:
 };
 OBJC_IMPLEMENT_CLASS(ValueCommandKeyPad)
 
-// One selectable item of the choice family below.
-class ValueCommandChoiceItem : public NSObject, public BVSelectionItemAutomation {
-    OBJC_CLASS(ValueCommandChoiceItem, NSObject)
+// What the bars tell their owner, and the picker rows and dates chosen.
+class ValueCommandChoiceOwner : public NSObject {
+    OBJC_CLASS(ValueCommandChoiceOwner, NSObject)
 public:
-    void select() override { chosen.push_back(index); }
-    long index { 0 };
-    static inline std::vector<long> chosen;
-    static void describe(objc::ClassBuilder<ValueCommandChoiceItem>& b) { b.adopts<BVSelectionItemAutomation>(); }
-};
-OBJC_IMPLEMENT_CLASS(ValueCommandChoiceItem)
-
-// A wrapper family of three items, two picker components of five rows and a
-// date, noting what the commands ask of it.
-class ValueCommandChoiceWrapper : public BVView, public BVSelectionAutomation, public BVPickerAutomation, public BVDateValueAutomation {
-    OBJC_CLASS(ValueCommandChoiceWrapper, BVView)
-public:
-    Ref<NSArray> selectionItems() override
+    void clicked(NSObject* item) { journal.push_back("clicked " + objc_cast<UIBarButtonItem>(item)->title()); }
+    void didSelectTab(NSObject*, NSObject* item) { journal.push_back("tab " + objc_cast<UITabBarItem>(item)->title()); }
+    void segmentChanged(NSObject* control) { journal.push_back("segment " + std::to_string(objc_cast<UISegmentedControl>(control)->selectedSegmentIndex())); }
+    void dateChanged(NSObject* picker) { journal.push_back("date " + bvNETStringFromDate(objc_cast<UIDatePicker>(picker)->date())); }
+    NSInteger components(NSObject*) { return 2; }
+    NSInteger rows(NSObject*, NSInteger component) { return component == 0 ? 4 : 2; }
+    Ref<NSString> title(NSObject*, NSInteger row, NSInteger component) { return NSString::create(std::to_string(component) + "." + std::to_string(row)); }
+    void didSelectRow(NSObject*, NSInteger row, NSInteger component) { journal.push_back("row " + std::to_string(row) + " of " + std::to_string(component)); }
+    std::vector<std::string> journal;
+    static void describe(objc::ClassBuilder<ValueCommandChoiceOwner>& b)
     {
-        std::vector<Ref<NSObject>> items;
-        for (long i = 0; i < 3; ++i) {
-            auto item = make<ValueCommandChoiceItem>();
-            item->index = i;
-            items.push_back(item);
-        }
-        return make<NSArray>(std::move(items));
-    }
-    bool selectRow(long row, long component) override
-    {
-        picked.push_back({ row, component });
-        return component >= 0 && component < 2 && row >= 0 && row < 5;
-    }
-    Ref<NSDate> date() override { return dates.empty() ? nullptr : dates.back(); }
-    void setDate(NSDate* date) override { dates.push_back(Ref<NSDate>(date)); }
-    static inline std::vector<std::pair<long, long>> picked;
-    static inline std::vector<Ref<NSDate>> dates;
-    static void describe(objc::ClassBuilder<ValueCommandChoiceWrapper>& b)
-    {
-        b.adopts<BVSelectionAutomation>();
-        b.adopts<BVPickerAutomation>();
-        b.adopts<BVDateValueAutomation>();
+        b.adoptsProtocol("UIPickerViewDataSource");
+        b.adoptsProtocol("UIPickerViewDelegate");
+        b.method<&ValueCommandChoiceOwner::clicked>("barButtonClicked:");
+        b.method<&ValueCommandChoiceOwner::didSelectTab>("tabBar:didSelectItem:");
+        b.method<&ValueCommandChoiceOwner::segmentChanged>("segmentChanged:");
+        b.method<&ValueCommandChoiceOwner::dateChanged>("dateChanged:");
+        b.method<&ValueCommandChoiceOwner::components>("numberOfComponentsInPickerView:");
+        b.method<&ValueCommandChoiceOwner::rows>("pickerView:numberOfRowsInComponent:");
+        b.method<&ValueCommandChoiceOwner::title>("pickerView:titleForRow:forComponent:");
+        b.method<&ValueCommandChoiceOwner::didSelectRow>("pickerView:didSelectRow:inComponent:");
     }
 };
-OBJC_IMPLEMENT_CLASS(ValueCommandChoiceWrapper)
+OBJC_IMPLEMENT_CLASS(ValueCommandChoiceOwner)
 
 namespace {
 
@@ -666,59 +656,123 @@ TEST_F(BVValueCommandsTest, RecordedFormsFromTheFactories)
 
 namespace {
 
-class BVValueCommandsFamilyTest : public BVValueCommandsTest {
-protected:
-    void SetUp() override
-    {
-        BVValueCommandsTest::SetUp();
-        bv_query_test::wrapFoundViewsIn<ValueCommandChoiceWrapper>();
-        ValueCommandChoiceItem::chosen.clear();
-        ValueCommandChoiceWrapper::picked.clear();
-        ValueCommandChoiceWrapper::dates.clear();
-        target = add<ValueCommandKeyPad>(window.get(), CGRectMake(10, 100, 300, 60));
-    }
-    Ref<ValueCommandKeyPad> target;
-    const json query = json::array({ { { "class", "ValueCommandKeyPad" } } });
-};
-
-TEST_F(BVValueCommandsFamilyTest, SelectionIndexesOutsideTheItemsAreFailures)
+TEST_F(BVValueCommandsTest, SelectionItemsOfSegmentsTabsAndToolbarsByIndex)
 {
-    struct Case {
+    auto owner = make<ValueCommandChoiceOwner>();
+    auto segmented = add<UISegmentedControl>(window.get(), CGRectMake(10, 100, 300, 30));
+    segmented->setSegmentTitles({ "One", "Two", "Three" });
+    segmented->addTarget(owner.get(), "segmentChanged:"_sel, UIControlEventValueChanged);
+    auto tabBar = add<UITabBar>(window.get(), CGRectMake(0, 470, 320, 49));
+    tabBar->setItems({ make<UITabBarItem>("First", 1), make<UITabBarItem>("Second", 2), make<UITabBarItem>("Third", 3) });
+    msgSend(tabBar.get(), "setDelegate:"_sel, static_cast<NSObject*>(owner.get()));
+    auto toolbar = add<UIToolbar>(window.get(), CGRectMake(0, 524, 320, 44));
+    toolbar->setItems({ make<UIBarButtonItem>("Left", UIBarButtonItemStylePlain, owner.get(), "barButtonClicked:"_sel),
+        make<UIBarButtonItem>(UIBarButtonSystemItemFlexibleSpace, nullptr, nullptr),
+        make<UIBarButtonItem>("Right", UIBarButtonItemStylePlain, owner.get(), "barButtonClicked:"_sel) });
+    window->layoutIfNeeded();
+
+    struct Bar {
+        const char* name;
+        json query;
         json index;
-        const char* reason;
+        const char* heard;
     };
-    const Case cases[] = {
-        { 3, "Specified index, 3, does not exist." },
-        { -1, "Specified index, -1, does not exist." },
-        { 4294967296, "Specified index, 4294967296, does not exist." },
-        { 4294967298, "Specified index, 4294967298, does not exist." },
-        { -4294967296, "Specified index, -4294967296, does not exist." },
-        { 1e30, "Specified index, 9223372036854775807, does not exist." },
+    const Bar bars[] = {
+        { "segmented control", json::array({ { { "class", "UISegmentedControl" } } }), 1, "segment 1" },
+        { "tab bar", json::array({ { { "class", "UITabBar" } } }), 2, "tab Third" },
+        { "toolbar", json::array({ { { "class", "UIToolbar" } } }), 2, "clicked Right" },
     };
-    for (const Case& c : cases) {
-        json payload = run("ios.selectionItem.select", { { "query", query }, { "index", c.index } });
-        EXPECT_EQ(codeOf(payload), 200) << c.index;
-        EXPECT_EQ(reasonOf(payload), c.reason);
+    for (const Bar& bar : bars) {
+        owner->journal.clear();
+        struct Refused {
+            json index;
+            const char* reason;
+        };
+        // 2^32 and its neighbours would wrap onto items 0 to 2 if narrowed.
+        const Refused refused[] = {
+            { 3, "Specified index, 3, does not exist." },
+            { -1, "Specified index, -1, does not exist." },
+            { 4294967296, "Specified index, 4294967296, does not exist." },
+            { 4294967298, "Specified index, 4294967298, does not exist." },
+            { -4294967295, "Specified index, -4294967295, does not exist." },
+            { 1e30, "Specified index, 9223372036854775807, does not exist." },
+        };
+        for (const Refused& r : refused) {
+            json payload = run("ios.selectionItem.select", { { "query", bar.query }, { "index", r.index } });
+            EXPECT_EQ(codeOf(payload), 200) << bar.name << " " << r.index;
+            EXPECT_EQ(reasonOf(payload), r.reason) << bar.name;
+            EXPECT_TRUE(clock.sleeps().empty()) << bar.name << " " << r.index;
+        }
+        EXPECT_TRUE(owner->journal.empty()) << bar.name;
+
+        json payload = run("ios.selectionItem.select", { { "query", bar.query }, { "index", bar.index } });
+        EXPECT_EQ(codeOf(payload), 100) << bar.name << ": " << payload.dump();
+        EXPECT_EQ(owner->journal, std::vector<std::string> { bar.heard }) << bar.name;
+        EXPECT_EQ(clock.sleeps(), std::vector<double> { 0.6 }) << bar.name;
     }
-    EXPECT_TRUE(ValueCommandChoiceItem::chosen.empty());
-    for (long index : { 0, 2 })
-        EXPECT_EQ(codeOf(run("ios.selectionItem.select", { { "query", query }, { "index", index } })), 100);
-    EXPECT_EQ(ValueCommandChoiceItem::chosen, (std::vector<long> { 0, 2 }));
+    EXPECT_EQ(segmented->selectedSegmentIndex(), 1);
+    EXPECT_EQ(codeOf(run("ios.selectionItem.select", { { "query", bars[0].query }, { "index", 0 } })), 100);
+    EXPECT_EQ(segmented->selectedSegmentIndex(), 0) << "index 0 taps the first segment";
 }
 
-TEST_F(BVValueCommandsFamilyTest, PickerRowsAndDatesGoToTheFamily)
+TEST_F(BVValueCommandsTest, PickerRowInComponent)
 {
-    json payload = run("ios.selectRowInComponent", { { "query", query }, { "row", 4 }, { "component", 1 } });
-    EXPECT_EQ(codeOf(payload), 100) << payload.dump();
-    payload = run("ios.selectRowInComponent", { { "query", query }, { "row", 5 }, { "component", 1 } });
-    EXPECT_EQ(codeOf(payload), 200);
-    EXPECT_EQ(reasonOf(payload), "Could not find specified row in component.");
-    EXPECT_EQ(ValueCommandChoiceWrapper::picked, (std::vector<std::pair<long, long>> { { 4, 1 }, { 5, 1 } }));
+    auto owner = make<ValueCommandChoiceOwner>();
+    auto picker = add<UIPickerView>(window.get(), CGRectMake(0, 300, 320, 216));
+    picker->setDataSource(owner.get());
+    picker->setDelegate(owner.get());
+    picker->reloadAllComponents();
+    window->layoutIfNeeded();
+    const json query = json::array({ { { "class", "UIPickerView" } } });
 
-    payload = run("ios.setDate", { { "query", query }, { "date_local", "2015-06-30 14:05:09.123" } });
+    json payload = run("ios.selectRowInComponent", { { "query", query }, { "row", 3 }, { "component", 0 } });
     EXPECT_EQ(codeOf(payload), 100) << payload.dump();
-    ASSERT_EQ(ValueCommandChoiceWrapper::dates.size(), 1u);
-    EXPECT_EQ(bvNETStringFromDate(ValueCommandChoiceWrapper::dates[0].get()), "2015-06-30 14:05:09.123");
+    EXPECT_EQ(picker->selectedRowInComponent(0), 3);
+    EXPECT_EQ(owner->journal, std::vector<std::string> { "row 3 of 0" });
+    EXPECT_EQ(clock.sleeps(), (std::vector<double> { 0.3, 0.5 }));
+
+    struct Case {
+        json row, component;
+        std::vector<double> waits;
+    };
+    const Case cases[] = {
+        { 2, 1, { 0.5 } }, // past the component's two rows: refused after the picker's wait
+        { 0, 2, { 0.5 } },
+        { -1, 0, {} },
+        { 0, -1, {} },
+        { 4294967296, 0, { 0.5 } },
+    };
+    for (const Case& c : cases) {
+        payload = run("ios.selectRowInComponent", { { "query", query }, { "row", c.row }, { "component", c.component } });
+        EXPECT_EQ(codeOf(payload), 200) << c.row << ", " << c.component;
+        EXPECT_EQ(reasonOf(payload), "Could not find specified row in component.");
+        EXPECT_EQ(clock.sleeps(), c.waits) << c.row << ", " << c.component;
+    }
+    EXPECT_EQ(owner->journal.size(), 1u);
+    EXPECT_EQ(picker->selectedRowInComponent(0), 3);
+    EXPECT_EQ(picker->selectedRowInComponent(1), 0);
+}
+
+TEST_F(BVValueCommandsTest, DatePickerTakesTheLocalDate)
+{
+    auto owner = make<ValueCommandChoiceOwner>();
+    auto picker = add<UIDatePicker>(window.get(), CGRectMake(0, 300, 320, 216));
+    picker->addTarget(owner.get(), "dateChanged:"_sel, UIControlEventValueChanged);
+    Ref<NSDate> before(picker->date());
+    const json query = json::array({ { { "class", "UIDatePicker" } } });
+
+    json payload = run("ios.setDate", { { "query", query }, { "date_local", "2016-02-29 23:59:58.250" } });
+    EXPECT_EQ(codeOf(payload), 100) << payload.dump();
+    EXPECT_EQ(bvNETStringFromDate(picker->date()), "2016-02-29 23:59:58.250");
+    EXPECT_EQ(owner->journal, std::vector<std::string> { "date 2016-02-29 23:59:58.250" });
+    EXPECT_EQ(clock.sleeps(), std::vector<double> { 0.5 });
+
+    payload = run("ios.setDate", { { "query", query }, { "date_local", "29/02/2016" } });
+    EXPECT_EQ(codeOf(payload), 200);
+    EXPECT_EQ(reasonOf(payload), "Invalid date format.");
+    EXPECT_EQ(bvNETStringFromDate(picker->date()), "2016-02-29 23:59:58.250") << "the picker keeps its date";
+    EXPECT_EQ(owner->journal.size(), 1u);
+    EXPECT_FALSE(picker->date()->isEqualToDate(before.get()));
 }
 
 }
