@@ -62,7 +62,7 @@ void BVAutomation::handleMessage(Ref<BVRemoteAutomationMessage> message, ReplyCa
         if (!callback)
             return;
         try {
-            callback(message.get(), payload);
+            callback(message.get(), std::move(payload));
         } catch (const std::exception& exception) {
             NSLog("BVAutomation - reply callback raised: %@", exception.what());
         } catch (...) {

@@ -19,7 +19,9 @@ class BVAutomation : public NSObject {
 public:
     // One group: command name to handler class; a name occurs once per group.
     using HandlerMappings = std::map<std::string, Class*, std::less<>>;
-    using ReplyCallback = std::function<void(BVRemoteAutomationMessage* message, const nlohmann::json& payload)>;
+    // The payload is handed over, not copied: a callback taking it by value
+    // gets it moved.
+    using ReplyCallback = std::function<void(BVRemoteAutomationMessage* message, nlohmann::json payload)>;
 
     // Adds one group by the priority-group rule; the registry keeps the given
     // map itself. A null map is ignored.

@@ -8,6 +8,7 @@
 
 inline constexpr const char* kBVRemoteAutomationConnectionEndedNotification = "kBVRemoteAutomationConnectionEndedNotification";
 inline constexpr const char* kBVRemoteAutomationConnectionFailedNotification = "kBVRemoteAutomationConnectionFailedNotification";
+inline constexpr const char* kBVRemoteAutomationConnectionEstablishedNotification = "kBVRemoteAutomationConnectionEstablishedNotification";
 
 // Answers a received message with one payload: a response to the sender from
 // the recipient, sent through the provider. Callable from any thread; a state

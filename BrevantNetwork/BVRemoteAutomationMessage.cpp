@@ -109,7 +109,26 @@ nlohmann::json BVRemoteAutomationMessage::jsonValue() const
 
 std::string BVRemoteAutomationMessage::stringValue() const
 {
-    return bvWriteJSON(jsonValue());
+    // Written member by member: a large "data" (a screenshot, an element
+    // tree) is written where it lies instead of being copied into an envelope.
+    std::string text = "{\"id\":";
+    text += bvWriteJSON(m_messageId);
+    auto member = [&text](const char* key, const nlohmann::json& value) {
+        text += ",\"";
+        text += key;
+        text += "\":";
+        text += bvWriteJSON(value);
+    };
+    if (!m_data.is_null())
+        member("data", m_data);
+    if (m_toId)
+        member("toId", *m_toId);
+    if (m_fromId)
+        member("fromId", *m_fromId);
+    if (m_responseToMessageId)
+        member("responseToMessageId", *m_responseToMessageId);
+    text += '}';
+    return text;
 }
 
 std::string BVRemoteAutomationMessage::description() const

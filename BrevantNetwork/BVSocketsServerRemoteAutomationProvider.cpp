@@ -7,8 +7,11 @@
 #include "Dispatch.h"
 #include "ProtocolSend.h"
 #include "NSLog.h"
+#include "NSThread.h"
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 OBJC_IMPLEMENT_CLASS(BVSocketsServerRemoteAutomationProvider)
 
@@ -118,6 +121,42 @@ void BVSocketsServerRemoteAutomationProvider::stop(bool force, bool isFailure)
         objc::send<&Delegate::remoteAutomationProviderConnectionFailed>(delegate(), this, BVConnectionFailureGeneric);
 }
 
+void BVSocketsServerRemoteAutomationProvider::closeConnection(bool isFailure)
+{
+    Ref<BVSocketsServerRemoteAutomationProvider> keepAlive(this);
+    Ref<TCPSocket> socket = connection();
+    if (socket) {
+        {
+            std::lock_guard lock(m_connectionMutex);
+            m_closingSocket = socket;
+        }
+        socket->disconnectAfterWriting();
+    }
+    if (!isFailure)
+        return;
+    auto report = [self = keepAlive] { objc::send<&Delegate::remoteAutomationProviderConnectionFailed>(self->delegate(), self.get(), BVConnectionFailureGeneric); };
+    if (NSThread::isMainThread())
+        report();
+    else
+        dispatch_async(dispatch_get_main_queue(), std::move(report));
+}
+
+bool BVSocketsServerRemoteAutomationProvider::waitUntilClosedConnectionDrained(double seconds)
+{
+    Ref<TCPSocket> socket;
+    {
+        std::lock_guard lock(m_connectionMutex);
+        socket = m_closingSocket;
+    }
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+    while (socket && socket->isConnected()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
 void BVSocketsServerRemoteAutomationProvider::sendMessage(const std::string& message)
 {
     Ref<TCPSocket> socket = connection();
@@ -173,6 +212,8 @@ void BVSocketsServerRemoteAutomationProvider::socketDidDisconnect(TCPSocket* soc
         std::lock_guard lock(m_connectionMutex);
         if (m_connectionSocket.get() == socket)
             m_connectionSocket = nullptr;
+        if (m_closingSocket.get() == socket)
+            m_closingSocket = nullptr;
     }
     dispatch_after(dispatch_time(DISPATCH_TIME_NOW, int64_t(kShutdownReportDelay * NSEC_PER_SEC)), dispatch_get_main_queue(),
         [self = Ref<BVSocketsServerRemoteAutomationProvider>(this), error = Ref<NSError>(error)] { self->shutdownReport(error.get()); });

@@ -38,6 +38,14 @@ public:
     uint32_t maximumFrameLength() const { return m_maximumFrameLength; }
     void setMaximumFrameLength(uint32_t length) { m_maximumFrameLength = length; }
     bool isClientConnected() const;
+    // Closes the runner's connection once its pending writes are sent and
+    // keeps listening for the next runner; with `isFailure` reports
+    // connection-failed with BVConnectionFailureGeneric first. Any thread.
+    void closeConnection(bool isFailure);
+    // Waits (real time, at most `seconds`) until a connection closed by
+    // closeConnection() has sent its last bytes and closed; answers whether
+    // it did. For a hand-off that ends the app right after a last message.
+    bool waitUntilClosedConnectionDrained(double seconds);
 
     Ref<NSObject> connectionInfo() override;
     int providerType() override { return BVRemoteAutomationProviderTypeSocketsServer; }
@@ -71,6 +79,7 @@ private:
     // Changed on main, read by senders on any thread.
     mutable std::mutex m_connectionMutex;
     Ref<TCPSocket> m_connectionSocket;
+    Ref<TCPSocket> m_closingSocket;
     bool m_shouldStop { false };
     WeakPtr<NSObject> m_delegate;
 };

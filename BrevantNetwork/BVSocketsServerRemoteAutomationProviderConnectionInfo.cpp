@@ -10,11 +10,18 @@ void BVSocketsServerRemoteAutomationProviderConnectionInfo::describe(objc::Class
     b.adopts<NSCoding>();
     b.getter<&BVSocketsServerRemoteAutomationProviderConnectionInfo::port>("port");
     b.method<&BVSocketsServerRemoteAutomationProviderConnectionInfo::setPort>("setPort:");
+    b.method<&BVSocketsServerRemoteAutomationProviderConnectionInfo::providerObjectFromConnectionInfo>("providerFromConnectionInfo");
+    b.method<&BVSocketsServerRemoteAutomationProviderConnectionInfo::setHackFixSharedKey>("setHackFixSharedKey:");
 }
 
 Ref<BVSocketsServerRemoteAutomationProvider> BVSocketsServerRemoteAutomationProviderConnectionInfo::providerFromConnectionInfo() const
 {
     return BVSocketsServerRemoteAutomationProvider::initWithPort(static_cast<uint16_t>(static_cast<unsigned long>(m_port) & 0xFFFF));
+}
+
+Ref<NSObject> BVSocketsServerRemoteAutomationProviderConnectionInfo::providerObjectFromConnectionInfo() const
+{
+    return providerFromConnectionInfo();
 }
 
 void BVSocketsServerRemoteAutomationProviderConnectionInfo::encodeWithCoder(NSCoder* coder) const

@@ -28,6 +28,9 @@ public:
 
     // A new transport on the low 16 bits of the port.
     Ref<BVSocketsServerRemoteAutomationProvider> providerFromConnectionInfo() const;
+    // The same as "providerFromConnectionInfo" through the runtime, where the
+    // kind of connection info is not known.
+    Ref<NSObject> providerObjectFromConnectionInfo() const;
 
     static void describe(objc::ClassBuilder<BVSocketsServerRemoteAutomationProviderConnectionInfo>& builder);
 

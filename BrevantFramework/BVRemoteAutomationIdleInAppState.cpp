@@ -1,0 +1,143 @@
+#include "BVRemoteAutomationIdleInAppState.h"
+
+#include "BVElement.h"
+#include "BVElementsHelper.h"
+#include "BVJSONCoder.h"
+#include "BVLaunchForAutomationConnectionCommand.h"
+#include "BVRemoteAutomationCommandState.h"
+#include "BVRemoteAutomationProvider.h"
+#include "Brevant.h"
+#include "ClassBuilder.h"
+#include "MessageSend.h"
+#include "NSLog.h"
+#include "NSNotificationCenter.h"
+
+OBJC_IMPLEMENT_CLASS(BVRemoteAutomationIdleInAppState)
+
+namespace {
+
+bool isCloseCommand(const std::string& name)
+{
+    return name == "ios.close" || name == "ctrl.close" || name == "coreApi.endExecution";
+}
+
+}
+
+BVRemoteAutomationIdleInAppState::BVRemoteAutomationIdleInAppState(long protocolVersion, std::string sharedKey, std::optional<std::string> resumeId, bool suspendOnCrash)
+    : m_protocolVersion(protocolVersion)
+    , m_sharedKey(std::move(sharedKey))
+    , m_agentId(std::move(resumeId))
+    , m_suspendOnCrash(suspendOnCrash)
+{
+}
+
+BVRemoteAutomationIdleInAppState::~BVRemoteAutomationIdleInAppState() = default;
+
+void BVRemoteAutomationIdleInAppState::describe(objc::ClassBuilder<BVRemoteAutomationIdleInAppState>&)
+{
+}
+
+BVLaunchForAutomationConnectionCommand* BVRemoteAutomationIdleInAppState::launchCommand() const
+{
+    return objc_cast<BVLaunchForAutomationConnectionCommand>(m_launchCommand.get());
+}
+
+void BVRemoteAutomationIdleInAppState::setLaunchCommand(Ref<BVLaunchForAutomationConnectionCommand> command)
+{
+    m_launchCommand = std::move(command);
+}
+
+void BVRemoteAutomationIdleInAppState::beginStateWithAutomationProvider(NSObject*)
+{
+    NSNotificationCenter::defaultCenter()->postNotificationName(kBVRemoteAutomationConnectionEstablishedNotification, this);
+}
+
+Ref<NSObject> BVRemoteAutomationIdleInAppState::handleMessage(BVRemoteAutomationMessage* message, NSObject* provider, BVReplyFunction reply)
+{
+    const nlohmann::json& data = message->data();
+    auto command = data.find("cmd");
+    if (command != data.end()) {
+        if (!command->is_string() || !isCloseCommand(command->get_ref<const std::string&>()))
+            return make<BVRemoteAutomationCommandState>(m_protocolVersion, Ref<BVRemoteAutomationMessage>(message), Ref<BVRemoteAutomationIdleInAppState>(this), m_suspendOnCrash);
+        // The close command is answered after the relaunch; a repeat waits with it.
+        if (m_launchCommand)
+            return itself();
+        if (!BVRemoteAutomationCommandState::canHandOver()) {
+            reply(BVRemoteAutomationMessage::failurePayloadWithReason(BVHandOffUnavailableReason));
+            return itself();
+        }
+        m_launchCommand = BVRemoteAutomationCommandState::launchCommandForMessage(provider, m_sharedKey, m_agentId, message, nullptr);
+        BVRemoteAutomationCommandState::performSuspendStep(provider, m_protocolVersion);
+        return itself();
+    }
+    auto error = data.find("error");
+    if (error == data.end() || !error->is_object())
+        return itself();
+    auto code = error->find("code");
+    if (code == error->end() || !code->is_number() || code->get<double>() != double(BVRunnerErrorSubscriberGone))
+        return itself();
+    const auto& answered = message->responseToMessageId();
+    if (!answered)
+        return itself();
+    Ref<BVRemoteAutomationStateMachine> machine = this->machine();
+    Ref<BVRemoteAutomationMessage> notification = machine ? machine->messageStash()->pullMessageWithId(BVRemoteAutomationMessage::identifierText(*answered)) : nullptr;
+    if (notification && notification->toId())
+        Brevant::sharedBrevant()->unsubscribe(BVRemoteAutomationMessage::identifierText(*notification->toId()));
+    return itself();
+}
+
+void BVRemoteAutomationIdleInAppState::handOverPendingLaunchCommand(NSObject* provider)
+{
+    Ref<NSObject> launch = std::exchange(m_launchCommand, nullptr);
+    if (auto* command = objc_cast<BVLaunchForAutomationConnectionCommand>(launch.get()))
+        BVRemoteAutomationCommandState::handOver(command, provider);
+}
+
+Ref<NSObject> BVRemoteAutomationIdleInAppState::remoteAutomationProviderConnectionEnded(NSObject* provider)
+{
+    handOverPendingLaunchCommand(provider);
+    return itself();
+}
+
+Ref<NSObject> BVRemoteAutomationIdleInAppState::remoteAutomationProviderDidStop(NSObject* provider)
+{
+    handOverPendingLaunchCommand(provider);
+    return BVRemoteAutomationElevatedState::remoteAutomationProviderDidStop(provider);
+}
+
+nlohmann::json BVRemoteAutomationIdleInAppState::descriptorRecordedPayload(NSObject* descriptor, NSObject* element)
+{
+    static const SEL cmdSelector = "cmd"_sel;
+    std::string name;
+    if (descriptor && descriptor->isa()->classMethod(cmdSelector)) {
+        if (Ref<NSString> text = msgSend<Ref<NSString>>(descriptor->isa(), cmdSelector))
+            name = text->UTF8String();
+    }
+    nlohmann::json params = BVJSONCoder::jsonForObject(descriptor).value_or(nlohmann::json::object());
+    // An element without a hash gets the hash of no paths, as an element
+    // listing of an empty screen does.
+    auto* recorded = objc_cast<BVElement>(element);
+    std::string navHash = recorded && recorded->navHash() ? std::string(recorded->navHash()->UTF8String()) : BVElementsHelper::navHashOfPaths({});
+    return {
+        { "cmd", BVDescriptorRecordedCommand },
+        { "params", { { "descriptor", { { "cmd", std::move(name) }, { "params", std::move(params) } } }, { "navHash", std::move(navHash) } } },
+    };
+}
+
+Ref<NSObject> BVRemoteAutomationIdleInAppState::remoteAutomationProvider(NSObject* provider, NSObject* descriptor, NSObject* element)
+{
+    std::vector<std::string> subscribers = Brevant::sharedBrevant()->subscribers();
+    if (subscribers.empty())
+        return itself();
+    BVRemoteAutomationProvider* transport = BVAsProvider(provider);
+    Ref<BVRemoteAutomationStateMachine> machine = this->machine();
+    nlohmann::json payload = descriptorRecordedPayload(descriptor, element);
+    for (const auto& subscriber : subscribers) {
+        Ref<BVRemoteAutomationMessage> notification = BVRemoteAutomationMessage::messageToId(subscriber, payload);
+        if (machine)
+            machine->messageStash()->stashMessage(notification.get(), BVDescriptorRecordedStashTimeout);
+        if (transport)
+            transport->sendMessage(notification->stringValue());
+    }
+    return itself();
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "NSNotification.h"
+#include "UIApplication.h"
+
+// Installed while classes load: the agent's life-cycle observers and the
+// wrapper of the application's event dispatch that feeds recording.
+namespace BVExtend {
+
+inline constexpr double kStartupRunLoopPass = 0.1;
+
+void bvApplicationDidFinishLaunching(NSNotification* notification);
+void bvApplicationWillEnterForeground(NSNotification* notification);
+void bvApplicationWillResignActive(NSNotification* notification);
+void bvApplicationDidEnterBackground(NSNotification* notification);
+
+// Replaces "sendEvent:": the event goes to recording before (order 0) and
+// after (order 1) the application's own dispatch.
+void bvSendEvent(UIApplication* self, UIEvent* event);
+
+}
