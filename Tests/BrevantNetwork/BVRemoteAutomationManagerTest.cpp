@@ -1,0 +1,234 @@
+#include "BVRemoteAutomationElevatedState.h"
+#include "BVRemoteAutomationHandshakeState2.h"
+#include "BVRemoteAutomationManager.h"
+#include "BVRemoteAutomationProvider.h"
+#include "BVSocketsServerRemoteAutomationProvider.h"
+
+#include "../Platform/Dispatch/RunLoopTestSupport.h"
+
+#include "ClassBuilder.h"
+#include "Clock.h"
+#include "Dispatch.h"
+#include "NSLog.h"
+#include "NSNotificationCenter.h"
+#include "ProtocolSend.h"
+
+#include <gtest/gtest.h>
+
+// Stands for a WebSocket client: it announces its stop and reports did-stop
+// later, on the main queue.
+class ManagerTestProvider : public NSObject, public BVRemoteAutomationProvider {
+    OBJC_CLASS(ManagerTestProvider, NSObject)
+public:
+    std::string name;
+    int type { BVRemoteAutomationProviderTypeWebSocketsClient };
+    std::vector<std::string>* log { nullptr };
+    WeakPtr<NSObject> m_delegate;
+
+    Ref<NSObject> connectionInfo() override { return nullptr; }
+    int providerType() override { return type; }
+    void start() override { log->push_back("start " + name); }
+    void stop(bool) override
+    {
+        log->push_back("stop " + name);
+        dispatch_async(dispatch_get_main_queue(), [self = Ref<ManagerTestProvider>(this)] {
+            objc::send<&BVRemoteAutomationProviderDelegate::remoteAutomationProviderDidStop>(self->delegate(), self.get());
+        });
+    }
+    void stop(bool force, bool) override { stop(force); }
+    void sendMessage(const std::string&) override { }
+    Ref<NSObject> delegate() override { return m_delegate.lock(); }
+    void setDelegate(NSObject* delegate) override { m_delegate = delegate; }
+    int providerMode() override { return BVRemoteAutomationProviderModeWiFi; }
+
+    static void describe(objc::ClassBuilder<ManagerTestProvider>& b) { b.adopts<BVRemoteAutomationProvider>(); }
+};
+OBJC_IMPLEMENT_CLASS(ManagerTestProvider)
+
+// A connection info whose transport is a ManagerTestProvider.
+class ManagerTestConnectionInfo : public NSObject {
+    OBJC_CLASS(ManagerTestConnectionInfo, NSObject)
+public:
+    Ref<ManagerTestProvider> provider = make<ManagerTestProvider>();
+    Ref<NSObject> providerFromConnectionInfo() const { return provider; }
+    static void describe(objc::ClassBuilder<ManagerTestConnectionInfo>& b)
+    {
+        b.method<&ManagerTestConnectionInfo::providerFromConnectionInfo>("providerFromConnectionInfo");
+    }
+};
+OBJC_IMPLEMENT_CLASS(ManagerTestConnectionInfo)
+
+class ManagerTestDelegate : public NSObject {
+    OBJC_CLASS(ManagerTestDelegate, NSObject)
+public:
+    std::vector<uint16_t> restarts;
+    void restart(NSObject*, uint16_t port) { restarts.push_back(port); }
+    static void describe(objc::ClassBuilder<ManagerTestDelegate>& b) { b.method<&ManagerTestDelegate::restart>("remoteAutomationManagerShouldRestartSocketsServer:withPort:"); }
+};
+OBJC_IMPLEMENT_CLASS(ManagerTestDelegate)
+
+namespace {
+
+class BVRemoteAutomationManagerTest : public RunLoopTestBase {
+protected:
+    void SetUp() override
+    {
+        RunLoopTestBase::SetUp();
+        manager->setDelegate(delegate.get());
+        manager->setSocketsServerInterface("127.0.0.1");
+        for (const char* name : { kBVRemoteAutomationConnectionStatusChanged, kBVRemoteAutomationErrorOccurred }) {
+            tokens.push_back(NSNotificationCenter::defaultCenter()->addObserverForName(name, manager.get(), nullptr, [this](NSNotification* note) {
+                NSDictionary* info = note->userInfo();
+                if (note->name() == kBVRemoteAutomationConnectionStatusChanged) {
+                    posted.push_back("status " + std::to_string(objc_cast<NSNumber>(info->objectForKey("connectionStatus"))->integerValue()));
+                } else {
+                    posted.push_back("error " + std::to_string(objc_cast<NSNumber>(info->objectForKey("error"))->integerValue()) + " '"
+                        + objc_cast<NSString>(info->objectForKey("errorDescription"))->UTF8String() + "'");
+                }
+            }));
+        }
+    }
+    void TearDown() override
+    {
+        for (auto& token : tokens)
+            NSNotificationCenter::defaultCenter()->removeObserver(token.get());
+        if (manager->stateMachine()->isStarted())
+            manager->stopWithShutdown();
+        settle(0.5);
+        RunLoopTestBase::TearDown();
+    }
+    Ref<ManagerTestConnectionInfo> info(const char* name)
+    {
+        auto connection = make<ManagerTestConnectionInfo>();
+        connection->provider->name = name;
+        connection->provider->log = &log;
+        return connection;
+    }
+    Ref<NSObject> state() { return make<BVRemoteAutomationElevatedState>(); }
+    void settle(double seconds)
+    {
+        for (double moved = 0; moved <= seconds; moved += 0.05) {
+            loop()->runMode(NSDefaultRunLoopMode, 0);
+            clock.advance(0.05);
+        }
+        loop()->runMode(NSDefaultRunLoopMode, 0);
+    }
+    bool runsTCP() { return objc_cast<BVSocketsServerRemoteAutomationProvider>(manager->stateMachine()->provider().get()) != nullptr; }
+
+    ManualClock clock;
+    Clock::Scope clockScope { clock };
+    ScopedLogCapture logs;
+    std::vector<std::string> log;
+    std::vector<std::string> posted;
+    std::vector<Ref<NSObject>> tokens;
+    Ref<BVRemoteAutomationManager> manager = make<BVRemoteAutomationManager>();
+    Ref<ManagerTestDelegate> delegate = make<ManagerTestDelegate>();
+};
+
+TEST_F(BVRemoteAutomationManagerTest, AStartDuringAConnectionWaitsForItsStop)
+{
+    manager->startWithConnectionInfo(info("ws").get(), state().get());
+    EXPECT_TRUE(logs.contains("Starting with ConnectionInfo."));
+    manager->startSocketsServerWithPort(0, state().get());
+    EXPECT_EQ(log, std::vector<std::string>({ "start ws", "stop ws" }));
+    EXPECT_TRUE(manager->hasDeferredStart());
+    EXPECT_FALSE(runsTCP());
+    settle(0.5);
+    EXPECT_TRUE(runsTCP());
+    EXPECT_TRUE(logs.contains("Starting Sockets Server."));
+    // The deferred start took the place of the restart request.
+    EXPECT_TRUE(delegate->restarts.empty());
+}
+
+TEST_F(BVRemoteAutomationManagerTest, OnlyTheLatestDeferredStartRuns)
+{
+    manager->startWithConnectionInfo(info("first").get(), state().get());
+    manager->startWithConnectionInfo(info("second").get(), state().get());
+    manager->startWithConnectionInfo(info("third").get(), state().get());
+    settle(0.5);
+    // Each request asks the running connection to stop; only the last starts.
+    EXPECT_EQ(log, std::vector<std::string>({ "start first", "stop first", "stop first", "start third" }));
+}
+
+TEST_F(BVRemoteAutomationManagerTest, AStopDropsTheDeferredStart)
+{
+    manager->startWithConnectionInfo(info("first").get(), state().get());
+    manager->startWithConnectionInfo(info("second").get(), state().get());
+    manager->stop(false);
+    settle(0.5);
+    EXPECT_FALSE(manager->stateMachine()->isStarted());
+    EXPECT_EQ(std::count(log.begin(), log.end(), "start second"), 0);
+}
+
+// Who is asked to bring the TCP server back after a stop.
+TEST_F(BVRemoteAutomationManagerTest, RestartRules)
+{
+    struct Case {
+        const char* name;
+        int type;
+        // Nothing: a plain stop(false).
+        void (BVRemoteAutomationManager::*stop)();
+        bool restarts;
+    };
+    const Case cases[] = {
+        { "websocket, shutdown", BVRemoteAutomationProviderTypeWebSocketsClient, &BVRemoteAutomationManager::stopWithShutdown, false },
+        { "websocket, disconnect", BVRemoteAutomationProviderTypeWebSocketsClient, &BVRemoteAutomationManager::stopWithDisconnect, true },
+        { "websocket, plain stop", BVRemoteAutomationProviderTypeWebSocketsClient, nullptr, true },
+        { "tcp, disconnect", BVRemoteAutomationProviderTypeSocketsServer, &BVRemoteAutomationManager::stopWithDisconnect, true },
+        { "tcp, plain stop", BVRemoteAutomationProviderTypeSocketsServer, nullptr, false },
+        { "tcp, shutdown", BVRemoteAutomationProviderTypeSocketsServer, &BVRemoteAutomationManager::stopWithShutdown, false },
+    };
+    manager->startSocketsServerWithPort(6123, state().get());
+    manager->stop(false);
+    settle(0.5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        delegate->restarts.clear();
+        auto connection = info(c.name);
+        connection->provider->type = c.type;
+        manager->startWithConnectionInfo(connection.get(), state().get());
+        if (c.stop)
+            (manager.get()->*c.stop)();
+        else
+            manager->stop(false);
+        settle(0.5);
+        EXPECT_EQ(delegate->restarts, c.restarts ? std::vector<uint16_t>({ 6123 }) : std::vector<uint16_t>());
+        EXPECT_FALSE(manager->willStopWithDisconnect());
+        EXPECT_FALSE(manager->willStopWithShutdown());
+    }
+}
+
+// The machine's end is reported 0.1 s late; a connection started meanwhile
+// is not torn down by a restart request for the old one.
+TEST_F(BVRemoteAutomationManagerTest, ALateStopReportLeavesANewerConnectionAlone)
+{
+    auto connection = info("ws");
+    manager->startWithConnectionInfo(connection.get(), state().get());
+    manager->stop(false);
+    loop()->runMode(NSDefaultRunLoopMode, 0);
+    ASSERT_FALSE(manager->stateMachine()->isStarted());
+    manager->startSocketsServerWithPort(0, state().get());
+    EXPECT_TRUE(runsTCP());
+    settle(0.5);
+    EXPECT_TRUE(delegate->restarts.empty());
+    EXPECT_TRUE(runsTCP());
+}
+
+TEST_F(BVRemoteAutomationManagerTest, ConnectionNotificationsBecomeStatusAndErrors)
+{
+    auto post = [](const char* name, std::vector<NSDictionary::Entry> entries) {
+        NSNotificationCenter::defaultCenter()->postNotificationName(name, nullptr, NSDictionary::dictionaryWithObjectsAndKeys(std::move(entries)).get());
+    };
+    auto number = [](unsigned value) { return Ref<NSObject>(NSNumber::numberWith(value)); };
+    auto key = [](const char* text) { return Ref<NSObject>(NSString::create(text)); };
+    post(kBVRemoteAutomationConnectionEstablishedNotification, {});
+    post(kBVRemoteAutomationConnectionFailedNotification, { { key("error"), number(2) } });
+    post(kBVRemoteAutomationConnectionFailedNotification, { { key("error"), number(9) } });
+    post(kBVRemoteAutomationHandshakeFailedNotification, { { key("error"), number(1) }, { key("errorDescription"), key("no") } });
+    post(kBVRemoteAutomationHandshakeFailedNotification, { { key("error"), number(2) }, { key("errorDescription"), key("x") } });
+    post(kBVRemoteAutomationConnectionEndedNotification, {});
+    EXPECT_EQ(posted, std::vector<std::string>({ "status 2", "status 0", "error 1 ''", "status 0", "error 6 'no'", "error 4 'x'", "status 0" }));
+    EXPECT_EQ(manager->connectionStatus(), BVRemoteAutomationConnectionStatusDisconnected);
+}
+
+}
