@@ -1,0 +1,179 @@
+#include "BVCrashReport.h"
+#include "BVFHandshakeState1.h"
+#include "BVFHandshakeState2.h"
+#include "BVRemoteAutomationIdleInAppState.h"
+#include "BVRemoteAutomationProvider.h"
+
+#include "../Support/RunLoopTestSupport.h"
+
+#include "ClassBuilder.h"
+#include "Clock.h"
+#include "NSNotificationCenter.h"
+
+#include <gtest/gtest.h>
+
+using nlohmann::json;
+
+// A transport of either kind that keeps what is sent through it.
+class HandshakeTestProvider : public NSObject, public BVRemoteAutomationProvider {
+    OBJC_CLASS(HandshakeTestProvider, NSObject)
+public:
+    int type { BVRemoteAutomationProviderTypeSocketsServer };
+    std::vector<json> sent;
+    int stops { 0 };
+    WeakPtr<NSObject> m_delegate;
+
+    Ref<NSObject> connectionInfo() override { return nullptr; }
+    int providerType() override { return type; }
+    void start() override { }
+    void stop(bool) override { ++stops; }
+    void stop(bool force, bool) override { stop(force); }
+    void sendMessage(const std::string& message) override { sent.push_back(json::parse(message)); }
+    Ref<NSObject> delegate() override { return m_delegate.lock(); }
+    void setDelegate(NSObject* delegate) override { m_delegate = delegate; }
+    int providerMode() override { return BVRemoteAutomationProviderModeWiFi; }
+
+    static void describe(objc::ClassBuilder<HandshakeTestProvider>& b) { b.adopts<BVRemoteAutomationProvider>(); }
+};
+OBJC_IMPLEMENT_CLASS(HandshakeTestProvider)
+
+namespace {
+
+class BVHandshakeStatesTest : public RunLoopTestBase {
+protected:
+    Ref<NSObject> receive(BVRemoteAutomationElevatedState* state, json data)
+    {
+        json envelope = { { "id", "m" + std::to_string(++counter) }, { "fromId", "runner" }, { "toId", "agent" }, { "data", std::move(data) } };
+        return state->remoteAutomationProvider(provider.get(), NSString::create(envelope.dump()).get());
+    }
+    void pass(double seconds)
+    {
+        for (double moved = 0; moved < seconds; moved += 0.1) {
+            clock.advance(0.1);
+            loop()->runMode(NSDefaultRunLoopMode, 0);
+        }
+    }
+    Ref<BVFHandshakeState2> second(long version = 2)
+    {
+        return make<BVFHandshakeState2>(version, "key", std::nullopt, std::nullopt, std::nullopt, false, nullptr);
+    }
+
+    ManualClock clock;
+    Clock::Scope clockScope { clock };
+    Ref<HandshakeTestProvider> provider = make<HandshakeTestProvider>();
+    int counter { 0 };
+};
+
+TEST_F(BVHandshakeStatesTest, AcceptanceReadsTheAgentIdAndTheConfiguration)
+{
+    struct Case {
+        json accepted;
+        std::optional<std::string> agentId;
+        bool suspendOnCrash;
+    };
+    const Case cases[] = {
+        { { { "handshake", "hs_accepted" }, { "id", "a1" } }, "a1", true },
+        { { { "handshake", "hs_accepted" }, { "id", "a1" }, { "config", json::object() } }, "a1", true },
+        { { { "handshake", "hs_accepted" }, { "id", "a1" }, { "config", { { "suspendOnCrash", false } } } }, "a1", false },
+        { { { "handshake", "hs_accepted" }, { "id", "a1" }, { "config", { { "suspendOnCrash", true } } } }, "a1", true },
+        // An id that is missing or not text counts as absent.
+        { { { "handshake", "hs_accepted" } }, std::nullopt, true },
+        { { { "handshake", "hs_accepted" }, { "id", 42 } }, std::nullopt, true },
+        { { { "handshake", "hs_accepted" }, { "id", nullptr } }, std::nullopt, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.accepted.dump());
+        auto state = second(3);
+        Ref<NSObject> next = receive(state.get(), c.accepted);
+        auto* idle = objc_cast<BVRemoteAutomationIdleInAppState>(next.get());
+        ASSERT_TRUE(idle);
+        EXPECT_EQ(idle->agentId(), c.agentId);
+        EXPECT_EQ(idle->suspendOnCrash(), c.suspendOnCrash);
+        EXPECT_EQ(idle->protocolVersion(), 3);
+        EXPECT_EQ(idle->sharedKey(), "key");
+        // A fresh connection has no pending message to answer.
+        EXPECT_TRUE(provider->sent.empty());
+    }
+}
+
+TEST_F(BVHandshakeStatesTest, ARunnerRefusalIsReportedWhenTheConnectionEnds)
+{
+    struct Case {
+        json error;
+        unsigned failure;
+        std::string description;
+    };
+    const Case cases[] = {
+        { { { "code", 180 }, { "description", "a" } }, BVHandshakeFailureCode180, "a" },
+        { { { "code", 151 }, { "description", "x" } }, BVHandshakeFailureCode151, "x" },
+        { { { "code", 152 } }, BVHandshakeFailureCode152, "" },
+        { { { "code", 9 }, { "description", "other" } }, BVHandshakeFailureOther, "other" },
+        { "not an object", BVHandshakeFailureOther, "" },
+    };
+    for (int type : { int(BVRemoteAutomationProviderTypeSocketsServer), int(BVRemoteAutomationProviderTypeWebSocketsClient) }) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.error.dump() + " type " + std::to_string(type));
+            provider->type = type;
+            std::vector<std::string> posted;
+            auto token = NSNotificationCenter::defaultCenter()->addObserverForName("", nullptr, nullptr, [&](NSNotification* note) {
+                std::string line = note->name();
+                if (note->name() == kBVRemoteAutomationHandshakeFailedNotification) {
+                    line += " " + std::to_string(objc_cast<NSNumber>(note->userInfo()->objectForKey("error"))->integerValue()) + " "
+                        + objc_cast<NSString>(note->userInfo()->objectForKey("errorDescription"))->UTF8String();
+                }
+                posted.push_back(line);
+            });
+            auto state = second();
+            EXPECT_EQ(receive(state.get(), { { "error", c.error } }).get(), state.get());
+            EXPECT_TRUE(posted.empty());
+            Ref<NSObject> next = state->remoteAutomationProviderConnectionEnded(provider.get());
+            NSNotificationCenter::defaultCenter()->removeObserver(token.get());
+            EXPECT_EQ(posted, std::vector<std::string>({ kBVRemoteAutomationConnectionEndedNotification,
+                                  std::string(kBVRemoteAutomationHandshakeFailedNotification) + " " + std::to_string(c.failure) + " " + c.description }));
+            // Over TCP the next runner starts afresh; over WebSocket the machine ends.
+            auto fresh = objc_cast<BVFHandshakeState1>(next.get());
+            EXPECT_EQ(bool(fresh), type == BVRemoteAutomationProviderTypeSocketsServer);
+            if (fresh) {
+                EXPECT_EQ(fresh->sharedKey(), "");
+            }
+        }
+    }
+}
+
+TEST_F(BVHandshakeStatesTest, TheTimeOutIsArmedOnConnectAndCancelledByTheClientInfoRequest)
+{
+    auto state = make<BVFHandshakeState1>();
+    EXPECT_FALSE(state->isTimeoutArmed());
+    state->remoteAutomationProviderEstablishedConnection(provider.get());
+    EXPECT_TRUE(state->isTimeoutArmed());
+    auto next = receive(state.get(), { { "handshake", "hs_get_client_info" } });
+    EXPECT_TRUE(objc_cast<BVFHandshakeState2>(next.get()));
+    EXPECT_FALSE(state->isTimeoutArmed());
+    pass(BVRemoteAutomationHandshakeState1::kHandshakeTimeout + 1);
+    EXPECT_EQ(provider->stops, 0);
+}
+
+// Over WebSocket a silent runner stops the transport with failure; the
+// resume data of a WebSocket connection stay without "isResuming".
+TEST_F(BVHandshakeStatesTest, OverWebSocketTheTimeOutStopsTheTransportAndResumeDataStay)
+{
+    provider->type = BVRemoteAutomationProviderTypeWebSocketsClient;
+    auto silent = make<BVFHandshakeState1>();
+    silent->remoteAutomationProviderEstablishedConnection(provider.get());
+    pass(BVRemoteAutomationHandshakeState1::kHandshakeTimeout + 0.1);
+    EXPECT_EQ(provider->stops, 1);
+
+    auto resumed = make<BVFHandshakeState1>("key", "agent-1", "m-1", "runner", false);
+    Ref<NSObject> answer = receive(resumed.get(), { { "handshake", "hs_get_client_info" } });
+    auto* next = objc_cast<BVFHandshakeState2>(answer.get());
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->resumeId(), "agent-1");
+    EXPECT_EQ(provider->sent.back()["data"]["identity"], json({ { "sharedKey", "key" }, { "resumeId", "agent-1" } }));
+    receive(next, { { "handshake", "hs_accepted" }, { "id", "agent-1" } });
+    ASSERT_EQ(provider->sent.size(), 2u);
+    EXPECT_EQ(provider->sent.back()["responseToMessageId"], "m-1");
+    EXPECT_EQ(provider->sent.back()["toId"], "runner");
+    EXPECT_EQ(provider->sent.back()["data"]["result"]["code"], 100);
+}
+
+}
