@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 using Path = std::pair<NSInteger, NSInteger>;
@@ -419,6 +422,39 @@ TEST_F(BVTableWrapperTest, AnnotationRectangleIsTheFrameOfTheRowsCell)
     EXPECT_EQ(cellQuery->view().get(), cell);
     EXPECT_EQ(cellQuery->isa()->name(), "BVTableViewCell");
     EXPECT_EQ(wrapper->cellForRowAtIndexPath(row(4, 4).get()), nullptr);
+}
+
+TEST_F(BVTableWrapperTest, DrivesTheTableFromACommandThread)
+{
+    table->setEditing(true, false);
+    table->layoutIfNeeded();
+    Ref<UITableViewCell> secondSection(table->cellForRowAtIndexPath(row(1, 0).get()));
+    bool selected = false, dragged = false, scrolled = false, exists = false;
+    CGRect rect = CGRectZero;
+    Ref<BVQuery> cellQuery;
+    std::atomic<bool> done { false };
+    std::thread command([&] {
+        exists = wrapper->cellExistsAtIndexPath(row(4, 4).get());
+        cellQuery = wrapper->cellForRowAtIndexPath(row(1, 0).get());
+        rect = wrapper->annotationRectForIndexPath(row(1, 0).get());
+        selected = wrapper->selectRowAtIndexPath(row(0, 1).get(), UITableViewScrollPositionNone);
+        Ref<NSError> error;
+        dragged = wrapper->dragCellAtIndexPath(row(0, 0).get(), row(0, 3).get(), &error);
+        scrolled = wrapper->scrollToRowAtIndexPath(row(4, 4).get(), UITableViewScrollPositionBottom);
+        done = true;
+    });
+    spinHoldingTime([&] { return done.load(); });
+    command.join();
+    EXPECT_TRUE(exists);
+    EXPECT_TRUE(selected);
+    EXPECT_EQ(source->selected, std::vector<Path> { Path(0, 1) });
+    EXPECT_TRUE(dragged);
+    EXPECT_EQ(source->moves, (std::vector<std::pair<Path, Path>> { { Path(0, 0), Path(0, 3) } }));
+    EXPECT_EQ(bv_query_test::viewOf(cellQuery), secondSection.get());
+    EXPECT_TRUE(CGRectEqualToRect(rect, CGRectMake(0, 5 * 44, 320, 44)));
+    EXPECT_TRUE(scrolled);
+    uikit_test::spin(0.5);
+    EXPECT_TRUE(table->cellForRowAtIndexPath(row(4, 4).get()));
 }
 
 // A flow layout of 70-point items, four to a line, in two sections of 40.
