@@ -302,9 +302,13 @@ TEST_F(BVSelectionWrappersTest, NavigationBarTapsItsBackButton)
     EXPECT_FALSE(wrapper->translucent());
     EXPECT_TRUE(objc_cast<UIColor>(wrapper->tintColor())->isEqual(UIColor::redColor().get()));
 
-    // Only the root: no back button.
+    // Only the root: no back button, and the tap lands on (0, 0) of the bar.
     EXPECT_FALSE(wrapper->backItemPressed());
     EXPECT_TRUE(CGPointEqualToPoint(wrapper->backItemCenter(), CGPointZero));
+    wrapper->tapCenterLeft();
+    EXPECT_EQ(bar->topItem(), root.get());
+    EXPECT_EQ(clock.sleeps(), std::vector<double> { 0.6 });
+    clock.clearSleeps();
 
     auto detail = make<UINavigationItem>("Detail");
     bar->pushNavigationItem(detail.get(), false);
