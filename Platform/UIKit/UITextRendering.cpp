@@ -145,6 +145,12 @@ CGSize UITextDrawAtPoint(std::string_view text, CGPoint point, const UITextStyle
     return UITextDrawInRect(text, { point, { unbounded, unbounded } }, line, context);
 }
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) && !defined(__SANITIZE_ADDRESS__)
+#define __SANITIZE_ADDRESS__ 1
+#endif
+#endif
+
 #if defined(__SANITIZE_ADDRESS__)
 // Fontconfig keeps its configuration and caches for the life of the process;
 // the leak checker would report them at exit from any program that drew text.
