@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Clock.h"
+#include "NSLog.h"
 #include "NSRunLoop.h"
 #include "Runtime.h"
 
@@ -29,6 +30,9 @@ inline void loadRuntime(bool virtualTime = true)
 {
     static const bool loaded = [virtualTime] {
         Runtime::load();
+        // Logging every input would cost more than running it.
+        if (!std::getenv("BV_FUZZ_LOG"))
+            NSLogSetSink([](const std::string&) {});
         if (virtualTime)
             Clock::setCurrent(&clock());
         return true;

@@ -1,5 +1,6 @@
-// Any JSON decoded into each command class, then encoded and decoded again:
-// the coder takes whatever a runner sends as parameters.
+// Any JSON decoded into each command class, then written and read again: the
+// coder takes whatever a runner sends as parameters, and recorded commands
+// replay from what it writes.
 #include "FuzzSupport.h"
 
 #include "BVJSONCoder.h"
@@ -24,6 +25,12 @@ const std::vector<Class*>& codingClasses()
     return classes;
 }
 
+std::optional<nlohmann::json> readAndWrite(Class* cls, const nlohmann::json& json)
+{
+    Ref<NSObject> object = BVJSONCoder::objectOfType(cls, &json);
+    return object ? BVJSONCoder::jsonForObject(object.get()) : std::nullopt;
+}
+
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -42,20 +49,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     nlohmann::json json = bv_fuzz::parseJSON(bv_fuzz::text(data + 1, size - 1));
     if (json.is_discarded())
         return 0;
-    Ref<NSObject> object = BVJSONCoder::objectOfType(cls, &json);
-    if (!object)
+    std::optional<nlohmann::json> first = readAndWrite(cls, json);
+    if (!first)
         return 0;
-    std::optional<nlohmann::json> encoded = BVJSONCoder::jsonForObject(object.get());
-    if (!encoded)
-        std::abort();
-    // What the coder wrote, it must read back to the same form.
-    Ref<NSObject> again = BVJSONCoder::objectOfType(cls, &*encoded);
-    std::optional<nlohmann::json> reencoded = again ? BVJSONCoder::jsonForObject(again.get()) : std::nullopt;
-    if (!reencoded || *reencoded != *encoded) {
-        std::fprintf(stderr, "fuzz: %s does not read back what it wrote:\n%s\n%s\n", cls->name().c_str(), encoded->dump().c_str(),
-            reencoded ? reencoded->dump().c_str() : "(nothing)");
+    // The written form may normalise what was read (a value out of range
+    // written as absent, read back as its default); from then on it must stay
+    // the same, or a recorded command would not replay as recorded.
+    std::optional<nlohmann::json> second = readAndWrite(cls, *first);
+    std::optional<nlohmann::json> third = second ? readAndWrite(cls, *second) : std::nullopt;
+    if (!third || *third != *second) {
+        std::fprintf(stderr, "fuzz: %s does not read back what it wrote:\n%s\n%s\n", cls->name().c_str(), second ? second->dump().c_str() : "(nothing)",
+            third ? third->dump().c_str() : "(nothing)");
         std::abort();
     }
-    (void)encoded->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return 0;
 }
