@@ -82,6 +82,8 @@ int s_reportFd = -1;
 int s_wakePipe[2] = { -1, -1 };
 int s_donePipe[2] = { -1, -1 };
 pthread_t s_helperThread {};
+// The signal stack lives as long as the process; kept here so leak checks see it held.
+void* s_alternateStack = nullptr;
 std::atomic<bool> s_handling { false };
 std::atomic<CrashReporter::PostCrashCallback> s_callback { nullptr };
 std::atomic<void*> s_callbackContext { nullptr };
@@ -542,7 +544,8 @@ bool CrashReporter::enableCrashReporterAndReturnError(Ref<NSError>* error)
     }
 
     stack_t stack {};
-    stack.ss_sp = std::malloc(kAltStackBytes);
+    s_alternateStack = std::malloc(kAltStackBytes);
+    stack.ss_sp = s_alternateStack;
     stack.ss_size = kAltStackBytes;
     if (stack.ss_sp)
         ::sigaltstack(&stack, nullptr);

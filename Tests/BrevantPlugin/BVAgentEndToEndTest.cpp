@@ -69,7 +69,10 @@ TEST_F(BVAgentEndToEndTest, HandshakeTable)
     const std::pair<std::optional<json>, std::string> versions[] = {
         { std::nullopt, "2" }, { json(2), "2" }, { json(3), "3" }, { json(1), "3" }, { json(7), "3" },
     };
-    for (const auto& [asked, chosen] : versions) {
+    for (const auto& version : versions) {
+        // Named copies: lambdas below capture them, which structured bindings cannot be.
+        const std::optional<json>& asked = version.first;
+        const std::string& chosen = version.second;
         SCOPED_TRACE(asked ? asked->dump() : "absent");
         auto info = drive([&] { return runner.clientInfo(asked); });
         ASSERT_TRUE(info);
