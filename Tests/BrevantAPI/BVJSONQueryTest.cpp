@@ -112,7 +112,8 @@ TEST_F(BVJSONQueryTest, RetriesUntilTheViewAppears)
         foundAt = clock.now();
         done = true;
     });
-    spinUntil([&] { return done.load(); });
+    // Only the query's own waits move the clock, however slowly the machine runs.
+    spinHoldingTime([&] { return done.load(); });
     worker.join();
     ASSERT_TRUE(late);
     EXPECT_EQ(found, late.get());

@@ -7,6 +7,7 @@
 #include "NSData.h"
 #include "UIWebView.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -114,7 +115,10 @@ TEST_F(UIWebViewTest, CustomSchemesReachTheDelegateAndCanBeRefused)
     eval("location.href = 'refuse:handle-123';");
     eval("var f = document.createElement('iframe'); f.src = 'refuse:hello%20world'; document.body.appendChild(f);");
     ASSERT_TRUE(waitFor([&] { return delegate->asked.size() >= 2; }));
-    EXPECT_EQ(delegate->asked, (std::vector<std::string> { "refuse:handle-123", "refuse:hello%20world" }));
+    // The main frame and the new frame are asked independently, in either order.
+    std::vector<std::string> asked = delegate->asked;
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(asked, (std::vector<std::string> { "refuse:handle-123", "refuse:hello%20world" }));
     NSRunLoop::mainRunLoop()->runMode(NSDefaultRunLoopMode, 0.1);
     EXPECT_EQ(count("start"), 1u);
     EXPECT_EQ(eval("document.body.firstChild.textContent"), "page");
