@@ -15,19 +15,6 @@ extern char** environ;
 
 namespace {
 
-uint16_t freePort()
-{
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    socklen_t length = sizeof(address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
 // The host app with the agent, in a process of its own, so that its crash
 // ends only that process.
 class AgentHost {
@@ -101,7 +88,7 @@ std::string readFile(const std::string& path)
 TEST(BVAgentCrash, ACrashInACommandAnswersItWithTheCrashText)
 {
     TemporaryFolder folder;
-    uint16_t port = freePort();
+    uint16_t port = BVTestRunnerClient::freePort();
     AgentHost host(port, folder.path(), "");
     ASSERT_TRUE(host.started());
     BVTestRunnerClient runner;
@@ -125,7 +112,7 @@ TEST(BVAgentCrash, WithSuspendOnCrashTheConnectionIsHandedOver)
     for (long version : { 2L, 3L }) {
         SCOPED_TRACE(version);
         TemporaryFolder folder;
-        uint16_t port = freePort();
+        uint16_t port = BVTestRunnerClient::freePort();
         AgentHost host(port, folder.path(), BV_COMPANION_STUB);
         ASSERT_TRUE(host.started());
         BVTestRunnerClient runner;

@@ -10,6 +10,7 @@
 #include "BVTapDescriptor.h"
 #include "BVTranslation.h"
 #include "NSKeyedUnarchiver.h"
+#include "NSThread.h"
 #include "UIButton.h"
 
 using nlohmann::json;
@@ -95,6 +96,11 @@ TEST_F(BVAgentEndToEndTest, HandshakeTable)
 
 TEST_F(BVAgentEndToEndTest, CommandsRunOneAtATime)
 {
+    // The state change after a reply, and the notifications it posts, happen
+    // on the main thread.
+    std::vector<bool> onMain;
+    observers.push_back(NSNotificationCenter::defaultCenter()->addObserverForName(kBVRemoteAutomationConnectionStatusChanged, nullptr, nullptr,
+        [&](NSNotification*) { onMain.push_back(NSThread::isMainThread()); }));
     BVTestRunnerClient runner;
     launchAndConnect(runner);
     ASSERT_TRUE(drive([&] { return runner.handshake(); }));
@@ -117,6 +123,10 @@ TEST_F(BVAgentEndToEndTest, CommandsRunOneAtATime)
     // Back in the idle state: the next command runs.
     auto third = drive([&] { return runner.command("ios.elementExists", { { "query", json::array({ { { "class", "UIWindow" } } }) } }); });
     EXPECT_EQ(BVTestRunnerClient::resultCode(third), 100);
+    for (auto& token : observers)
+        NSNotificationCenter::defaultCenter()->removeObserver(token.get());
+    // Connected after the handshake and again after each of the two commands.
+    EXPECT_EQ(onMain, std::vector<bool>(3, true));
 }
 
 TEST_F(BVAgentEndToEndTest, ASilentRunnerIsCutOffAndTheNextOneIsServed)

@@ -30,7 +30,7 @@ Gate& gate()
 void AgentTest::SetUp()
 {
     RunLoopTestBase::SetUp();
-    port = freePort();
+    port = BVTestRunnerClient::freePort();
     ASSERT_GE(port, 5000);
     previousBundle = NSBundle::mainBundle();
     NSBundle::setMainBundle(make<NSBundle>(folder.path(), NSDictionary::dictionaryWithObjectsAndKeys({

@@ -35,20 +35,6 @@
 
 namespace bv_agent_test {
 
-// A free loopback port at or above 5000 (the kernel's ephemeral range).
-inline uint16_t freePort()
-{
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    socklen_t length = sizeof(address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
 // A command that runs until the test lets it finish.
 struct Gate {
     std::mutex mutex;

@@ -1,6 +1,6 @@
 // The agent linked whole into a program that never calls it: its class-load
 // hook must still install itself and start the agent on launch.
-#include "../Platform/Network/LoopbackClient.h"
+#include "../Support/BVTestRunnerClient.h"
 #include "../Support/TemporaryFolder.h"
 
 #include "BVRemoteAutomationManager.h"
@@ -25,15 +25,7 @@ TEST(AgentLink, TheLoadHookStartsTheAgentWithoutACallFromTheHost)
     EXPECT_TRUE(UIApplication::staticClass()->instancesRespondToSelector(sel_registerName("bvSendEvent:")));
 
     TemporaryFolder folder;
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    socklen_t length = sizeof(address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    uint16_t port = ntohs(address.sin_port);
+    uint16_t port = BVTestRunnerClient::freePort();
     NSBundle::setMainBundle(make<NSBundle>(folder.path(), NSDictionary::dictionaryWithObjectsAndKeys({
                                                                { NSString::create("CFBundleIdentifier"), NSString::create("com.quorbel.vitrello.linktest") },
                                                                { NSString::create("CVSocketsPort"), NSNumber::numberWithInt(port) },

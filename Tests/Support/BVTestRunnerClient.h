@@ -15,6 +15,21 @@
 
 class BVTestRunnerClient {
 public:
+    // A loopback port that was free a moment ago, from the kernel's
+    // ephemeral range (above the agent's lowest accepted port, 5000).
+    static uint16_t freePort()
+    {
+        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        socklen_t length = sizeof(address);
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+        ::close(fd);
+        return ntohs(address.sin_port);
+    }
+
     explicit BVTestRunnerClient(std::string runnerId = "runner")
         : m_runnerId(std::move(runnerId))
     {
