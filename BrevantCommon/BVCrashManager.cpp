@@ -34,8 +34,9 @@ std::string bundleVersion()
 
 BVCrashManager* BVCrashManager::defaultCrashManager()
 {
-    static Ref<BVCrashManager> manager = make<BVCrashManager>();
-    return manager.get();
+    // Never destroyed: a crash while the process exits still finds it.
+    static Ref<BVCrashManager>* manager = new Ref<BVCrashManager>(make<BVCrashManager>());
+    return manager->get();
 }
 
 NSObject* BVCrashManager::handler() const

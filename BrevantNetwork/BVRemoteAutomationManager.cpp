@@ -32,8 +32,9 @@ void BVRemoteAutomationManager::describe(objc::ClassBuilder<BVRemoteAutomationMa
 
 BVRemoteAutomationManager* BVRemoteAutomationManager::manager()
 {
-    static Ref<BVRemoteAutomationManager> instance = make<BVRemoteAutomationManager>();
-    return instance.get();
+    // Lives until the process ends, exit included: late transport events may still reach it.
+    static Ref<BVRemoteAutomationManager>* instance = new Ref<BVRemoteAutomationManager>(make<BVRemoteAutomationManager>());
+    return instance->get();
 }
 
 BVRemoteAutomationManager::BVRemoteAutomationManager()

@@ -26,8 +26,8 @@ void BrevantPlugin::describe(objc::ClassBuilder<BrevantPlugin>& b)
 
 BrevantPlugin* BrevantPlugin::sharedBrevantPlugin()
 {
-    static Ref<BrevantPlugin> instance = make<BrevantPlugin>();
-    return instance.get();
+    static Ref<BrevantPlugin>* instance = new Ref<BrevantPlugin>(make<BrevantPlugin>());
+    return instance->get();
 }
 
 BrevantPlugin::BrevantPlugin()
