@@ -1,5 +1,6 @@
 #include "BVWebSocketsClientRemoteAutomationProviderConnectionInfo.h"
 
+#include "BVWebSocketsClientRemoteAutomationProvider.h"
 #include "ClassBuilder.h"
 
 OBJC_IMPLEMENT_CLASS(BVWebSocketsClientRemoteAutomationProviderConnectionInfo)
@@ -21,4 +22,9 @@ void BVWebSocketsClientRemoteAutomationProviderConnectionInfo::describe(objc::Cl
 {
     builder.adopts<NSCoding>();
     builder.getter<&BVWebSocketsClientRemoteAutomationProviderConnectionInfo::providerMode>("providerMode");
+}
+
+Ref<BVWebSocketsClientRemoteAutomationProvider> BVWebSocketsClientRemoteAutomationProviderConnectionInfo::providerFromConnectionInfo() const
+{
+    return BVWebSocketsClientRemoteAutomationProvider::initWithURL(m_serverUrl, m_providerMode, m_hackFixSharedKey);
 }

@@ -5,6 +5,8 @@
 
 #include <string>
 
+class BVWebSocketsClientRemoteAutomationProvider;
+
 // How to reach a WebSocket runner again: the address (the lookup address in
 // cloud mode) and the mode travel in the archive ("serverUrl", "providerMode");
 // the shared key does not (the launch command carries it).
@@ -28,6 +30,9 @@ public:
     void setProviderMode(int mode) { m_providerMode = mode; }
     const std::string& hackFixSharedKey() const { return m_hackFixSharedKey; }
     void setHackFixSharedKey(std::string key) { m_hackFixSharedKey = std::move(key); }
+
+    // A new transport on this address and mode, with the shared key.
+    Ref<BVWebSocketsClientRemoteAutomationProvider> providerFromConnectionInfo() const;
 
     void encodeWithCoder(NSCoder* coder) const override;
     bool initWithCoder(NSCoder* coder) override;

@@ -40,16 +40,6 @@ Ref<NSError> socketError(TCPSocketError code, std::string description)
     return NSError::errorWithDescription(TCPSocketErrorDomain, code, std::move(description));
 }
 
-template<typename T>
-T* rawArgument(const Ref<T>& object)
-{
-    return object.get();
-}
-inline long rawArgument(long value)
-{
-    return value;
-}
-
 // How much one read asks the kernel for: a little read-ahead for small
 // requests, and large requests in slices so memory grows with what arrives.
 constexpr size_t kMinimumReadChunk = 64 * 1024;
@@ -355,39 +345,34 @@ struct TCPSocket::Impl : std::enable_shared_from_this<TCPSocket::Impl> {
         Ref<TCPSocket> listener = lockOwner();
         if (!listener)
             return;
-        Ref<NSObject> delegate;
-        TCPSocketDelegateQueue queue;
-        {
-            std::lock_guard lock(listener->m_delegateMutex);
-            delegate = listener->m_delegate.lock();
-            queue = listener->m_delegateQueue;
-        }
+        Ref<NSObject> delegate = listener->m_relay.delegate();
+        TCPSocketDelegateQueue queue = listener->m_relay.queue();
         // Without a delegate the new socket is dropped here, which closes it.
         if (!delegate || !queue)
             return;
         Ref<TCPSocket> child = make<TCPSocket>(delegate.get(), queue);
         child->m_impl->adopt(std::move(accepted));
-        listener->post<&TCPSocketDelegate::socketDidAcceptNewSocket>(listener, child);
+        listener->m_relay.post<&TCPSocketDelegate::socketDidAcceptNewSocket>(listener, child);
     }
 
     void deliverRead(Ref<NSData> data, long tag)
     {
         if (Ref<TCPSocket> socket = lockOwner()) {
-            socket->post<&TCPSocketDelegate::socketDidReadData>(socket, std::move(data), tag);
+            socket->m_relay.post<&TCPSocketDelegate::socketDidReadData>(socket, std::move(data), tag);
         }
     }
 
     void deliverWrite(long tag)
     {
         if (Ref<TCPSocket> socket = lockOwner()) {
-            socket->post<&TCPSocketDelegate::socketDidWriteData>(socket, tag);
+            socket->m_relay.post<&TCPSocketDelegate::socketDidWriteData>(socket, tag);
         }
     }
 
     void deliverDisconnect(Ref<NSError> error)
     {
         if (Ref<TCPSocket> socket = lockOwner()) {
-            socket->post<&TCPSocketDelegate::socketDidDisconnect>(socket, std::move(error));
+            socket->m_relay.post<&TCPSocketDelegate::socketDidDisconnect>(socket, std::move(error));
         }
     }
 };
@@ -398,8 +383,7 @@ TCPSocket::TCPSocket()
 }
 
 TCPSocket::TCPSocket(NSObject* delegate, TCPSocketDelegateQueue delegateQueue)
-    : m_delegate(delegate)
-    , m_delegateQueue(std::move(delegateQueue))
+    : m_relay(delegate, std::move(delegateQueue))
 {
     m_impl = std::make_shared<Impl>(this);
 }
@@ -412,45 +396,22 @@ TCPSocket::~TCPSocket()
 
 TCPSocketDelegateQueue TCPSocket::mainQueue()
 {
-    return [](std::function<void()> block) { NSRunLoop::mainRunLoop()->enqueueMainQueueBlock(std::move(block)); };
+    return mainDelegateQueue();
 }
 
 Ref<NSObject> TCPSocket::delegate() const
 {
-    std::lock_guard lock(m_delegateMutex);
-    return m_delegate.lock();
+    return m_relay.delegate();
 }
 
 void TCPSocket::setDelegate(NSObject* delegate)
 {
-    std::lock_guard lock(m_delegateMutex);
-    m_delegate = delegate;
+    m_relay.setDelegate(delegate);
 }
 
 void TCPSocket::setDelegateQueue(TCPSocketDelegateQueue queue)
 {
-    std::lock_guard lock(m_delegateMutex);
-    m_delegateQueue = std::move(queue);
-}
-
-// Arguments are held strongly until the block has run.
-template<auto Member, typename... A>
-void TCPSocket::post(A... args)
-{
-    TCPSocketDelegateQueue queue;
-    {
-        std::lock_guard lock(m_delegateMutex);
-        if (m_delegate.isNull())
-            return;
-        queue = m_delegateQueue;
-    }
-    if (!queue)
-        return;
-    // The delegate is read again when the block runs: it may have been
-    // cleared or replaced in between.
-    queue([self = Ref<TCPSocket>(this), ... args = std::move(args)] {
-        objc::send<Member>(self->delegate(), rawArgument(args)...);
-    });
+    m_relay.setQueue(std::move(queue));
 }
 
 bool TCPSocket::acceptOnPort(uint16_t port, Ref<NSError>* error)

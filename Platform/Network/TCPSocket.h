@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DelegateRelay.h"
 #include "NSData.h"
 #include "NSError.h"
 #include "NSObject.h"
@@ -23,9 +24,8 @@ enum TCPSocketError : long {
     TCPSocketFrameTooLongError = 6,
 };
 
-// Where delegate callbacks run: a function that takes a block and runs it
-// later, in order. TCPSocket::mainQueue() posts to the main queue.
-using TCPSocketDelegateQueue = std::function<void(std::function<void()>)>;
+// Where delegate callbacks run. TCPSocket::mainQueue() posts to the main queue.
+using TCPSocketDelegateQueue = NetworkDelegateQueue;
 
 class TCPSocket;
 
@@ -112,11 +112,7 @@ public:
 
 private:
     friend struct Impl;
-    template<auto Member, typename... A>
-    void post(A... args);
 
+    DelegateRelay m_relay;
     std::shared_ptr<Impl> m_impl;
-    mutable std::mutex m_delegateMutex;
-    WeakPtr<NSObject> m_delegate;
-    TCPSocketDelegateQueue m_delegateQueue;
 };
