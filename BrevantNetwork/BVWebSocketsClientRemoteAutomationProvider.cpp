@@ -242,6 +242,14 @@ void BVWebSocketsClientRemoteAutomationProvider::reportFailure(int code)
     objc::send<&Delegate::remoteAutomationProviderConnectionFailed>(delegate(), this, code);
 }
 
+void BVWebSocketsClientRemoteAutomationProvider::finishOwnStop(WebSocket* socket)
+{
+    socket->setDelegate(nullptr);
+    setWebSocket(nullptr);
+    reportEnded();
+    reportDidStop();
+}
+
 void BVWebSocketsClientRemoteAutomationProvider::retry()
 {
     ++m_retryAttempt;
@@ -283,13 +291,8 @@ void BVWebSocketsClientRemoteAutomationProvider::webSocketDidClose(WebSocket* so
         return;
     NSLog("BVWebSocketsClientRemoteAutomationProvider - webSocket:didCloseWithCode:reason:wasClean: %ld %@ %d", code, reason, int(wasClean));
     Ref<BVWebSocketsClientRemoteAutomationProvider> keepAlive(this);
-    if (m_shouldStop) {
-        socket->setDelegate(nullptr);
-        setWebSocket(nullptr);
-        reportEnded();
-        reportDidStop();
-        return;
-    }
+    if (m_shouldStop)
+        return finishOwnStop(socket);
     if (wasClean) {
         reportEnded();
         return;
@@ -307,13 +310,8 @@ void BVWebSocketsClientRemoteAutomationProvider::webSocketDidFail(WebSocket* soc
         return;
     NSLog("BVWebSocketsClientRemoteAutomationProvider - webSocket:didFailWithError: %@", error);
     Ref<BVWebSocketsClientRemoteAutomationProvider> keepAlive(this);
-    if (m_shouldStop) {
-        socket->setDelegate(nullptr);
-        setWebSocket(nullptr);
-        reportEnded();
-        reportDidStop();
-        return;
-    }
+    if (m_shouldStop)
+        return finishOwnStop(socket);
     std::string domain = error ? error->domain() : std::string();
     long code = error ? error->code() : 0;
     if (domain == WebSocketErrorDomain && code == WebSocketErrorInvalidHandshake && m_retryAttempt < kMaximumRetryAttempts) {

@@ -81,6 +81,8 @@ public:
 private:
     bool isCloud() const { return m_providerMode == BVRemoteAutomationProviderModeCloud; }
     void setWebSocket(Ref<WebSocket> socket);
+    // The close or failure that a stop of our own waited for.
+    void finishOwnStop(WebSocket* socket);
     // Detaches, closes and drops the socket, then starts over.
     void retry();
     void reportEnded();

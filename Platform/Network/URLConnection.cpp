@@ -1,7 +1,7 @@
 #include "URLConnection.h"
 
 #include "NetworkAddress.h"
-#include "NetworkIOThread.h"
+#include "NetworkStrand.h"
 #include "NetworkTLS.h"
 #include "ProtocolSend.h"
 
@@ -70,26 +70,23 @@ std::string resolveLocation(const NetworkAddress& from, std::string_view locatio
 
 }
 
-struct URLConnection::Impl : std::enable_shared_from_this<URLConnection::Impl> {
+struct URLConnection::Impl : NetworkStrand<URLConnection::Impl> {
     using Stream = beast::ssl_stream<beast::tcp_stream>;
 
     Impl(URLConnection* owner, size_t maximumBodyLength, double timeout)
-        : strand(asio::make_strand(NetworkIOThread::shared().context()))
-        , owner(owner)
+        : owner(owner)
         , resolver(strand)
         , maximumBodyLength(maximumBodyLength)
         , timeout(std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(timeout > 0 ? timeout : kDefaultTimeout)))
     {
     }
 
-    asio::strand<asio::io_context::executor_type> strand;
     const WeakPtr<URLConnection> owner;
     tcp::resolver resolver;
     size_t maximumBodyLength;
     std::chrono::steady_clock::duration timeout;
 
     // Strand only.
-    bool finished { false };
     int redirects { 0 };
     NetworkAddress address;
     std::shared_ptr<asio::ssl::context> tls;
@@ -98,23 +95,6 @@ struct URLConnection::Impl : std::enable_shared_from_this<URLConnection::Impl> {
     std::optional<http::response_parser<http::string_body>> parser;
     beast::flat_buffer buffer;
 
-    template<typename F>
-    void onStrand(F function)
-    {
-        asio::post(strand, [self = shared_from_this(), function = std::move(function)]() mutable { function(*self); });
-    }
-
-    template<typename F>
-    auto bound(F function)
-    {
-        return asio::bind_executor(strand, [self = shared_from_this(), function = std::move(function)](auto&&... args) mutable
-            requires std::is_invocable_v<F&, Impl&, decltype(args)...>
-        {
-            if (self->finished)
-                return;
-            function(*self, std::forward<decltype(args)>(args)...);
-        });
-    }
 
     void load(const std::string& url)
     {

@@ -2,7 +2,7 @@
 
 #include "Clock.h"
 #include "NetworkAddress.h"
-#include "NetworkIOThread.h"
+#include "NetworkStrand.h"
 #include "NetworkTLS.h"
 #include "ProtocolSend.h"
 
@@ -57,7 +57,7 @@ Ref<NSError> errorFromCode(const boost::system::error_code& code)
 
 }
 
-struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
+struct WebSocket::Impl : NetworkStrand<WebSocket::Impl> {
     using PlainStream = websocket::stream<beast::tcp_stream>;
     using SecureStream = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
 
@@ -72,9 +72,7 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
     };
 
     Impl(WebSocket* owner, std::vector<std::string> protocols, double keepaliveInterval, size_t maximumMessageLength)
-        : io(NetworkIOThread::shared().context())
-        , strand(asio::make_strand(io))
-        , owner(owner)
+        : owner(owner)
         , resolver(strand)
         , protocols(std::move(protocols))
         , keepaliveInterval(keepaliveInterval)
@@ -82,8 +80,6 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
     {
     }
 
-    asio::io_context& io;
-    asio::strand<asio::io_context::executor_type> strand;
     const WeakPtr<WebSocket> owner;
     std::atomic<int> readyState { WebSocketConnecting };
     mutable std::mutex protocolMutex;
@@ -105,29 +101,10 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
     std::deque<Control> controls;
     bool controlBusy { false };
     bool started { false };
-    bool finished { false };
     bool peerAlive { false };
     NSRunLoop::CalloutID keepaliveCallout { 0 };
     // Set by close(): the owner stays alive until the close is reported.
     Ref<WebSocket> closingOwner;
-
-    template<typename F>
-    void onStrand(F function)
-    {
-        asio::post(strand, [self = shared_from_this(), function = std::move(function)]() mutable { function(*self); });
-    }
-
-    template<typename F>
-    auto bound(F function)
-    {
-        return asio::bind_executor(strand, [self = shared_from_this(), function = std::move(function)](auto&&... args) mutable
-            requires std::is_invocable_v<F&, Impl&, decltype(args)...>
-        {
-            if (self->finished)
-                return;
-            function(*self, std::forward<decltype(args)>(args)...);
-        });
-    }
 
     template<typename F>
     void withStream(F function)

@@ -218,8 +218,10 @@ TEST_F(BVWebSocketsClientRemoteAutomationProviderTest, SilentServerFailsByKeepal
     TestWebSocketServer::Options options;
     options.silent = true;
     TestWebSocketServer server(options);
+    size_t timers = loop()->scheduledCalloutCount();
     startTransport(server.url());
-    spinHoldingTime([&] { return events->has("established"); });
+    // Time stands still until the first ping has gone and its check is set.
+    spinHoldingTime([&] { return events->has("established") && loop()->scheduledCalloutCount() > timers; });
     double opened = clock.now();
     waitFor("failed");
     EXPECT_EQ(events->events, (std::vector<std::string> { "established", "failed 2" }));

@@ -248,8 +248,10 @@ TEST_F(WebSocketTest, KeepaliveFailsASilentServerOneIntervalAfterTheUnansweredPi
     TestWebSocketServer::Options options;
     options.silent = true;
     TestWebSocketServer server(options);
+    size_t timers = loop()->scheduledCalloutCount();
     auto socket = openSocket(server.url(), WebSocket::kDefaultKeepaliveInterval);
-    spinHoldingTime([&] { return events->opened() || events->ended(); });
+    // Time stands still until the first ping has gone and its check is set.
+    spinHoldingTime([&] { return loop()->scheduledCalloutCount() > timers || events->ended(); });
     double opened = clock.now();
     // The idle loop moves virtual time on to the check.
     waitEnd();

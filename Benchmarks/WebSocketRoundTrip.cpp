@@ -1,0 +1,128 @@
+// Round trip of one small message over a loopback WebSocket, to compare with
+// TcpRoundTrip: through the WebSocket transport and the state machine (the
+// runner's text frame parsed, the reply built and sent as a text frame),
+// beside a bare echo through the WebSocket client alone. The server runs on a
+// thread of its own; the agent side serves on the main queue and the main
+// thread spins the loop while it waits. Counters p50_us and p99_us give the
+// latency distribution.
+#include "../Tests/Platform/Network/BeastTestServers.h"
+
+#include "BVRemoteAutomationElevatedState.h"
+#include "BVRemoteAutomationStateMachine.h"
+#include "BVWebSocketsClientRemoteAutomationProvider.h"
+#include "ClassBuilder.h"
+#include "NSLog.h"
+#include "NSRunLoop.h"
+#include "NSURLRequest.h"
+#include "WebSocket.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+
+// Counts the echoes that come back.
+class BenchEchoCounter : public NSObject {
+    OBJC_CLASS(BenchEchoCounter, NSObject)
+public:
+    size_t opened { 0 };
+    size_t received { 0 };
+    void didOpen(WebSocket*) { ++opened; }
+    void didReceive(WebSocket*, NSObject*) { ++received; }
+    static void describe(objc::ClassBuilder<BenchEchoCounter>& b)
+    {
+        b.adoptsProtocol(WebSocketDelegate::protocolName());
+        b.method<&BenchEchoCounter::didOpen>("webSocketDidOpen:");
+        b.method<&BenchEchoCounter::didReceive>("webSocket:didReceiveMessage:");
+    }
+};
+OBJC_IMPLEMENT_CLASS(BenchEchoCounter)
+
+// Answers every command with a success payload.
+class WebSocketBenchReplyState : public BVRemoteAutomationElevatedState {
+    OBJC_CLASS(WebSocketBenchReplyState, BVRemoteAutomationElevatedState)
+public:
+    Ref<NSObject> handleMessage(BVRemoteAutomationMessage*, NSObject*, BVReplyFunction reply) override
+    {
+        reply(BVRemoteAutomationMessage::successPayloadWithParams());
+        return itself();
+    }
+};
+OBJC_IMPLEMENT_CLASS(WebSocketBenchReplyState)
+
+namespace {
+
+constexpr const char* kRequest = R"({"id":"m1","fromId":"runner","toId":"agent","data":{"cmd":"ios.tap","params":{"query":[{"class":"UIButton"}]}}})";
+
+bool spinUntil(const std::function<bool()>& done)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        NSRunLoop::mainRunLoop()->runMode(NSDefaultRunLoopMode, 0);
+    }
+    return true;
+}
+
+// `send` starts one round trip; `arrived(n)` tells when the n-th answer is in.
+void roundTrips(benchmark::State& state, const std::function<void()>& send, const std::function<bool(size_t)>& arrived)
+{
+    std::vector<double> latencies;
+    size_t count = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        send();
+        ++count;
+        if (!spinUntil([&] { return arrived(count); })) {
+            state.SkipWithError("no reply");
+            break;
+        }
+        latencies.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    if (latencies.empty())
+        return;
+    std::sort(latencies.begin(), latencies.end());
+    state.counters["p50_us"] = latencies[latencies.size() / 2];
+    state.counters["p99_us"] = latencies[std::min(latencies.size() - 1, latencies.size() * 99 / 100)];
+}
+
+void BM_WebSocketRoundTrip_BareEcho(benchmark::State& state)
+{
+    beasttest::TestWebSocketServer::Options options;
+    options.echo = true;
+    beasttest::TestWebSocketServer server(options);
+    auto counter = make<BenchEchoCounter>();
+    auto socket = WebSocket::initWithURLRequest(NSURLRequest::requestWithURL(NSURL::URLWithString(server.url())), { BVWebSocketsClientRemoteAutomationProvider::kSubprotocol });
+    socket->setDelegate(counter.get());
+    socket->open();
+    if (!spinUntil([&] { return counter->opened == 1; })) {
+        state.SkipWithError("cannot connect");
+        return;
+    }
+    roundTrips(state, [&] { socket->send(kRequest); }, [&](size_t count) { return counter->received >= count; });
+    socket->close();
+    spinUntil([&] { return socket->readyState() == WebSocketClosed; });
+}
+BENCHMARK(BM_WebSocketRoundTrip_BareEcho)->UseRealTime();
+
+void BM_WebSocketRoundTrip_TransportAndStateMachine(benchmark::State& state)
+{
+    // The transport logs every message; the sink's cost is not what is measured.
+    NSLogSink previous = NSLogSetSink([](const std::string&) { });
+    beasttest::TestWebSocketServer runner;
+    auto machine = make<BVRemoteAutomationStateMachine>();
+    auto transport = BVWebSocketsClientRemoteAutomationProvider::initWithURL(NSURL::URLWithString(runner.url()), BVRemoteAutomationProviderModeWiFi);
+    machine->startWithProvider(transport.get(), make<WebSocketBenchReplyState>().get());
+    if (!spinUntil([&] { return runner.connections() == 1; })) {
+        state.SkipWithError("cannot connect");
+    } else {
+        roundTrips(state, [&] { runner.sendText(kRequest); }, [&](size_t count) { return runner.messageCount() >= count; });
+    }
+    machine->stop(false);
+    spinUntil([&] { return !machine->isStarted(); });
+    NSLogSetSink(previous);
+}
+BENCHMARK(BM_WebSocketRoundTrip_TransportAndStateMachine)->UseRealTime();
+
+}
