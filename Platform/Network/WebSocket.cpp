@@ -102,7 +102,9 @@ struct WebSocket::Impl : NetworkStrand<WebSocket::Impl> {
     bool controlBusy { false };
     bool started { false };
     bool peerAlive { false };
-    NSRunLoop::CalloutID keepaliveCallout { 0 };
+    // Also cancelled from the caller's thread by close(), so that no check
+    // outlives a close that has been asked for.
+    std::atomic<NSRunLoop::CalloutID> keepaliveCallout { 0 };
     // Set by close(): the owner stays alive until the close is reported.
     Ref<WebSocket> closingOwner;
 
@@ -369,7 +371,7 @@ struct WebSocket::Impl : NetworkStrand<WebSocket::Impl> {
 
     void keepaliveCheck()
     {
-        keepaliveCallout = 0;
+        keepaliveCallout.exchange(0);
         if (finished || readyState != WebSocketOpen)
             return;
         if (peerAlive)
@@ -380,8 +382,8 @@ struct WebSocket::Impl : NetworkStrand<WebSocket::Impl> {
 
     void cancelKeepalive()
     {
-        if (keepaliveCallout)
-            NSRunLoop::mainRunLoop()->cancelCallout(std::exchange(keepaliveCallout, 0));
+        if (NSRunLoop::CalloutID id = keepaliveCallout.exchange(0))
+            NSRunLoop::mainRunLoop()->cancelCallout(id);
     }
 
     // Ends the connection without a word to the peer.
@@ -432,8 +434,10 @@ WebSocket::WebSocket(Ref<NSURLRequest> request, std::vector<std::string> protoco
 
 WebSocket::~WebSocket()
 {
-    if (m_impl)
-        m_impl->onStrand([](Impl& impl) { impl.tearDown(); });
+    if (!m_impl)
+        return;
+    m_impl->cancelKeepalive();
+    m_impl->onStrand([](Impl& impl) { impl.tearDown(); });
 }
 
 std::string WebSocket::protocol() const
@@ -500,6 +504,7 @@ void WebSocket::closeWithCode(long code, std::string reason)
 {
     if (!m_impl)
         return;
+    m_impl->cancelKeepalive();
     m_impl->onStrand([code, reason = std::move(reason), self = Ref<WebSocket>(this)](Impl& impl) mutable { impl.close(code, std::move(reason), std::move(self)); });
 }
 

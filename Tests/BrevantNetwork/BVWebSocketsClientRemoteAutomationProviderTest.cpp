@@ -223,9 +223,12 @@ TEST_F(BVWebSocketsClientRemoteAutomationProviderTest, SilentServerFailsByKeepal
     // Time stands still until the first ping has gone and its check is set.
     spinHoldingTime([&] { return events->has("established") && loop()->scheduledCalloutCount() > timers; });
     double opened = clock.now();
-    waitFor("failed");
+    // The idle loop moves virtual time on to the check; then time is held
+    // while the failure comes back from the I/O thread.
+    spinUntil([&] { return loop()->scheduledCalloutCount() == timers; });
+    EXPECT_NEAR(clock.now() - opened, 60, 0.01);
+    spinHoldingTime([&] { return events->has("failed"); });
     EXPECT_EQ(events->events, (std::vector<std::string> { "established", "failed 2" }));
-    EXPECT_NEAR(clock.now() - opened, 60, 1);
     auto lines = logs.lines();
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
         return line.starts_with("BVWebSocketsClientRemoteAutomationProvider - webSocket:didFailWithError:") && line.find("Server unresponsive to keepalive") != std::string::npos;
@@ -428,18 +431,20 @@ TEST_F(BVWebSocketsClientRemoteAutomationProviderTest, CloudLookupReplies)
         { "/oversized-chunked", false, "The lookup reply is longer than 65536 bytes." },
         { "/missing", false, "JSONObjectWithData error: " },
     };
+    size_t successes = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
         events = make<WebSocketProviderEventLog>();
         logs.clear();
-        size_t connections = runner.connections();
         startTransport(lookup.url(c.target), BVRemoteAutomationProviderModeCloud);
         spinUntil([&] { return events->has("established") || events->has("failed"); });
         if (c.connects) {
             EXPECT_EQ(events->events, std::vector<std::string> { "established" });
             EXPECT_EQ(transport->serverUrl()->absoluteString(), runner.url());
             EXPECT_FALSE(transport->urlConnection());
-            EXPECT_EQ(runner.connections(), connections + 1);
+            ++successes;
+            // The server counts once its side of the handshake is done, which may come later.
+            spinUntil([&] { return runner.connections() == successes; });
             transport->stop(true);
         } else {
             EXPECT_EQ(events->events, std::vector<std::string> { "failed 2" });

@@ -253,12 +253,13 @@ TEST_F(WebSocketTest, KeepaliveFailsASilentServerOneIntervalAfterTheUnansweredPi
     // Time stands still until the first ping has gone and its check is set.
     spinHoldingTime([&] { return loop()->scheduledCalloutCount() > timers || events->ended(); });
     double opened = clock.now();
-    // The idle loop moves virtual time on to the check.
-    waitEnd();
+    // The idle loop moves virtual time on to the check; then time is held
+    // while the failure comes back from the I/O thread.
+    spinUntil([&] { return loop()->scheduledCalloutCount() == timers; });
+    EXPECT_NEAR(clock.now() - opened, WebSocket::kDefaultKeepaliveInterval, 0.01);
+    spinHoldingTime([&] { return events->ended(); });
     EXPECT_EQ(errorText(), std::string(WebSocketErrorDomain) + " " + std::to_string(WebSocketErrorKeepalive));
     EXPECT_EQ(events->error->localizedDescription(), "Server unresponsive to keepalive");
-    EXPECT_GE(clock.now() - opened, WebSocket::kDefaultKeepaliveInterval);
-    EXPECT_LT(clock.now() - opened, WebSocket::kDefaultKeepaliveInterval + 1);
 }
 
 TEST_F(WebSocketTest, KeepaliveCyclesWhileTheServerAnswersAndStopsWithTheClose)
