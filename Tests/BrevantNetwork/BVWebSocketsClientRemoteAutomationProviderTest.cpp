@@ -332,7 +332,8 @@ TEST_F(BVWebSocketsClientRemoteAutomationProviderTest, CleanCloseThenMachineStop
 TEST_F(BVWebSocketsClientRemoteAutomationProviderTest, ConnectionInfoRecreatesTheTransport)
 {
     makeTransport("wss://runner.example.com/agent");
-    auto info = objc_cast<BVWebSocketsClientRemoteAutomationProviderConnectionInfo>(transport->connectionInfo().get());
+    Ref<NSObject> infoObject = transport->connectionInfo();
+    auto* info = objc_cast<BVWebSocketsClientRemoteAutomationProviderConnectionInfo>(infoObject.get());
     ASSERT_TRUE(info);
     EXPECT_EQ(info->serverUrl()->absoluteString(), "wss://runner.example.com/agent");
     EXPECT_EQ(info->providerMode(), BVRemoteAutomationProviderModeWiFi);
@@ -342,7 +343,9 @@ TEST_F(BVWebSocketsClientRemoteAutomationProviderTest, ConnectionInfoRecreatesTh
     EXPECT_FALSE(again->cloudUrl());
 
     auto cloud = Provider::initWithURL(NSURL::URLWithString("https://lookup.example.com/qr?code=1"), BVRemoteAutomationProviderModeCloud, "k");
-    auto cloudInfo = objc_cast<BVWebSocketsClientRemoteAutomationProviderConnectionInfo>(cloud->connectionInfo().get());
+    Ref<NSObject> cloudInfoObject = cloud->connectionInfo();
+    auto* cloudInfo = objc_cast<BVWebSocketsClientRemoteAutomationProviderConnectionInfo>(cloudInfoObject.get());
+    ASSERT_TRUE(cloudInfo);
     EXPECT_EQ(cloudInfo->serverUrl()->absoluteString(), "https://lookup.example.com/qr?code=1");
     EXPECT_EQ(cloudInfo->providerMode(), BVRemoteAutomationProviderModeCloud);
     auto cloudAgain = cloudInfo->providerFromConnectionInfo();
@@ -504,6 +507,22 @@ TEST_F(BVWebSocketsClientRemoteAutomationProviderTest, CloudModeRetriesUncleanCl
     EXPECT_EQ(lookup.targets().size(), 4u);
     EXPECT_EQ(runner.attempts(), 4u);
     EXPECT_EQ(transport->retryAttempt(), 3);
+}
+
+TEST_F(BVWebSocketsClientRemoteAutomationProviderTest, CloudModeRetryCountRestartsWithEveryOpen)
+{
+    // The second attempt opens (and is then dropped); every other one is hung up on.
+    TestWebSocketServer::Options options;
+    options.hangUpOnAttempt = [](size_t attempt) { return attempt != 2; };
+    options.dropAfterOpen = true;
+    TestWebSocketServer runner(options);
+    TestHTTPSServer lookup(authority.issue("DNS:localhost"), [&](const std::string&) { return TestHTTPSServer::Reply { 200, R"({"wsUrl":")" + runner.url() + R"("})" }; });
+    startTransport(lookup.url("/qr"), BVRemoteAutomationProviderModeCloud);
+    waitFor("failed");
+    settle();
+    EXPECT_EQ(events->events, (std::vector<std::string> { "established", "failed 2" }));
+    EXPECT_EQ(runner.attempts(), 5u);
+    EXPECT_EQ(lookup.targets().size(), 5u);
 }
 
 TEST_F(BVWebSocketsClientRemoteAutomationProviderTest, StopDuringTheLookupCancelsIt)

@@ -104,6 +104,10 @@ public:
         bool echo = false;
         // Hangs up after reading the opening request, without an answer.
         bool dropBeforeHandshake = false;
+        // The same for the attempts (counted from 1) for which this answers true.
+        std::function<bool(size_t attempt)> hangUpOnAttempt;
+        // Ends the TCP connection right after the opening handshake.
+        bool dropAfterOpen = false;
     };
     struct Message {
         bool text;
@@ -178,11 +182,13 @@ private:
         template<typename... A>
         Session(TestWebSocketServer& server, A&&... args)
             : server(server)
+            , attempt(server.m_attempts)
             , ws(std::forward<A>(args)...)
         {
         }
 
         TestWebSocketServer& server;
+        size_t attempt;
         websocket::stream<Next> ws;
         beast::flat_buffer buffer;
         http::request<http::string_body> request;
@@ -221,7 +227,7 @@ private:
                 server.m_hostHeader = std::string(request[http::field::host]);
             }
             auto self = this->shared_from_this();
-            if (server.m_options.dropBeforeHandshake)
+            if (server.m_options.dropBeforeHandshake || (server.m_options.hangUpOnAttempt && server.m_options.hangUpOnAttempt(attempt)))
                 return drop();
             if (server.m_options.refuseWithStatus) {
                 auto response = std::make_shared<http::response<http::string_body>>(http::status(server.m_options.refuseWithStatus), 11);
@@ -239,6 +245,8 @@ private:
                 if (code)
                     return self->finish();
                 ++self->server.m_connections;
+                if (self->server.m_options.dropAfterOpen)
+                    return self->drop();
                 if (!self->server.m_options.silent)
                     self->read();
             });
