@@ -2,21 +2,10 @@
 
 #include "BVHierarchyTestSupport.h"
 
-#include "BVBooleanValue.h"
-#include "BVColorValue.h"
-#include "BVDateValue.h"
-#include "BVEdgeInsetsValue.h"
-#include "BVFontValue.h"
-#include "BVNumberValue.h"
-#include "BVPointValue.h"
+#include "BVAPIExtensionLoader.h"
 #include "BVQuery.h"
-#include "BVRectValue.h"
-#include "BVSizeValue.h"
-#include "BVStringValue.h"
 #include "BVValueFactory.h"
 #include "UIControl.h"
-
-#include <mutex>
 
 // Query fixtures: views with a text property and a control family, and the
 // built-in value classes in the shared factory (property clauses compare
@@ -77,18 +66,11 @@ void wrapFoundViewsIn()
     BVQuery::setWrapperSource(source);
 }
 
+// The built-in value classes, as the agent registers them: through the
+// built-in API extension.
 inline void installBuiltInValueTypes()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (!BVValueFactory::factory()->sortedValueTypeGroupPriorityKeys().empty())
-            return;
-        BVValueFactory::factory()->addValueTypes({ BVStringValue::staticClass(), BVBooleanValue::staticClass(), BVNumberValue::staticClass(),
-                                                     BVColorValue::staticClass(), BVPointValue::staticClass(), BVRectValue::staticClass(),
-                                                     BVSizeValue::staticClass(), BVDateValue::staticClass(), BVFontValue::staticClass(),
-                                                     BVEdgeInsetsValue::staticClass() },
-            1000);
-    });
+    BVAPIExtensionLoader::sharedExtensionLoader()->loadExtensions();
 }
 
 template<typename T>
@@ -114,7 +96,7 @@ inline UIView* viewOf(const Ref<BVQuery>& query)
 }
 
 // Steps of the query model's own: found views of any class are plain steps,
-// as no API extension registers wrapper classes in these tests.
+// so that the query model is tested apart from the wrapper families.
 class BVQueryTestBase : public uikit_test::UIKitTest {
 protected:
     void SetUp() override

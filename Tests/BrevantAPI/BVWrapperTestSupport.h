@@ -2,6 +2,7 @@
 
 #include "BVQueryTestSupport.h"
 
+#include "BVAPIExtensionLoader.h"
 #include "BVButton.h"
 #include "BVCollectionView.h"
 #include "BVCollectionViewCell.h"
@@ -34,9 +35,9 @@
 
 #include <vector>
 
-// The built-in wrapper families in a view factory of their own, in the order
-// the built-in API extension registers them, as the wrapper source of every
-// query while a test runs.
+// The built-in wrapper families as the built-in API extension registers them
+// in the shared view factory, as the wrapper source of every query while a
+// test runs. builtInWrapperTypes() is the order that extension must keep.
 namespace bv_wrapper_test {
 
 inline std::vector<Class*> builtInWrapperTypes()
@@ -71,14 +72,11 @@ inline std::vector<Class*> builtInWrapperTypes()
     };
 }
 
+// The shared view factory, filled by the built-in API extension.
 inline BVViewFactory* builtInFactory()
 {
-    static const Ref<BVViewFactory> factory = [] {
-        auto made = make<BVViewFactory>();
-        made->addViewTypes(builtInWrapperTypes(), 1000);
-        return made;
-    }();
-    return factory.get();
+    BVAPIExtensionLoader::sharedExtensionLoader()->loadExtensions();
+    return BVViewFactory::factory();
 }
 
 inline Class* builtInWrapperType(Class* viewClass)

@@ -3,18 +3,7 @@
 #include "FuzzSupport.h"
 
 #include "BVAutomation.h"
-#include "BVBooleanValue.h"
-#include "BVColorValue.h"
-#include "BVDateValue.h"
-#include "BVEdgeInsetsValue.h"
-#include "BVFontValue.h"
-#include "BVNumberValue.h"
-#include "BVPointValue.h"
-#include "BVRectValue.h"
 #include "BVRemoteAutomationMessage.h"
-#include "BVSizeValue.h"
-#include "BVStringValue.h"
-#include "BVValueFactory.h"
 #include "Brevant.h"
 #include "MessageSend.h"
 #include "UIKit.h"
@@ -72,13 +61,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     bv_fuzz::loadRuntime();
     Brevant::sharedBrevant()->setup();
-    if (BVValueFactory::factory()->sortedValueTypeGroupPriorityKeys().empty()) {
-        BVValueFactory::factory()->addValueTypes({ BVStringValue::staticClass(), BVBooleanValue::staticClass(), BVNumberValue::staticClass(),
-                                                     BVColorValue::staticClass(), BVPointValue::staticClass(), BVRectValue::staticClass(),
-                                                     BVSizeValue::staticClass(), BVDateValue::staticClass(), BVFontValue::staticClass(),
-                                                     BVEdgeInsetsValue::staticClass() },
-            1000);
-    }
     automation()->addAutomationHandlerMappings(allCommandClasses(), 1'000'000);
     buildScreen();
     return 0;
