@@ -578,23 +578,39 @@ TEST_F(BVGestureCommandsTest, PipelineAndDispatcherFailures)
     EXPECT_TRUE(events().empty());
 }
 
+// A view factory in which no API extension registered anything.
+BVViewFactory* emptyViewFactory()
+{
+    static const Ref<BVViewFactory> factory = make<BVViewFactory>();
+    return factory.get();
+}
+
 TEST_F(BVGestureCommandsTest, WithoutRegisteredWrappersATapFindsNoView)
 {
-    // The source the agent runs with: the view factory, holding no wrapper
-    // classes until an API extension registers some.
-    BVQuery::setWrapperSource(m_previousSource);
-    bool noneRegistered = BVViewFactory::factory()->viewTypeGroups().isEmpty();
-    if (noneRegistered) {
-        EXPECT_FALSE(BVApplication::application()->find()->viewOfType(UIView::staticClass())) << "a query start answers nil";
-        EXPECT_EQ(BVQuery::wrapperForViewClass(GestureCommandTargetView::staticClass(), BVQuery::queryWithParentQuery(nullptr).get())->isa(),
-            BVView::staticClass())
-            << "a found view is wrapped as BVView";
-        json payload = run("ios.tap", onTarget({ { "tapType", 0 } }));
-        EXPECT_EQ(reasonOf(payload), "Timeout Occurred: View could not be found.") << payload.dump();
-    }
+    // The agent's source (the view factory), before any wrapper class is
+    // registered in it.
+    BVQuery::loadExtensions();
+    BVQueryWrapperSource source = m_previousSource;
+    source.viewWrapperTypeForType = [](Class* viewClass) { return emptyViewFactory()->viewWrapperTypeForType(viewClass); };
+    source.viewWithUIViewType = [](Class* viewClass, BVQuery* parent) { return emptyViewFactory()->viewWithUIViewType(viewClass, parent); };
+    BVQuery::setWrapperSource(source);
+    EXPECT_FALSE(BVApplication::application()->find()->viewOfType(UIView::staticClass())) << "a query start answers nil";
+    EXPECT_EQ(BVQuery::wrapperForViewClass(GestureCommandTargetView::staticClass(), BVQuery::queryWithParentQuery(nullptr).get())->isa(),
+        BVView::staticClass())
+        << "a found view is wrapped as BVView";
+    json payload = run("ios.tap", onTarget({ { "tapType", 0 } }));
+    EXPECT_EQ(reasonOf(payload), "Timeout Occurred: View could not be found.") << payload.dump();
     const json absent = json::array({ { { "class", "NoSuchGestureTarget" } } });
     EXPECT_EQ(reasonOf(run("ios.tap", { { "query", absent }, { "tapType", 0 } })), "Timeout Occurred: View could not be found.");
     EXPECT_TRUE(events().empty());
+}
+
+TEST_F(BVGestureCommandsTest, WithTheBuiltInWrappersATapReachesTheView)
+{
+    BVQuery::setWrapperSource(m_previousSource);
+    BVQuery::loadExtensions();
+    EXPECT_EQ(codeOf(run("ios.tap", onTarget({ { "tapType", 0 } }))), 100);
+    EXPECT_FALSE(events().empty());
 }
 
 TEST_F(BVGestureCommandsTest, AFamilysOwnGesturesAreUsed)
