@@ -1,0 +1,90 @@
+// The host app started as its own process, driven over TCP as a runner
+// would drive it.
+#include "VitrelloProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+using nlohmann::json;
+
+namespace {
+
+// Every element of a "ctrl.getElements" answer, depth first.
+void eachElement(const json& node, const std::function<void(const json&)>& visit)
+{
+    if (node.is_object()) {
+        if (node.contains("type") || node.contains("identifier"))
+            visit(node);
+        for (auto& [key, value] : node.items())
+            eachElement(value, visit);
+    } else if (node.is_array()) {
+        for (auto& item : node)
+            eachElement(item, visit);
+    }
+}
+
+}
+
+TEST(VitrelloApp, ShakesHandsWithARunnerAndQuitsCleanlyOnSigterm)
+{
+    VitrelloProcess app(VITRELLO_QA, { "--headless" });
+    ASSERT_TRUE(app.started());
+    BVTestRunnerClient runner;
+    ASSERT_TRUE(app.connect(runner)) << app.log();
+    auto info = runner.handshake();
+    ASSERT_TRUE(info) << app.log();
+    EXPECT_EQ((*info)["version"], "2");
+    EXPECT_EQ((*info)["platformInfo"]["systemVersion"], "9.3");
+    auto status = app.terminate();
+    ASSERT_TRUE(status) << "the app did not end on SIGTERM\n" << app.log();
+    EXPECT_TRUE(WIFEXITED(*status)) << app.log();
+    EXPECT_EQ(WEXITSTATUS(*status), 0) << app.log();
+}
+
+TEST(VitrelloApp, RefusesArgumentsItDoesNotUnderstand)
+{
+    for (const char* bad : { "--port=1", "--device", "--os", "--bogus" }) {
+        std::vector<std::string> arguments { bad };
+        if (std::string(bad) == "--device")
+            arguments.push_back("watch");
+        if (std::string(bad) == "--os")
+            arguments.push_back("nine");
+        VitrelloProcess app(VITRELLO_QA, arguments);
+        auto status = app.waitForExit();
+        ASSERT_TRUE(status) << bad;
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 2) << bad << "\n" << app.log();
+    }
+}
+
+TEST(VitrelloApp, ListsTheRootMenuInOrder)
+{
+    VitrelloProcess app(VITRELLO_QA_TEST_HOST, { "--headless" });
+    BVTestRunnerClient runner;
+    ASSERT_TRUE(app.connect(runner)) << app.log();
+    ASSERT_TRUE(runner.handshake()) << app.log();
+    auto elements = runner.command("ctrl.getElements", json::object(), 20);
+    ASSERT_EQ(BVTestRunnerClient::resultCode(elements), 100) << (elements ? elements->dump() : "no answer") << app.log();
+    // The rows on screen, top to bottom: each cell's top and its label's text.
+    std::vector<std::pair<double, std::string>> rows;
+    eachElement(*elements, [&](const json& element) {
+        if (element.value("type", "") != "UITableViewCell")
+            return;
+        double x = 0, y = 0;
+        std::sscanf(element["properties"].value("frame", "").c_str(), "{{%lf, %lf}", &x, &y);
+        eachElement(element["children"], [&](const json& child) {
+            if (child.value("type", "") == "UILabel")
+                rows.emplace_back(y, child["properties"].value("text", ""));
+        });
+    });
+    std::sort(rows.begin(), rows.end());
+    const char* menu[] = { "UIButton", "UISlider", "UISwitch", "UIStepper", "UITextField", "UITextView", "UISearchBar", "UISegmentedControl", "UIToolbar", "UITabBar",
+        "UIPageControl", "UIDatePicker", "UIPickerView", "UITableView", "UICollectionView", "UIScrollView", "UIScrollView w/Image", "UIImageView", "UIWebView",
+        "UIGestureRecognizers", "WKWebViewController" };
+    ASSERT_GE(rows.size(), 10u);
+    ASSERT_LE(rows.size(), std::size(menu));
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i].second, menu[i]) << "row " << i;
+}

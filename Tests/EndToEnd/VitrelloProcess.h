@@ -1,0 +1,127 @@
+#pragma once
+
+// Starts the host app as a process of its own on a free port, with HOME in a
+// fresh folder (its pasteboard and crash reports stay there), and connects
+// the tests' runner to it. The app is ended with SIGTERM when the holder goes.
+
+#include "../Support/BVTestRunnerClient.h"
+#include "../Support/TemporaryFolder.h"
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+class VitrelloProcess {
+public:
+    explicit VitrelloProcess(std::string program, std::vector<std::string> arguments = {})
+        : m_port(BVTestRunnerClient::freePort())
+    {
+        std::vector<std::string> argv { program, "--port", std::to_string(m_port) };
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        std::string log = m_folder.file("app.log");
+        std::string home = m_folder.path();
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(fd, 1);
+            ::dup2(fd, 2);
+            ::setenv("HOME", home.c_str(), 1);
+            std::vector<char*> raw;
+            for (auto& argument : argv)
+                raw.push_back(argument.data());
+            raw.push_back(nullptr);
+            ::execv(raw[0], raw.data());
+            ::_exit(127);
+        }
+    }
+    ~VitrelloProcess()
+    {
+        if (m_pid > 0 && !m_status)
+            terminate();
+    }
+    VitrelloProcess(const VitrelloProcess&) = delete;
+    VitrelloProcess& operator=(const VitrelloProcess&) = delete;
+
+    uint16_t port() const { return m_port; }
+    bool started() const { return m_pid > 0; }
+
+    // Connects `runner`, retrying while the app starts; answers whether it
+    // got through before `seconds` passed or the app ended.
+    bool connect(BVTestRunnerClient& runner, double seconds = 30)
+    {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (runner.connect(m_port))
+                return true;
+            if (exited())
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+    // Sends SIGTERM and waits for the end; answers the wait status, or
+    // nothing when the app had to be killed.
+    std::optional<int> terminate(double seconds = 20)
+    {
+        if (m_status)
+            return m_status;
+        ::kill(m_pid, SIGTERM);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (exited())
+                return m_status;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ::kill(m_pid, SIGKILL);
+        int status = 0;
+        ::waitpid(m_pid, &status, 0);
+        m_killed = true;
+        m_status = status;
+        return std::nullopt;
+    }
+
+    // Waits for the app to end by itself; answers the wait status.
+    std::optional<int> waitForExit(double seconds = 20)
+    {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!exited() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return m_status;
+    }
+
+    bool exited()
+    {
+        if (m_status)
+            return true;
+        int status = 0;
+        if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_status = status;
+            return true;
+        }
+        return false;
+    }
+
+    std::string log() const
+    {
+        std::ifstream file(m_folder.file("app.log"));
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+private:
+    TemporaryFolder m_folder;
+    uint16_t m_port;
+    pid_t m_pid { -1 };
+    std::optional<int> m_status;
+    bool m_killed { false };
+};
