@@ -350,18 +350,13 @@ void BVWebSocketsClientRemoteAutomationProvider::connectionDidReceiveData(URLCon
     m_responseData.insert(m_responseData.end(), bytes, bytes + data->length());
 }
 
-void BVWebSocketsClientRemoteAutomationProvider::connectionDidFinishLoading(URLConnection* connection)
+Ref<NSURL> BVWebSocketsClientRemoteAutomationProvider::webSocketURLFromLookupReply(std::string_view body)
 {
-    if (connection != m_urlConnection.get())
-        return;
-    Ref<BVWebSocketsClientRemoteAutomationProvider> keepAlive(this);
-    std::string body(m_responseData.begin(), m_responseData.end());
     nlohmann::json reply;
     Ref<NSError> error;
     if (!bvParseJSON(body, reply, &error)) {
         NSLog("%s: JSONObjectWithData error: %@; data = %@", kDidFinishLoadingName, error.get(), BVRemoteAutomationStateMachine::logExcerpt(body));
-        reportFailure(BVConnectionFailureGeneric);
-        return;
+        return nullptr;
     }
     Ref<NSURL> url;
     if (reply.is_object()) {
@@ -374,8 +369,18 @@ void BVWebSocketsClientRemoteAutomationProvider::connectionDidFinishLoading(URLC
                 url = nullptr;
         }
     }
-    if (!url) {
+    if (!url)
         NSLog("%s - The provided QR code or URL did not return a valid server address.", kDidFinishLoadingName);
+    return url;
+}
+
+void BVWebSocketsClientRemoteAutomationProvider::connectionDidFinishLoading(URLConnection* connection)
+{
+    if (connection != m_urlConnection.get())
+        return;
+    Ref<BVWebSocketsClientRemoteAutomationProvider> keepAlive(this);
+    Ref<NSURL> url = webSocketURLFromLookupReply(std::string_view(reinterpret_cast<const char*>(m_responseData.data()), m_responseData.size()));
+    if (!url) {
         reportFailure(BVConnectionFailureGeneric);
         return;
     }

@@ -36,6 +36,9 @@ public:
     // The lookup address for a cloud address: built on the marker's host for
     // "wss", the address itself otherwise.
     static Ref<NSURL> lookupURLForAddress(NSURL* address, std::string_view sharedKey);
+    // The WebSocket address a lookup reply names; nil (logged) unless the body
+    // is JSON with a "ws" or "wss" "wsUrl".
+    static Ref<NSURL> webSocketURLFromLookupReply(std::string_view body);
 
     BVWebSocketsClientRemoteAutomationProvider(Ref<NSURL> url, int providerMode, std::string hackFixSharedKey);
     ~BVWebSocketsClientRemoteAutomationProvider() override;

@@ -7,6 +7,7 @@
 #include "NSValue.h"
 
 #include <cmath>
+#include <limits>
 #include <plist/plist.h>
 
 OBJC_IMPLEMENT_CLASS(NSPropertyListSerialization)
@@ -44,8 +45,12 @@ plist_t toNode(const NSObject* object, int depth)
     if (auto* data = objc_cast<NSData>(o))
         return plist_new_data(reinterpret_cast<const char*>(data->byteData()), data->length());
     if (auto* date = objc_cast<NSDate>(o)) {
+        // The file format keeps whole seconds in 32 bits; a date beyond them
+        // (or not a number at all) cannot be written without losing it.
         double seconds = date->timeIntervalSinceReferenceDate();
         double whole = std::floor(seconds);
+        if (!std::isfinite(seconds) || whole < std::numeric_limits<int32_t>::min() || whole > std::numeric_limits<int32_t>::max())
+            return nullptr;
         return plist_new_date(static_cast<int32_t>(whole), static_cast<int32_t>((seconds - whole) * 1e6));
     }
     if (auto* array = objc_cast<NSArray>(o)) {

@@ -53,9 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!plist && !error)
         std::abort();
     if (plist) {
-        // What was read must write out again in both forms.
+        // Writing what was read back out may refuse (a date the format cannot
+        // hold), but only with an error.
         for (NSPropertyListFormat format : { NSPropertyListBinaryFormat_v1_0, NSPropertyListXMLFormat_v1_0 }) {
-            if (!NSPropertyListSerialization::dataWithPropertyList(plist.get(), format))
+            Ref<NSError> writeError;
+            if (!NSPropertyListSerialization::dataWithPropertyList(plist.get(), format, &writeError) && !writeError)
                 std::abort();
         }
     }

@@ -1,10 +1,14 @@
-// Replies the agent takes from outside and passes on: the page agent's answer
-// to a web command, which becomes the runner's reply.
+// Replies the agent takes from outside: the page agent's answer to a web
+// command, which becomes the runner's reply, and the cloud lookup's answer,
+// which names the WebSocket address to dial. Each input is offered to both.
 #include "FuzzSupport.h"
+
+#include <cctype>
 
 #include "BVAutomateWebDescriptor.h"
 #include "BVJSONSerialization.h"
 #include "BVRemoteAutomationMessage.h"
+#include "BVWebSocketsClientRemoteAutomationProvider.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -14,6 +18,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // Whatever the lookup answers, the agent dials only a WebSocket address.
+    if (Ref<NSURL> address = BVWebSocketsClientRemoteAutomationProvider::webSocketURLFromLookupReply(bv_fuzz::text(data, size))) {
+        std::string scheme = address->scheme();
+        for (char& c : scheme)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (scheme != "ws" && scheme != "wss")
+            std::abort();
+    }
+
     nlohmann::json reply;
     Ref<NSError> error;
     if (!bvParseJSON(bv_fuzz::text(data, size), reply, &error)) {

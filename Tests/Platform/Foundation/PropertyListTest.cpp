@@ -7,6 +7,7 @@
 #include "TemporaryFolder.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <sys/stat.h>
 
 namespace {
@@ -48,6 +49,15 @@ TEST(NSPropertyListSerialization, RefusesWhatIsNotAPropertyList)
     EXPECT_FALSE(NSPropertyListSerialization::dataWithPropertyList(withNonTextKey.get(), NSPropertyListBinaryFormat_v1_0, &error));
     EXPECT_TRUE(error);
     EXPECT_FALSE(NSPropertyListSerialization::propertyListIsValid(NSArray::arrayWithObjects({ NSURL::URLWithString("https://example.com/") }).get()));
+
+    // Dates are written with 32-bit whole seconds.
+    for (double seconds : { 3e9, -3e9, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN() }) {
+        error = nullptr;
+        auto withDate = NSArray::arrayWithObjects({ NSDate::dateWithTimeIntervalSinceReferenceDate(seconds) });
+        EXPECT_FALSE(NSPropertyListSerialization::dataWithPropertyList(withDate.get(), NSPropertyListXMLFormat_v1_0, &error)) << seconds;
+        EXPECT_TRUE(error);
+    }
+    EXPECT_TRUE(NSPropertyListSerialization::propertyListIsValid(NSArray::arrayWithObjects({ NSDate::dateWithTimeIntervalSinceReferenceDate(2e9) }).get()));
 
     for (std::string bytes : { std::string(), std::string("bplist00garbage-garbage-garbage-garbage-garbage"), std::string("<plist><dict><key>a</key>"), std::string(100, '\xff') }) {
         error = nullptr;
