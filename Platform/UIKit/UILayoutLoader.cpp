@@ -9,8 +9,11 @@
 #include "UIDevice.h"
 #include "UIBarButtonItem.h"
 #include "UIImage.h"
+#include "UISearchBar.h"
+#include "UISearchDisplayController.h"
 #include "UISegmentedControl.h"
 #include "UITabBar.h"
+#include "UITableView.h"
 #include "UITabBarItem.h"
 #include "UIToolbar.h"
 #include "UIViewController.h"
@@ -214,6 +217,37 @@ void buildItems(UIView* view, const json& list, NSObject* owner, const std::stri
     }
 }
 
+// Keys of `target` named by the node's "connect" that receive the owner, as
+// a nib connects a data source or delegate.
+void connectOwner(NSObject* target, const json& node, NSObject* owner, const std::string& path)
+{
+    const json* keys = member(node, "connect", path, &json::is_array);
+    if (!keys)
+        return;
+    for (auto& key : strings(*keys, path + ".connect")) {
+        try {
+            target->setValue(owner, key);
+        } catch (const NSException& exception) {
+            fail(path + ".connect." + key + ": " + exception.reason());
+        }
+    }
+}
+
+// A search display controller for a search bar, with the owner as its
+// contents controller; "connect" names its keys that get the owner
+// ("delegate", "searchResultsDataSource", "searchResultsDelegate").
+void buildSearchDisplayController(UIView* view, const json& node, NSObject* owner, const std::string& path)
+{
+    auto* bar = objc_cast<UISearchBar>(view);
+    if (!bar)
+        fail(path + ": only search bars have a search display controller");
+    auto* controller = objc_cast<UIViewController>(owner);
+    if (!controller)
+        fail(path + ": the owner must be a view controller");
+    auto search = make<UISearchDisplayController>(bar, controller);
+    connectOwner(search.get(), node, owner, path);
+}
+
 std::string typeOfKey(Class* cls, const std::string& key)
 {
     if (const objc::Property* property = cls->property(key))
@@ -273,16 +307,16 @@ Ref<UIView> build(const json& node, NSObject* owner, std::vector<Outlet>& outlet
     }
     if (node.contains("items"))
         buildItems(view.get(), node["items"], owner, path + ".items");
-    // Keys that receive the owner, as a nib connects a data source or delegate.
-    if (const json* keys = member(node, "connect", path, &json::is_array)) {
-        for (auto& key : strings(*keys, path + ".connect")) {
-            try {
-                view->setValue(owner, key);
-            } catch (const NSException& exception) {
-                fail(path + ".connect." + key + ": " + exception.reason());
-            }
-        }
+    if (node.contains("tableHeaderView")) {
+        auto* table = objc_cast<UITableView>(view.get());
+        if (!table)
+            fail(path + ".tableHeaderView: only tables have a header view");
+        Ref<UIView> header = build(node["tableHeaderView"], owner, outlets, path + ".tableHeaderView", depth + 1);
+        table->setTableHeaderView(header.get());
     }
+    if (const json* search = member(node, "searchDisplayController", path, &json::is_object))
+        buildSearchDisplayController(view.get(), *search, owner, path + ".searchDisplayController");
+    connectOwner(view.get(), node, owner, path);
     if (node.contains("outlet")) {
         if (!node["outlet"].is_string())
             fail(path + ".outlet must be a string");

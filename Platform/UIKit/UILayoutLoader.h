@@ -18,6 +18,9 @@ class UIView;
 // "subviews". A segmented control takes "segments" (its titles, in order);
 // a toolbar or tab bar "items" (objects with "title", "tag", "action", ...);
 // "connect" names keys (a "delegate", a "dataSource") that get the owner.
+// A table takes "tableHeaderView" (a view description); a search bar
+// "searchDisplayController" ({"connect": [...]} of its keys; the owner, a
+// view controller, is its contents controller and holds it).
 // An owner that is a view controller gets the root as its view.
 class UILayoutLoader {
 public:

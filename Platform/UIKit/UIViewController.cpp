@@ -7,6 +7,7 @@
 #include "UINavigationController.h"
 #include "UINavigationItem.h"
 #include "UIScreen.h"
+#include "UISearchDisplayController.h"
 #include "UIView.h"
 
 OBJC_IMPLEMENT_CLASS(UIViewController)
@@ -16,6 +17,16 @@ OBJC_IMPLEMENT_CLASS(UIViewController)
 void UIViewController::setEdgesForExtendedLayout(NSUInteger edges)
 {
     m_edgesForExtendedLayout = edges;
+}
+
+UISearchDisplayController* UIViewController::searchDisplayController() const
+{
+    return m_searchDisplayController.get();
+}
+
+void UIViewController::setSearchDisplayController(UISearchDisplayController* controller)
+{
+    m_searchDisplayController = controller;
 }
 
 UIViewController::UIViewController(std::string nibName)
@@ -195,6 +206,7 @@ void UIViewController::describe(objc::ClassBuilder<UIViewController>& b)
     b.getter<&UIViewController::interfaceOrientation>("interfaceOrientation");
     b.property<&UIViewController::edgesForExtendedLayout, &UIViewController::setEdgesForExtendedLayout>("edgesForExtendedLayout");
     b.getter<&UIViewController::isEditing>("isEditing");
+    b.getter<&UIViewController::searchDisplayController>("searchDisplayController");
     b.method<&UIViewController::setEditing>("setEditing:animated:");
     b.method("loadView", objc::imp(&loadViewOf));
     b.method("viewDidLoad", objc::imp(&viewDidLoadOf));

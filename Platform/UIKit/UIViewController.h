@@ -8,6 +8,7 @@
 
 class UINavigationController;
 class UINavigationItem;
+class UISearchDisplayController;
 class UIView;
 
 // Owns one view, loaded on first use: from the layout resource named by
@@ -50,6 +51,9 @@ public:
     void setEdgesForExtendedLayout(NSUInteger edges);
     bool isEditing() const { return m_editing; }
     virtual void setEditing(bool editing, bool animated);
+    // Held here; set by the search display controller made for this controller.
+    UISearchDisplayController* searchDisplayController() const;
+    void setSearchDisplayController(UISearchDisplayController* controller);
 
     // Appearance calls, sent by containers and windows: will (before the view
     // goes in or out) and did (after).
@@ -67,6 +71,7 @@ private:
     Ref<UIView> m_view;
     std::string m_title;
     Ref<UINavigationItem> m_navigationItem;
+    Ref<UISearchDisplayController> m_searchDisplayController;
     WeakPtr<UIViewController> m_parent;
     std::vector<Ref<UIViewController>> m_children;
     NSUInteger m_edgesForExtendedLayout { 15 };
