@@ -172,3 +172,43 @@ TEST_F(UIWebViewTest, TouchesReachThePageAsClicksAndScreenshotsShowIt)
     if (const char* dir = std::getenv("BV_SCREENSHOT_DIR"))
         UIImagePNGRepresentation(image.get())->writeToFile(std::string(dir) + "/UIWebView.png", true);
 }
+
+TEST_F(UIWebViewTest, HistoryGoesBackAndForwardAndReloads)
+{
+    auto open = [&](const char* url) {
+        size_t finished = count("finish");
+        webView->loadRequest(NSURLRequest::requestWithURL(NSURL::URLWithString(url)).get());
+        ASSERT_TRUE(waitFor([&] { return count("finish") > finished; })) << url;
+    };
+    open("data:text/html,%3Cp%3Eone%3C/p%3E");
+    open("data:text/html,%3Cp%3Etwo%3C/p%3E");
+    EXPECT_TRUE(webView->canGoBack());
+    EXPECT_FALSE(webView->canGoForward());
+
+    struct Step {
+        const char* name;
+        void (UIWebView::*move)();
+        UIWebViewNavigationType type;
+        const char* shown;
+    } steps[] = {
+        { "back", &UIWebView::goBack, UIWebViewNavigationTypeBackForward, "one" },
+        { "forward", &UIWebView::goForward, UIWebViewNavigationTypeBackForward, "two" },
+        { "reload", &UIWebView::reload, UIWebViewNavigationTypeReload, "two" },
+    };
+    for (const Step& step : steps) {
+        size_t finished = count("finish");
+        delegate->types.clear();
+        (webView.get()->*step.move)();
+        ASSERT_TRUE(waitFor([&] { return count("finish") > finished; })) << step.name;
+        ASSERT_FALSE(delegate->types.empty()) << step.name << " asks the delegate";
+        EXPECT_EQ(delegate->types.front(), step.type) << step.name;
+        EXPECT_EQ(eval("document.body.textContent"), step.shown) << step.name;
+    }
+    EXPECT_TRUE(webView->canGoBack());
+    // The runtime reaches the same history.
+    size_t finished = count("finish");
+    msgSend(webView.get(), "goBack"_sel);
+    ASSERT_TRUE(waitFor([&] { return count("finish") > finished; }));
+    EXPECT_EQ(eval("document.body.textContent"), "one");
+    EXPECT_FALSE(webView->canGoBack());
+}

@@ -1,0 +1,105 @@
+#include "../../Support/RunLoopTestSupport.h"
+
+#include "ClassBuilder.h"
+#include "NSError.h"
+#include "UIColor.h"
+#include "UIGraphics.h"
+#include "UIImage.h"
+#include "UIWebView.h"
+#include "UIWindow.h"
+#include "WebEngineView.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <spawn.h>
+#include <string>
+#include <string_view>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* kChildMarker = "BV_WEB_NO_DISPLAY_CHILD";
+
+class NoDisplayDelegate : public NSObject {
+    OBJC_CLASS(NoDisplayDelegate, NSObject)
+public:
+    std::vector<long> failures;
+    void didFail(NSObject*, NSObject* error) { failures.push_back(objc_cast<NSError>(error) ? objc_cast<NSError>(error)->code() : -1); }
+    static void describe(objc::ClassBuilder<NoDisplayDelegate>& b) { b.method<&NoDisplayDelegate::didFail>("webView:didFailLoadWithError:"); }
+};
+
+// What a process without any display sees: the web view says so, its loads
+// fail through the delegate, and the rest of UIKit still draws.
+void checkWithoutDisplay()
+{
+    EXPECT_FALSE(WebEngineView::isAvailable());
+    auto window = make<UIWindow>(CGRectMake(0, 0, 100, 100));
+    window->setBackgroundColor(UIColor::colorWithRed(0, 0, 1, 1).get());
+    auto webView = make<UIWebView>(CGRectMake(0, 0, 100, 50));
+    window->addSubview(webView.get());
+    EXPECT_FALSE(webView->isEngineAvailable());
+    auto delegate = make<NoDisplayDelegate>();
+    webView->setDelegate(delegate.get());
+    webView->loadHTMLString(NSString::create("<p>page</p>").get(), nullptr);
+    webView->loadRequest(NSURLRequest::requestWithURL(NSURL::URLWithString("http://page.test/")).get());
+    EXPECT_TRUE(delegate->failures.empty()) << "told later, not inside the load";
+    RunLoopTestBase::spinUntil([&] { return delegate->failures.size() == 2; });
+    EXPECT_EQ(delegate->failures, (std::vector<long> { UIWebViewErrorEngineUnavailable, UIWebViewErrorEngineUnavailable }));
+    EXPECT_EQ(webView->stringByEvaluatingJavaScriptFromString(NSString::create("1 + 1").get())->UTF8String(), "");
+    webView->goBack();
+    webView->reload();
+    EXPECT_FALSE(webView->canGoBack());
+
+    window->makeKeyAndVisible();
+    window->layoutIfNeeded();
+    UIGraphicsBeginImageContextWithOptions(window->bounds().size, true, 1);
+    window->layer()->renderInContext(UIGraphicsGetCurrentContext());
+    Ref<UIImage> image = UIGraphicsGetImageFromCurrentImageContext();
+    UIGraphicsEndImageContext();
+    window->setHidden(true);
+    window->resignKeyWindow();
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->CGImage()->pixelAt(50, 80), 0xff0000ffu);
+}
+
+class WebViewWithoutDisplay : public RunLoopTestBase { };
+
+}
+
+OBJC_IMPLEMENT_CLASS(NoDisplayDelegate)
+
+// The engine opens the display once per process, so the check runs in a
+// child of this program with the display taken out of its environment.
+TEST_F(WebViewWithoutDisplay, ReportsItselfUnavailableAndTheRestWorks)
+{
+    if (std::getenv(kChildMarker)) {
+        checkWithoutDisplay();
+        return;
+    }
+    std::vector<std::string> env;
+    for (char** entry = environ; *entry; ++entry) {
+        std::string_view text(*entry);
+        if (!text.starts_with("DISPLAY=") && !text.starts_with("WAYLAND_DISPLAY="))
+            env.emplace_back(text);
+    }
+    env.push_back(std::string(kChildMarker) + "=1");
+    std::vector<char*> envp;
+    for (auto& entry : env)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string program = "/proc/self/exe";
+    std::string filter = "--gtest_filter=WebViewWithoutDisplay.ReportsItselfUnavailableAndTheRestWorks";
+    std::vector<char*> argv { program.data(), filter.data(), nullptr };
+    pid_t pid = -1;
+    ASSERT_EQ(::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "see the child's output above";
+}
