@@ -124,7 +124,7 @@ TEST_F(AgentSoakTest, RunnersComingAndGoingLeaveNoDescriptorsOrMemoryBehind)
 
     auto last = commandFromNewRunner("ios.getValue", { { "query", kFirstRow["query"] }, { "property", "text" } });
     ASSERT_EQ(BVTestRunnerClient::resultCode(last), 100) << (last ? last->dump() : "no answer") << app.log();
-    EXPECT_EQ((*last)["result"]["value"], "UIButton") << last->dump();
+    EXPECT_EQ((*last)["params"]["value"], "UIButton") << last->dump();
 
     EXPECT_LE(openDescriptors(app.pid()), descriptorsBefore) << app.log();
     const size_t allowed = (kSanitized ? 48u : 16u) << 20;
