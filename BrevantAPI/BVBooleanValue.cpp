@@ -24,8 +24,24 @@ bool booleanReading(NSObject* object)
 
 void BVBooleanValue::initWithObject(NSObject* object)
 {
+    m_value = valueOf(object);
+}
+
+bool BVBooleanValue::valueOf(NSObject* object)
+{
     auto* number = objc_cast<NSNumber>(object);
-    m_value = number && number->boolValue();
+    return number && number->boolValue();
+}
+
+void BVBooleanValue::writeJSONOf(BVJSONWriter& writer, NSObject* object)
+{
+    writer.boolean(valueOf(object));
+}
+
+void BVBooleanValue::writeJSONOfPropertyRead(BVJSONWriter& writer, NSObject* read)
+{
+    // valueOf(propertyObject(read)), without taking a number for it.
+    writer.boolean(booleanReading(read));
 }
 
 bool BVBooleanValue::compareValue(const BVValue* other, BVComparisonType comparison) const

@@ -27,6 +27,8 @@ public:
     static bool isOfKind(NSObject* object);
     static bool claimsType(std::string_view type) { return type == "c" || type == "B"; }
     static Ref<NSObject> propertyObject(NSObject* read);
+    static void writeJSONOf(BVJSONWriter& writer, NSObject* object);
+    static void writeJSONOfPropertyRead(BVJSONWriter& writer, NSObject* read);
     static bool parse(std::string_view text, Ref<BVValue>& out);
     static constexpr const char* parseError = "Value must be YES or NO.";
 
@@ -37,5 +39,8 @@ protected:
     void copyValueInto(BVValue* copy) const override;
 
 private:
+    // What initWithObject stores.
+    static bool valueOf(NSObject* object);
+
     bool m_value { false };
 };

@@ -29,9 +29,12 @@ void appendFixed(std::string& text, CGFloat value)
 
 std::string BVColorValue::stringValue() const
 {
-    if (!m_value)
-        return BVValueNilText;
-    ::CGColor* color = m_value->CGColor();
+    return m_value ? textOf(m_value.get()) : BVValueNilText;
+}
+
+std::string BVColorValue::textOf(UIColor* value)
+{
+    ::CGColor* color = value->CGColor();
     size_t count = CGColorGetNumberOfComponents(color);
     const CGFloat* components = CGColorGetComponents(color);
     std::string text = "{";
@@ -76,6 +79,14 @@ bool BVColorValue::initWithCoder(NSCoder* coder)
 bool BVColorValue::isOfKind(NSObject* object)
 {
     return objc_cast<UIColor>(object) != nullptr;
+}
+
+void BVColorValue::writeJSONOf(BVJSONWriter& writer, NSObject* object)
+{
+    if (auto* color = objc_cast<UIColor>(object))
+        writer.string(textOf(color));
+    else
+        writer.null();
 }
 
 bool BVColorValue::parse(std::string_view text, Ref<BVValue>& out)

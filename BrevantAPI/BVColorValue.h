@@ -26,6 +26,7 @@ public:
     bool initWithCoder(NSCoder* coder) override;
 
     static bool isOfKind(NSObject* object);
+    static void writeJSONOf(BVJSONWriter& writer, NSObject* object);
     static bool claimsType(std::string_view type) { return type == "@\"UIColor\""; }
     static bool parse(std::string_view text, Ref<BVValue>& out);
     static constexpr const char* parseError = "Value must be {W, A} or {R, G, B, A}.";
@@ -37,5 +38,7 @@ protected:
     void copyValueInto(BVValue* copy) const override;
 
 private:
+    static std::string textOf(UIColor* color);
+
     Ref<UIColor> m_value;
 };

@@ -99,6 +99,15 @@ public:
         return unboxMembers(object, Traits::doubleType, Traits::floatType, members, Traits::count);
     }
 
+    static void writeJSONOf(BVJSONWriter& writer, NSObject* object)
+    {
+        CGFloat members[Traits::count];
+        Struct value {};
+        if (unboxMembers(object, Traits::doubleType, Traits::floatType, members, Traits::count))
+            value = Traits::fromMembers(members);
+        writer.string(Traits::text(value));
+    }
+
     static bool parse(std::string_view text, Ref<BVValue>& out)
     {
         CGFloat members[Traits::count];

@@ -38,6 +38,21 @@ nlohmann::json BVNumberValue::jsonValue() const
     return m_value->longLongValue();
 }
 
+void BVNumberValue::writeJSONOf(BVJSONWriter& writer, NSObject* object)
+{
+    auto* number = objc_cast<NSNumber>(object);
+    if (!number)
+        writer.null();
+    else if (number->isBoolean())
+        writer.boolean(number->boolValue());
+    else if (number->isFloatingPoint())
+        writer.number(number->doubleValue()); // null when not finite, as jsonValue answers
+    else if (std::string_view(number->objCType()) == "Q")
+        writer.unsignedInteger(number->unsignedLongLongValue());
+    else
+        writer.integer(number->longLongValue());
+}
+
 bool BVNumberValue::compareOrdered(bool oursPresent, bool theirsPresent, NSComparisonResult ordering, BVComparisonType comparison)
 {
     if (!oursPresent)

@@ -55,6 +55,14 @@ bool BVStringValue::isOfKind(NSObject* object)
     return objc_cast<NSString>(object) != nullptr;
 }
 
+void BVStringValue::writeJSONOf(BVJSONWriter& writer, NSObject* object)
+{
+    if (auto* string = objc_cast<NSString>(object))
+        writer.string(objc::sanitizeUtf8(string->UTF8String()));
+    else
+        writer.null();
+}
+
 bool BVStringValue::parse(std::string_view text, Ref<BVValue>& out)
 {
     out = valueWithString(NSString::create(std::string(text)).get());

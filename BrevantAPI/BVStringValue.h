@@ -24,6 +24,7 @@ public:
     bool initWithCoder(NSCoder* coder) override;
 
     static bool isOfKind(NSObject* object);
+    static void writeJSONOf(BVJSONWriter& writer, NSObject* object);
     static bool claimsType(std::string_view type) { return type == "@\"NSString\""; }
     static bool parse(std::string_view text, Ref<BVValue>& out);
     static constexpr const char* parseError = "";

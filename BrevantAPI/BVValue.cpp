@@ -12,6 +12,7 @@
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <vector>
 
 OBJC_IMPLEMENT_CLASS(BVValue)
 
@@ -113,6 +114,49 @@ bool BVValue::tryParseString(Class* cls, std::string_view text, Ref<BVValue>* ou
 {
     auto string = NSString::create(std::string(text));
     return msgSend<bool>(cls, "tryParseString:outValue:outError:"_sel, static_cast<NSObject*>(string.get()), outValue, outError);
+}
+
+namespace {
+
+struct KindEntry {
+    const char* className;
+    IMP operation;
+    const BVValueKind* kind;
+};
+
+std::mutex& kindsMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::vector<KindEntry>& kinds()
+{
+    static std::vector<KindEntry> entries;
+    return entries;
+}
+
+}
+
+void BVValueDetail::registerKind(const char* className, IMP operation, const BVValueKind* kind)
+{
+    std::lock_guard lock(kindsMutex());
+    kinds().push_back({ className, operation, kind });
+}
+
+const BVValueKind* BVValue::kindOf(const Class* cls)
+{
+    static const SEL operation = sel_registerName("tryWrapValueOfProperty:fromObject:outWrappedObject:");
+    const objc::Method* method = cls ? cls->classMethod(operation) : nullptr;
+    if (!method)
+        return nullptr;
+    std::lock_guard lock(kindsMutex());
+    for (const KindEntry& entry : kinds()) {
+        // A subclass inherits the operation but may make other values.
+        if (entry.operation == method->impl.imp && cls->name() == entry.className)
+            return entry.kind;
+    }
+    return nullptr;
 }
 
 bool BVValue::tryWrapObjectImpl(Class*, NSObject*, Ref<BVValue>*)

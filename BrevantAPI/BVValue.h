@@ -1,6 +1,8 @@
 #pragma once
 
+#include "BVJSONWriter.h"
 #include "CGGeometry.h"
+#include "ClassBuilder.h"
 #include "NSCoder.h"
 #include "NSCopying.h"
 #include "NSError.h"
@@ -68,6 +70,25 @@ struct objc::Type<Ref<NSError>*> {
     static Ref<NSError>* fromCanonRet(Ref<NSError>* value) { return value; }
 };
 
+// What a built-in value class answers about a property, callable without a
+// message send: a reader that asks about thousands of properties in a row
+// (the element tree) decides and writes with these and gets what the class
+// operation tryWrapValueOfProperty followed by jsonValue would give.
+struct BVValueKind {
+    Class* (*valueClass)();
+    bool (*claimsType)(std::string_view type);
+    // Depends on the object's class only, and for a box on its encoding and
+    // size, so that a reader may answer once for all boxes of one getter.
+    bool (*isOfKind)(NSObject* object);
+    // The value the class operation makes of `read`: `claimed` when the class
+    // took the property by its type, otherwise because isOfKind(read).
+    Ref<BVValue> (*makeValue)(NSObject* read, bool claimed);
+    // The JSON text of that value's jsonValue, written without making it and
+    // without keeping `read`; null for a class whose values are seldom read
+    // this way.
+    void (*writeJSON)(BVJSONWriter& writer, NSObject* read, bool claimed);
+};
+
 // One property value of a view with its text form, JSON form and comparisons.
 // Each subclass adds one field, `value`. The class operations are runtime
 // class methods, so the factory asks a class object and a subclass inherits
@@ -103,6 +124,10 @@ public:
     static bool tryWrapValueOfProperty(Class* cls, BVProperty* property, NSObject* object, Ref<BVValue>* outWrappedObject = nullptr);
     static bool tryParseString(Class* cls, std::string_view text, Ref<BVValue>* outValue);
     static bool tryParseString(Class* cls, std::string_view text, Ref<BVValue>* outValue, Ref<NSError>* outError);
+    // The kind of a built-in value class whose tryWrapValueOfProperty is
+    // still its own; null for any other class (a subclass, a class of an
+    // extension, a replaced operation), which is asked through the message.
+    static const BVValueKind* kindOf(const Class* cls);
 
     // BVValue(BVStringValue) ... BVValue(BVFontValue): constructors and typed
     // accessors, defined with their classes. The accessors of a value of
@@ -159,13 +184,22 @@ protected:
     static std::vector<std::string> split(std::string_view text, std::string_view separator);
 };
 
+namespace BVValueDetail {
+// Enters the kind of the class named `className` whose property operation is `operation`.
+void registerKind(const char* className, IMP operation, const BVValueKind* kind);
+}
+
 // The class operations of a value class V from a few static members of V:
 //   static bool isOfKind(NSObject* object);       the kind test
 //   static bool claimsType(std::string_view type); the tag
 //   static bool parse(std::string_view text, Ref<BVValue>& out);
 //   static constexpr const char* parseError;
-// and an optional `static Ref<NSObject> propertyObject(NSObject* read)` that
-// turns a read value into what initWithObject gets when the tag matches.
+// an optional `static Ref<NSObject> propertyObject(NSObject* read)` that
+// turns a read value into what initWithObject gets when the tag matches, and
+// an optional `static void writeJSONOf(BVJSONWriter&, NSObject* object)` that
+// writes the jsonValue of the value initWithObject(object) makes, and with
+// propertyObject an optional `writeJSONOfPropertyRead(BVJSONWriter&, NSObject* read)`
+// that writes it for the object propertyObject(read) without making that.
 template<typename V>
 struct BVValueClassMethods {
     static bool tryWrapObject(Class* cls, NSObject* object, Ref<BVValue>* out)
@@ -198,12 +232,53 @@ struct BVValueClassMethods {
 
     static Ref<NSError> parseErrorFor(const char* message);
 
+    static NSObject* objectOfRead(NSObject* read, bool claimed, Ref<NSObject>& holder)
+    {
+        if constexpr (requires { V::propertyObject(read); }) {
+            if (claimed) {
+                holder = V::propertyObject(read);
+                return holder.get();
+            }
+        }
+        return read;
+    }
+    static Ref<BVValue> makeValueOfRead(NSObject* read, bool claimed)
+    {
+        Ref<NSObject> holder;
+        return BVValue::makeValue(V::staticClass(), objectOfRead(read, claimed, holder));
+    }
+    static void writeJSONOfRead(BVJSONWriter& writer, NSObject* read, bool claimed)
+    {
+        if constexpr (requires { V::writeJSONOfPropertyRead(writer, read); }) {
+            if (claimed) {
+                V::writeJSONOfPropertyRead(writer, read);
+                return;
+            }
+        }
+        Ref<NSObject> holder;
+        V::writeJSONOf(writer, objectOfRead(read, claimed, holder));
+    }
+    static constexpr BVValueKind kind = {
+        &V::staticClass,
+        &V::claimsType,
+        &V::isOfKind,
+        &makeValueOfRead,
+        [] {
+            if constexpr (requires(BVJSONWriter& writer, NSObject* object) { V::writeJSONOf(writer, object); })
+                return &writeJSONOfRead;
+            else
+                return nullptr;
+        }(),
+    };
+
     template<typename Builder>
     static void registerOn(Builder& builder)
     {
         builder.template classMethod<&tryWrapObject>("tryWrapObject:outWrappedObject:");
         builder.template classMethod<&tryWrapValueOfProperty>("tryWrapValueOfProperty:fromObject:outWrappedObject:");
         builder.template classMethod<&tryParseString>("tryParseString:outValue:outError:");
+        using PropertyThunk = typename objc::FunctionTraits<decltype(&tryWrapValueOfProperty)>::template Apply<objc::ClassThunk, &tryWrapValueOfProperty>;
+        BVValueDetail::registerKind(V::className(), PropertyThunk::typed().imp, &kind);
     }
 };
 

@@ -62,6 +62,34 @@ public:
         // instances of `cls`; null when it reads otherwise (an ivar).
         static const objc::Method* getterForProperty(BVProperty* property, const Class* cls);
 
+        // How a property isReadableProperty accepted for `cls` is read from
+        // the instances of `cls`, worked out once for many of them: the
+        // getter, and the classes that may take the property in the order
+        // they are asked, up to the first that takes it by its type.
+        struct Plan {
+            struct Step {
+                const BVValueKind* kind;
+                bool claimsType;
+            };
+            BVProperty* property { nullptr };
+            const objc::Method* getter { nullptr };
+            std::vector<Step> steps;
+            // A class without a kind comes first: read through the messages.
+            bool sendsMessages { false };
+            // For a getter of a number or a structure: reads it unboxed, and
+            // `taker` is the index of the step that takes every read of it
+            // (or -1).
+            bool (*writeUnboxed)(const Plan& plan, NSObject* object, BVJSONWriter& writer, std::string_view keyText) { nullptr };
+            int taker { -1 };
+        };
+        Plan planFor(BVProperty* property, const Class* cls) const;
+
+        // Writes the key (BVJSONWriter::keyText) and the JSON text of the
+        // value valueOfReadableProperty finds, as its jsonValue gives it,
+        // without the messages where the plan allows. Writes nothing and
+        // answers false when no class takes the property or reading it raises.
+        bool writeProperty(const Plan& plan, NSObject* object, BVJSONWriter& writer, std::string_view keyText) const;
+
     private:
         std::shared_ptr<const BVPriorityRegistry<Group>> m_groups;
     };

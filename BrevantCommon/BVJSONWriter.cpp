@@ -132,6 +132,13 @@ void BVJSONWriter::key(std::string_view name)
     m_needsComma = false;
 }
 
+std::string BVJSONWriter::keyText(std::string_view name)
+{
+    BVJSONWriter writer;
+    writer.key(name);
+    return std::string(writer.text());
+}
+
 void BVJSONWriter::string(std::string_view text)
 {
     separate();

@@ -38,6 +38,15 @@ public:
     void beginArray() { open('['); }
     void endArray() { close(']'); }
     void key(std::string_view name);
+    // What key(name) writes, for a name written many times; written again
+    // by encodedKey without looking at its characters.
+    static std::string keyText(std::string_view name);
+    void encodedKey(std::string_view keyText)
+    {
+        separate();
+        put(keyText);
+        m_needsComma = false;
+    }
 
     void string(std::string_view text);
     void number(double value);

@@ -89,32 +89,29 @@ std::vector<Ref<BVProperty>> descriptorsOf(const Class* type)
 // only when the later ones yield nothing. Each name is written once, in the
 // order a tree of JSON values would list its keys.
 struct ClassLayout {
-    struct Descriptor {
-        BVProperty* property;
-        // Looked up once per class instead of once per view.
-        const objc::Method* getter;
-    };
     struct Name {
-        std::string name;
-        std::vector<Descriptor> descriptors;
+        // The name as BVJSONWriter::keyText writes it.
+        std::string keyText;
+        // Worked out once per class instead of once per view.
+        std::vector<BVValueFactory::PropertyReader::Plan> descriptors;
     };
     std::vector<Ref<BVProperty>> owned;
     std::vector<Name> names;
 };
 
-ClassLayout layoutOf(const Class* type)
+ClassLayout layoutOf(const Class* type, const BVValueFactory::PropertyReader& reader)
 {
     ClassLayout layout;
     layout.owned = descriptorsOf(type);
     std::erase_if(layout.owned, [&](const Ref<BVProperty>& descriptor) { return !BVValueFactory::isReadableProperty(descriptor.get(), type); });
-    std::map<std::string_view, std::vector<ClassLayout::Descriptor>, nlohmann::json::object_comparator_t> byName;
+    std::map<std::string_view, std::vector<BVValueFactory::PropertyReader::Plan>, nlohmann::json::object_comparator_t> byName;
     for (auto descriptor = layout.owned.rbegin(); descriptor != layout.owned.rend(); ++descriptor) {
         BVProperty* property = descriptor->get();
-        byName[property->name()].push_back({ property, BVValueFactory::PropertyReader::getterForProperty(property, type) });
+        byName[property->name()].push_back(reader.planFor(property, type));
     }
     layout.names.reserve(byName.size());
     for (auto& [name, descriptors] : byName)
-        layout.names.push_back({ std::string(name), std::move(descriptors) });
+        layout.names.push_back({ BVJSONWriter::keyText(name), std::move(descriptors) });
     return layout;
 }
 
@@ -160,16 +157,11 @@ public:
     {
         m_writer.beginObject();
         for (const ClassLayout::Name& entry : layout(view->isa()).names) {
-            for (const ClassLayout::Descriptor& descriptor : entry.descriptors) {
+            for (const BVValueFactory::PropertyReader::Plan& plan : entry.descriptors) {
                 // A read that throws leaves the property out; nothing escapes.
                 try {
-                    Ref<BVValue> value;
-                    if (!m_reader.valueOfReadableProperty(descriptor.property, view, descriptor.getter, &value) || !value)
-                        continue;
-                    nlohmann::json json = value->jsonValue();
-                    m_writer.key(entry.name);
-                    m_writer.value(json);
-                    break;
+                    if (m_reader.writeProperty(plan, view, m_writer, entry.keyText))
+                        break;
                 } catch (const std::exception&) {
                 } catch (...) {
                 }
@@ -183,7 +175,7 @@ private:
     {
         auto found = m_layouts.find(type);
         if (found == m_layouts.end())
-            found = m_layouts.emplace(type, layoutOf(type)).first;
+            found = m_layouts.emplace(type, layoutOf(type, m_reader)).first;
         return found->second;
     }
     const std::string& chain(const Class* type)

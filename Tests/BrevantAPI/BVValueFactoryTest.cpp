@@ -1,11 +1,13 @@
 #include "BVBooleanValue.h"
 #include "BVColorValue.h"
 #include "BVDateValue.h"
+#include "BVEdgeInsetsValue.h"
 #include "BVFontValue.h"
 #include "BVNumberValue.h"
 #include "BVPointValue.h"
 #include "BVProperty.h"
 #include "BVRectValue.h"
+#include "BVSizeValue.h"
 #include "BVStringValue.h"
 #include "BVValueTestSupport.h"
 #include "ClassBuilder.h"
@@ -15,6 +17,8 @@
 #include "UIFont.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace {
 
@@ -291,4 +295,139 @@ TEST(BVValueFactory, ReadabilityAnsweredForTheClassAgreesWithTheObject)
     }
     EXPECT_FALSE(BVValueFactory::isReadableProperty(nullptr, subject->isa()));
     EXPECT_FALSE(BVValueFactory::isReadableProperty(BVProperty::propertyWithName("tag", subject->isa()).get(), nullptr));
+}
+
+namespace {
+
+// The JSON text of a value as a reply carries it.
+std::string wireText(BVValue* value)
+{
+    BVJSONWriter writer;
+    writer.value(value->jsonValue());
+    return std::string(writer.text());
+}
+
+}
+
+// A kind answers and writes what its class operation and the value it makes
+// answer, for a property taken by its tag and for one taken by what it read.
+TEST(BVValueFactory, KindsAnswerAsTheirClassOperations)
+{
+    struct Tagged {
+        Class* cls;
+        const char* tag;
+    };
+    const Tagged classes[] = {
+        { BVStringValue::staticClass(), "@\"NSString\"" },
+        { BVBooleanValue::staticClass(), "c" },
+        { BVNumberValue::staticClass(), "@\"NSNumber\"" },
+        { BVColorValue::staticClass(), "@\"UIColor\"" },
+        { BVPointValue::staticClass(), "{CGPoint=\"x\"f\"y\"f}" },
+        { BVRectValue::staticClass(), "{CGRect={CGPoint=ff}{CGSize=ff}}" },
+        { BVSizeValue::staticClass(), "{CGSize=\"width\"f\"height\"f}" },
+        { BVDateValue::staticClass(), "@\"NSDate\"" },
+        { BVFontValue::staticClass(), "@\"UIFont\"" },
+        { BVEdgeInsetsValue::staticClass(), "{UIEdgeInsets=\"top\"f\"left\"f\"bottom\"f\"right\"f}" },
+    };
+    struct FloatRect {
+        float x, y, width, height;
+    };
+    FloatRect floatRect { 1.5f, 2, 3, 4 };
+    const Ref<NSObject> reads[] = {
+        nullptr,
+        NSNumber::numberWithBool(true),
+        NSNumber::numberWithBool(false),
+        NSNumber::numberWith(7L),
+        NSNumber::numberWith(-3),
+        NSNumber::numberWith(std::numeric_limits<unsigned long>::max()),
+        NSNumber::numberWithDouble(2.5),
+        NSNumber::numberWithFloat(0.1f),
+        NSNumber::numberWithDouble(std::numeric_limits<double>::quiet_NaN()),
+        NSNumber::numberWithDouble(std::numeric_limits<double>::infinity()),
+        "text \"quoted\"\n"_ns,
+        NSString::create(std::string("bad \xff byte")),
+        NSString::create(""),
+        UIColor::colorWithRed(0.25, 0.5, 1, 0.75),
+        UIColor::colorWithWhite(0.5, 1),
+        NSValue::valueWith(CGRectMake(1.5, 2, 3, 4)),
+        NSValue::valueWithBytes(&floatRect, sizeof floatRect, "{CGRect={CGPoint=ff}{CGSize=ff}}"),
+        NSValue::valueWith(CGPointMake(-1, 2.25)),
+        NSValue::valueWith(CGSizeMake(10, 20)),
+        NSValue::valueWith(UIEdgeInsetsMake(1, 2, 3, 4)),
+        NSDate::dateWithTimeIntervalSince1970(0),
+        UIFont::systemFontOfSize(12),
+    };
+    auto subject = make<BVValueTestSubject>();
+    for (const Tagged& tagged : classes) {
+        const BVValueKind* kind = BVValue::kindOf(tagged.cls);
+        ASSERT_TRUE(kind) << tagged.cls->name();
+        EXPECT_EQ(kind->valueClass(), tagged.cls);
+        for (const char* type : { tagged.tag, "@" }) {
+            auto property = BVProperty::propertyWithName("anything", std::string_view(type));
+            bool claimed = kind->claimsType(type);
+            EXPECT_EQ(claimed, type == tagged.tag) << tagged.cls->name() << " " << type;
+            for (size_t i = 0; i < std::size(reads); ++i) {
+                SCOPED_TRACE(testing::Message() << tagged.cls->name() << " " << type << " read " << i);
+                subject->setAnything(reads[i].get());
+                Ref<BVValue> sent;
+                bool taken = BVValue::tryWrapValueOfProperty(tagged.cls, property.get(), subject.get(), &sent);
+                ASSERT_EQ(claimed || kind->isOfKind(reads[i].get()), taken);
+                if (!taken)
+                    continue;
+                ASSERT_TRUE(sent);
+                Ref<BVValue> made = kind->makeValue(reads[i].get(), claimed);
+                ASSERT_TRUE(made);
+                EXPECT_EQ(made->isa(), sent->isa());
+                EXPECT_EQ(made->stringValue(), sent->stringValue());
+                if (kind->writeJSON) {
+                    BVJSONWriter writer;
+                    kind->writeJSON(writer, reads[i].get(), claimed);
+                    EXPECT_EQ(writer.text(), wireText(sent.get()));
+                }
+            }
+        }
+    }
+}
+
+TEST(BVValueFactory, OnlyTheBuiltInClassesThemselvesHaveKinds)
+{
+    // The subclass inherits the property operation but may make other values.
+    EXPECT_FALSE(BVValue::kindOf(BVValueTestGreedyValue::staticClass()));
+    EXPECT_FALSE(BVValue::kindOf(BVValue::staticClass()));
+    EXPECT_FALSE(BVValue::kindOf(NSString::staticClass()));
+    EXPECT_FALSE(BVValue::kindOf(nullptr));
+}
+
+// A planned read gives what the messages give; a class without a kind ahead
+// of the built-in ones sends the plan back to the messages.
+TEST(BVValueFactory, PlannedReadsAnswerAsTheMessages)
+{
+    auto subject = make<BVValueTestSubject>();
+    subject->setFlag(2);
+    subject->setTag(-4);
+    subject->setText("label"_ns.get());
+    subject->setColor(UIColor::colorWithWhite(0.5, 1).get());
+    subject->setFrame(CGRectMake(1, 2, 30, 40));
+    subject->setAnything(NSNumber::numberWithDouble(1.25).get());
+    auto greedy = make<BVValueFactory>();
+    greedy->addValueTypes({ BVValueTestGreedyValue::staticClass() }, 0);
+    greedy->addValueTypes({ BVStringValue::staticClass(), BVNumberValue::staticClass() }, 1);
+    auto empty = make<BVValueFactory>();
+    for (BVValueFactory* factory : { builtInValueFactory(), greedy.get(), empty.get() }) {
+        BVValueFactory::PropertyReader reader(*factory);
+        for (const char* name : { "flag", "isEnabled", "enabled", "tag", "text", "color", "frame", "anything", "nothing", "explode" }) {
+            SCOPED_TRACE(name);
+            auto property = BVProperty::propertyWithName(name, subject->isa());
+            ASSERT_TRUE(BVValueFactory::isReadableProperty(property.get(), subject->isa()));
+            auto plan = reader.planFor(property.get(), subject->isa());
+            EXPECT_EQ(plan.sendsMessages, factory == greedy.get());
+            Ref<BVValue> sent;
+            bool taken = factory->valueOfReadableProperty(property.get(), subject.get(), &sent);
+            BVJSONWriter writer;
+            writer.beginObject();
+            ASSERT_EQ(reader.writeProperty(plan, subject.get(), writer, BVJSONWriter::keyText(name)), taken);
+            writer.endObject();
+            EXPECT_EQ(writer.text(), taken ? "{\"" + std::string(name) + "\":" + wireText(sent.get()) + "}" : "{}");
+        }
+    }
 }
