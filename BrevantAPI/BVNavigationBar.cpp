@@ -74,9 +74,9 @@ Ref<NSObject> BVNavigationBar::tintColor()
     return valueForProperty("tintColor");
 }
 
-void BVNavigationBar::tapCenterLeft()
+BVGestureResult BVNavigationBar::tapCenterLeft()
 {
-    tapAtPoint(backItemCenter());
+    return tapAtPoint(backItemCenter());
 }
 
 void BVNavigationBar::describe(objc::ClassBuilder<BVNavigationBar>& builder)

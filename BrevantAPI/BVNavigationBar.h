@@ -19,7 +19,7 @@ public:
 
     // Taps the back button: the centre-left tap of the bar is how a press
     // of the back button is recorded.
-    void tapCenterLeft() override;
+    BVGestureResult tapCenterLeft() override;
 
     static void describe(objc::ClassBuilder<BVNavigationBar>& builder);
 

@@ -119,15 +119,15 @@ bool BVSearchBar::showsScopeBar()
     return boolForProperty("showsScopeBar");
 }
 
-void BVSearchBar::tap()
+BVGestureResult BVSearchBar::tap()
 {
-    onMainWithView([](UIView* bar) {
+    std::string refusal;
+    onMainWithView([&](UIView* bar) {
         UITextField* field = innerField(bar);
-        if (!field)
-            return;
-        TactoAdditions::tap(field);
-        NSThread::sleepForTimeInterval(kTapWaitSeconds);
+        if (field && TactoAdditions::tap(field, &refusal))
+            NSThread::sleepForTimeInterval(kTapWaitSeconds);
     });
+    return refusal.empty() ? BVGestureResult {} : BVGestureResult::refused(refusal);
 }
 
 void BVSearchBar::setText(const NSString* text)

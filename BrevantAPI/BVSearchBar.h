@@ -38,7 +38,7 @@ public:
     void shouldChangeCharactersInRange(NSRange range, const NSString* replacementString) override;
     // Taps the inner field and waits 0.6 s on the main thread; nothing at
     // all without an inner field.
-    void tap() override;
+    BVGestureResult tap() override;
 
     Ref<BVQueryFilter> qText();
     Ref<BVQueryFilter> qPlaceholder();

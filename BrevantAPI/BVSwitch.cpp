@@ -50,10 +50,11 @@ void BVSwitch::setOn(bool wanted)
         tap();
 }
 
-void BVSwitch::tap()
+BVGestureResult BVSwitch::tap()
 {
     const char* key = systemVersionIsLessThan(UIDevice::currentDevice(), "10.0") ? "_control" : "_visualElement";
     bool tappedInside = false;
+    std::string refusal;
     onMainWithView([&](UIView* toggle) {
         Ref<NSObject> inner;
         // A switch of another make may lack the key: it then takes the
@@ -65,12 +66,13 @@ void BVSwitch::tap()
         }
         if (!isInnerSwitchView(inner.get()))
             return;
-        TactoAdditions::tap(static_cast<UIView*>(inner.get()));
-        NSThread::sleepForTimeInterval(kTapWaitSeconds);
         tappedInside = true;
+        if (TactoAdditions::tap(static_cast<UIView*>(inner.get()), &refusal))
+            NSThread::sleepForTimeInterval(kTapWaitSeconds);
     });
     if (!tappedInside)
-        BVView::tap();
+        return BVView::tap();
+    return refusal.empty() ? BVGestureResult {} : BVGestureResult::refused(refusal);
 }
 
 Ref<BVQueryFilter> BVSwitch::qOn()

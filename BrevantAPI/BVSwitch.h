@@ -16,7 +16,7 @@ public:
     void setOn(bool on) override;
     // The inner view's tap waits 0.6 s on the main thread; a switch without
     // a recognised inner view gets the inherited tap instead.
-    void tap() override;
+    BVGestureResult tap() override;
 
     Ref<BVQueryFilter> qOn();
 

@@ -37,15 +37,16 @@ UIDevice* BVTableViewCellDeleteConfirmationControl::currentDevice()
     return UIDevice::currentDevice();
 }
 
-void BVTableViewCellDeleteConfirmationControl::tap()
+BVGestureResult BVTableViewCellDeleteConfirmationControl::tap()
 {
     Class* inner = NSClassFromString(kInnerClassName);
     Ref<UIView> wrapped = view();
     bool isInner = false;
     dispatch_main_thread([&] { isInner = wrapped && inner && wrapped->isKindOfClass(inner); });
     Ref<UIView> target;
+    BVGestureResult result;
     if (isInner) {
-        BVView::tap();
+        result = BVView::tap();
     } else {
         onMainWithView([&](UIView* outer) {
             Ref<NSArray> children = outer->subviews();
@@ -57,11 +58,14 @@ void BVTableViewCellDeleteConfirmationControl::tap()
             }
         });
     }
+    if (result.wasRefused())
+        return result;
+    std::string refusal;
     dispatch_main_thread([&] {
-        if (target)
-            TactoAdditions::tap(target.get());
-        NSThread::sleepForTimeInterval(kTapWaitSeconds);
+        if (!target || TactoAdditions::tap(target.get(), &refusal))
+            NSThread::sleepForTimeInterval(kTapWaitSeconds);
     });
+    return refusal.empty() ? result : BVGestureResult::refused(refusal);
 }
 
 void BVTableViewCellDeleteConfirmationControl::describe(objc::ClassBuilder<BVTableViewCellDeleteConfirmationControl>& builder)

@@ -17,7 +17,7 @@ public:
     UIDevice* currentDevice();
     // Ends with a tap and a 0.6 s wait inside one main-thread block; the
     // inner control is first given the inherited tap as well.
-    void tap() override;
+    BVGestureResult tap() override;
 
     static void describe(objc::ClassBuilder<BVTableViewCellDeleteConfirmationControl>& builder);
 };

@@ -202,14 +202,22 @@ void BVView::onMainWithView(const std::function<void(UIView*)>& gesture)
     dispatch_main_thread([&] { gesture(wrapped.get()); });
 }
 
-bool BVView::runGesture(const std::function<bool(UIView*, std::string*)>& gesture)
+BVGestureResult BVView::runGesture(const std::function<bool(UIView*, std::string*)>& gesture)
 {
-    m_gestureFailure.clear();
+    std::string reason;
     bool performed = true;
-    onMainWithView([&](UIView* v) { performed = gesture(v, &m_gestureFailure); });
-    if (!performed && m_gestureFailure.empty())
-        m_gestureFailure = "The gesture was refused.";
-    return performed;
+    onMainWithView([&](UIView* v) { performed = gesture(v, &reason); });
+    if (performed)
+        return {};
+    return BVGestureResult::refused(reason.empty() ? "The gesture was refused." : reason);
+}
+
+BVGestureResult BVView::runTap(const std::function<bool(UIView*, std::string*)>& tap)
+{
+    BVGestureResult result = runGesture(tap);
+    if (!result.wasRefused())
+        waitAfterTap();
+    return result;
 }
 
 void BVView::waitAfterTap()
@@ -217,76 +225,71 @@ void BVView::waitAfterTap()
     NSThread::sleepForTimeInterval(kTapWaitSeconds);
 }
 
-void BVView::tap()
+BVGestureResult BVView::tap()
 {
-    m_gestureFailure.clear();
-    onMainWithView([](UIView* v) { TactoAdditions::tap(v); });
-    waitAfterTap();
+    return runTap([](UIView* v, std::string* reason) { return TactoAdditions::tap(v, reason); });
 }
 
-void BVView::tapAtPoint(CGPoint point)
+BVGestureResult BVView::tapAtPoint(CGPoint point)
 {
-    if (runGesture([&](UIView* v, std::string* reason) { return TactoAdditions::tapAtPoint(v, point, reason); }))
-        waitAfterTap();
+    return runTap([&](UIView* v, std::string* reason) { return TactoAdditions::tapAtPoint(v, point, reason); });
 }
 
-void BVView::tapAtPoint(CGPoint point, long tapCount, long tapDownDelay, long tapUpDelay)
+BVGestureResult BVView::tapAtPoint(CGPoint point, long tapCount, long tapDownDelay, long tapUpDelay)
 {
-    if (runGesture([&](UIView* v, std::string* reason) { return TactoAdditions::tapAtPoint(v, point, tapCount, tapDownDelay, tapUpDelay, reason); }))
-        waitAfterTap();
+    return runTap([&](UIView* v, std::string* reason) { return TactoAdditions::tapAtPoint(v, point, tapCount, tapDownDelay, tapUpDelay, reason); });
 }
 
-void BVView::tapCenterLeft()
+BVGestureResult BVView::tapCenterLeft()
 {
     CGRect b = viewBounds();
-    tapAtPoint(CGPointMake(b.origin.x + b.size.width * 0.25, b.origin.y + b.size.height * 0.5));
+    return tapAtPoint(CGPointMake(b.origin.x + b.size.width * 0.25, b.origin.y + b.size.height * 0.5));
 }
 
-void BVView::tapCenterRight()
+BVGestureResult BVView::tapCenterRight()
 {
     CGRect b = viewBounds();
-    tapAtPoint(CGPointMake(b.origin.x + b.size.width - b.size.width * 0.25, b.origin.y + b.size.height * 0.5));
+    return tapAtPoint(CGPointMake(b.origin.x + b.size.width - b.size.width * 0.25, b.origin.y + b.size.height * 0.5));
 }
 
-void BVView::longPressAtPoint(CGPoint point, double duration)
+BVGestureResult BVView::longPressAtPoint(CGPoint point, double duration)
 {
-    if (runGesture([&](UIView* v, std::string* reason) { return TactoAdditions::longPressAtPoint(v, point, duration, reason); }))
-        waitAfterTap();
+    return runTap([&](UIView* v, std::string* reason) { return TactoAdditions::longPressAtPoint(v, point, duration, reason); });
 }
 
-void BVView::dragFromPoint(CGPoint from, CGPoint to)
+BVGestureResult BVView::dragFromPoint(CGPoint from, CGPoint to)
 {
-    runGesture([&](UIView* v, std::string* reason) { return TactoAdditions::dragFromPoint(v, from, to, reason); });
+    return runGesture([&](UIView* v, std::string* reason) { return TactoAdditions::dragFromPoint(v, from, to, reason); });
 }
 
-void BVView::dragFromPointToPoint(CGPoint from, CGPoint to, unsigned long steps)
+BVGestureResult BVView::dragFromPointToPoint(CGPoint from, CGPoint to, unsigned long steps)
 {
-    runGesture([&](UIView* v, std::string* reason) { return TactoAdditions::dragFromPointToPoint(v, from, to, steps, reason); });
+    return runGesture([&](UIView* v, std::string* reason) { return TactoAdditions::dragFromPointToPoint(v, from, to, steps, reason); });
 }
 
-void BVView::dragFromPointDisplacement(CGPoint from, CGPoint displacement, unsigned long steps)
+BVGestureResult BVView::dragFromPointDisplacement(CGPoint from, CGPoint displacement, unsigned long steps)
 {
-    runGesture([&](UIView* v, std::string* reason) { return TactoAdditions::dragFromPointDisplacement(v, from, displacement, steps, reason); });
+    return runGesture([&](UIView* v, std::string* reason) { return TactoAdditions::dragFromPointDisplacement(v, from, displacement, steps, reason); });
 }
 
-void BVView::pinchAtPoint(CGPoint point, double distance, unsigned long steps)
+BVGestureResult BVView::pinchAtPoint(CGPoint point, double distance, unsigned long steps)
 {
-    runGesture([&](UIView* v, std::string* reason) { return TactoAdditions::pinchAtPoint(v, point, distance, steps, reason); });
+    return runGesture([&](UIView* v, std::string* reason) { return TactoAdditions::pinchAtPoint(v, point, distance, steps, reason); });
 }
 
-void BVView::pinchAtPoint(CGPoint point, CGPoint finger1Start, CGPoint finger2Start, unsigned long steps)
+BVGestureResult BVView::pinchAtPoint(CGPoint point, CGPoint finger1Start, CGPoint finger2Start, unsigned long steps)
 {
-    runGesture([&](UIView* v, std::string* reason) { return TactoAdditions::pinchAtPoint(v, point, finger1Start, finger2Start, steps, reason); });
+    return runGesture([&](UIView* v, std::string* reason) { return TactoAdditions::pinchAtPoint(v, point, finger1Start, finger2Start, steps, reason); });
 }
 
-void BVView::pinchOutAtPoint(CGPoint point, double distance, unsigned long steps)
+BVGestureResult BVView::pinchOutAtPoint(CGPoint point, double distance, unsigned long steps)
 {
-    runGesture([&](UIView* v, std::string* reason) { return TactoAdditions::pinchOutAtPoint(v, point, distance, steps, reason); });
+    return runGesture([&](UIView* v, std::string* reason) { return TactoAdditions::pinchOutAtPoint(v, point, distance, steps, reason); });
 }
 
-void BVView::pinchOutAtPoint(CGPoint point, CGPoint finger1End, CGPoint finger2End, unsigned long steps)
+BVGestureResult BVView::pinchOutAtPoint(CGPoint point, CGPoint finger1End, CGPoint finger2End, unsigned long steps)
 {
-    runGesture([&](UIView* v, std::string* reason) { return TactoAdditions::pinchOutAtPoint(v, point, finger1End, finger2End, steps, reason); });
+    return runGesture([&](UIView* v, std::string* reason) { return TactoAdditions::pinchOutAtPoint(v, point, finger1End, finger2End, steps, reason); });
 }
 
 CGPoint BVView::swipeStartPoint(CGRect bounds)
@@ -308,20 +311,20 @@ CGPoint BVView::swipeDisplacement(unsigned long direction)
     }
 }
 
-void BVView::swipe(unsigned long direction)
+BVGestureResult BVView::swipe(unsigned long direction)
 {
     CGPoint start = swipeStartPoint(viewBounds());
-    dragFromPointDisplacement(start, swipeDisplacement(direction), kSwipeSteps);
+    return dragFromPointDisplacement(start, swipeDisplacement(direction), kSwipeSteps);
 }
 
-void BVView::twoFingerRotateAtPoint(CGPoint point, double angle)
+BVGestureResult BVView::twoFingerRotateAtPoint(CGPoint point, double angle)
 {
-    runGesture([&](UIView* v, std::string* reason) { return TactoAdditions::twoFingerRotateAtPoint(v, point, angle, reason); });
+    return runGesture([&](UIView* v, std::string* reason) { return TactoAdditions::twoFingerRotateAtPoint(v, point, angle, reason); });
 }
 
-void BVView::playTouchEvents(NSArray* events)
+BVGestureResult BVView::playTouchEvents(NSArray* events)
 {
-    runGesture([&](UIView* v, std::string* reason) { return TactoAdditions::playTouchEvents(v, events, reason); });
+    return runGesture([&](UIView* v, std::string* reason) { return TactoAdditions::playTouchEvents(v, events, reason); });
 }
 
 void BVView::becomeFirstResponder()

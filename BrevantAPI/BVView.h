@@ -91,30 +91,25 @@ public:
     bool isVisible();
     bool isInteractive();
 
-    void tap() override;
-    void tapAtPoint(CGPoint point) override;
-    void tapAtPoint(CGPoint point, long tapCount, long tapDownDelay, long tapUpDelay) override;
-    void tapCenterLeft() override;
-    void tapCenterRight() override;
-    void longPressAtPoint(CGPoint point, double duration) override;
-    void dragFromPoint(CGPoint from, CGPoint to) override;
-    void dragFromPointToPoint(CGPoint from, CGPoint to, unsigned long steps) override;
-    void dragFromPointDisplacement(CGPoint from, CGPoint displacement, unsigned long steps) override;
-    void pinchAtPoint(CGPoint point, double distance, unsigned long steps) override;
-    void pinchAtPoint(CGPoint point, CGPoint finger1Start, CGPoint finger2Start, unsigned long steps) override;
-    void pinchOutAtPoint(CGPoint point, double distance, unsigned long steps) override;
-    void pinchOutAtPoint(CGPoint point, CGPoint finger1End, CGPoint finger2End, unsigned long steps) override;
-    void swipe(unsigned long direction) override;
-    void twoFingerRotateAtPoint(CGPoint point, double angle) override;
-    void playTouchEvents(NSArray* events) override;
+    BVGestureResult tap() override;
+    BVGestureResult tapAtPoint(CGPoint point) override;
+    BVGestureResult tapAtPoint(CGPoint point, long tapCount, long tapDownDelay, long tapUpDelay) override;
+    BVGestureResult tapCenterLeft() override;
+    BVGestureResult tapCenterRight() override;
+    BVGestureResult longPressAtPoint(CGPoint point, double duration) override;
+    BVGestureResult dragFromPoint(CGPoint from, CGPoint to) override;
+    BVGestureResult dragFromPointToPoint(CGPoint from, CGPoint to, unsigned long steps) override;
+    BVGestureResult dragFromPointDisplacement(CGPoint from, CGPoint displacement, unsigned long steps) override;
+    BVGestureResult pinchAtPoint(CGPoint point, double distance, unsigned long steps) override;
+    BVGestureResult pinchAtPoint(CGPoint point, CGPoint finger1Start, CGPoint finger2Start, unsigned long steps) override;
+    BVGestureResult pinchOutAtPoint(CGPoint point, double distance, unsigned long steps) override;
+    BVGestureResult pinchOutAtPoint(CGPoint point, CGPoint finger1End, CGPoint finger2End, unsigned long steps) override;
+    BVGestureResult swipe(unsigned long direction) override;
+    BVGestureResult twoFingerRotateAtPoint(CGPoint point, double angle) override;
+    BVGestureResult playTouchEvents(NSArray* events) override;
 
     void becomeFirstResponder() override;
     void resignFirstResponder() override;
-
-    // Why the engine refused the last gesture, which then sent nothing and
-    // was not waited for; empty when it ran. Gestures of fixed values (a
-    // plain tap, a swipe) are never refused.
-    const std::string& lastGestureFailure() const { return m_gestureFailure; }
 
     // Scrolls the nearest enclosing scroll view to show the view unless it
     // already overlaps the visible bounds; never inside a table view. Yes
@@ -168,11 +163,10 @@ protected:
     CGRect viewBounds();
     // Runs `gesture` with the view on the main thread, when there is one.
     void onMainWithView(const std::function<void(UIView*)>& gesture);
-    // Runs an engine gesture with the view on the main thread, keeping its
-    // refusal; true when it ran or there is no view.
-    bool runGesture(const std::function<bool(UIView*, std::string*)>& gesture);
+    // Runs an engine gesture with the view on the main thread; its refusal,
+    // or performed when it ran or there is no view.
+    BVGestureResult runGesture(const std::function<bool(UIView*, std::string*)>& gesture);
     static void waitAfterTap();
-
-private:
-    std::string m_gestureFailure;
+    // Runs an engine tap and waits after it unless it was refused.
+    BVGestureResult runTap(const std::function<bool(UIView*, std::string*)>& tap);
 };

@@ -187,10 +187,10 @@ void GestureTouches::cancelUnfinished()
     send(m_view.get(), unfinished);
 }
 
-void tap(UIView* self)
+bool tap(UIView* self, std::string* failure)
 {
     CGRect frame = self->frame();
-    tapAtPoint(self, CGPointMake(frame.size.width * 0.5, frame.size.height * 0.5));
+    return tapAtPoint(self, CGPointMake(frame.size.width * 0.5, frame.size.height * 0.5), failure);
 }
 
 bool tapAtPoint(UIView* self, CGPoint point, std::string* failure)

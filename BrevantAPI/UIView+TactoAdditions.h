@@ -57,8 +57,9 @@ private:
     std::vector<Ref<UITouch>> m_touches;
 };
 
-// Taps at the middle of the frame's size (the bounds origin is not added).
-void tap(UIView* self);
+// Taps at the middle of the frame's size (the bounds origin is not added);
+// refused as tapAtPoint is, for a frame whose middle is not finite.
+bool tap(UIView* self, std::string* failure = nullptr);
 // Began, 0.01 s, ended, 0.01 s, then the receiver becomes first responder when
 // the touch went to it or a descendant and it can. A web view's browser view
 // gets its own tap interaction instead.

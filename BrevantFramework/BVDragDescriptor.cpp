@@ -35,23 +35,23 @@ bool BVDragDescriptor::performOperationOnQueryable(BVQuery* queryable, nlohmann:
         m_stepCount = BVGestureCommands::kDefaultStepCount;
     const CGPoint from = m_fromPoint;
     const auto steps = static_cast<NSUInteger>(m_stepCount);
-    std::function<void(BVGestureAutomation*)> drag;
+    std::function<BVGestureResult(BVGestureAutomation*)> drag;
     if (m_dragType == BVDragTypePointToPoint) {
         if (BVGestureCommands::isUnset(m_toPoint.x))
             m_toPoint.x = from.x;
         if (BVGestureCommands::isUnset(m_toPoint.y))
             m_toPoint.y = from.y;
         const CGPoint to = m_toPoint;
-        drag = [=](BVGestureAutomation* g) { g->dragFromPointToPoint(from, to, steps); };
+        drag = [=](BVGestureAutomation* g) { return g->dragFromPointToPoint(from, to, steps); };
     } else if (m_dragType == BVDragTypeDisplacement) {
         const CGPoint displacement = m_toPoint;
-        drag = [=](BVGestureAutomation* g) { g->dragFromPointDisplacement(from, displacement, steps); };
+        drag = [=](BVGestureAutomation* g) { return g->dragFromPointDisplacement(from, displacement, steps); };
     } else {
         return true;
     }
-    std::string failure;
-    if (!BVGestureCommands::performWrapperGesture(queryable, drag, failure)) {
-        outResult = buildFailureResultWithReason(failure);
+    BVGestureResult result = BVGestureCommands::performWrapperGesture(queryable, drag);
+    if (result.wasRefused()) {
+        outResult = buildFailureResultWithReason(result.refusal);
         return false;
     }
     return true;

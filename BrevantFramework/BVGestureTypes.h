@@ -93,17 +93,12 @@ inline long wholeMilliseconds(float milliseconds)
 }
 
 // Runs `gesture` on the found element's wrapper, so a family's own gesture
-// methods are used, and hands back the engine's refusal of it in `failure`.
-// Answers false when it was refused.
-inline bool performWrapperGesture(BVQuery* queryable, const std::function<void(BVGestureAutomation*)>& gesture, std::string& failure)
+// methods are used; what it answered, or performed when the element has no
+// gestures.
+inline BVGestureResult performWrapperGesture(BVQuery* queryable, const std::function<BVGestureResult(BVGestureAutomation*)>& gesture)
 {
     auto* gestures = conformsTo<BVGestureAutomation>(queryable);
-    if (!gestures)
-        return true;
-    gesture(gestures);
-    if (auto* wrapper = objc_cast<BVView>(queryable))
-        failure = wrapper->lastGestureFailure();
-    return failure.empty();
+    return gestures ? gesture(gestures) : BVGestureResult {};
 }
 
 }

@@ -97,10 +97,10 @@ bool BVKeyboardDescriptor::performOperationOnQueryable(BVQuery* queryable, nlohm
     }
     if (Ref<BVAnnotation> annotation = annotationService())
         annotation->annotateRect(bounds, view.get());
-    std::string failure;
     CGPoint point = *centre;
-    if (!BVGestureCommands::performWrapperGesture(queryable, [&](BVGestureAutomation* g) { g->tapAtPoint(point); }, failure)) {
-        outResult = buildFailureResultWithReason(failure);
+    BVGestureResult tapped = BVGestureCommands::performWrapperGesture(queryable, [&](BVGestureAutomation* g) { return g->tapAtPoint(point); });
+    if (tapped.wasRefused()) {
+        outResult = buildFailureResultWithReason(tapped.refusal);
         return false;
     }
     return true;

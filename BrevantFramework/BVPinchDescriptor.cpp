@@ -49,20 +49,13 @@ bool BVPinchDescriptor::performOperationOnQueryable(BVQuery* queryable, nlohmann
     // A distance that is not a number goes to the engine, which refuses it.
     const bool byDistance = !(std::isfinite(distance) && distance < 0);
     auto pinch = [&](BVGestureAutomation* g) {
-        if (inward) {
-            if (byDistance)
-                g->pinchAtPoint(centre, distance, steps);
-            else
-                g->pinchAtPoint(centre, edge1, edge2, steps);
-        } else if (byDistance) {
-            g->pinchOutAtPoint(centre, distance, steps);
-        } else {
-            g->pinchOutAtPoint(centre, edge1, edge2, steps);
-        }
+        if (inward)
+            return byDistance ? g->pinchAtPoint(centre, distance, steps) : g->pinchAtPoint(centre, edge1, edge2, steps);
+        return byDistance ? g->pinchOutAtPoint(centre, distance, steps) : g->pinchOutAtPoint(centre, edge1, edge2, steps);
     };
-    std::string failure;
-    if (!BVGestureCommands::performWrapperGesture(queryable, pinch, failure)) {
-        outResult = buildFailureResultWithReason(failure);
+    BVGestureResult result = BVGestureCommands::performWrapperGesture(queryable, pinch);
+    if (result.wasRefused()) {
+        outResult = buildFailureResultWithReason(result.refusal);
         return false;
     }
     return true;

@@ -33,10 +33,10 @@ bool BVRotateDescriptor::performOperationOnQueryable(BVQuery* queryable, nlohman
     m_centerPoint = BVGestureCommands::resolveCentre(m_centerPoint, BVGestureCommands::viewBounds(queryable));
     const CGPoint centre = m_centerPoint;
     const double angle = m_angleInDegrees;
-    std::string failure;
-    auto rotate = [&](BVGestureAutomation* g) { g->twoFingerRotateAtPoint(centre, angle); };
-    if (!BVGestureCommands::performWrapperGesture(queryable, rotate, failure)) {
-        outResult = buildFailureResultWithReason(failure);
+    auto rotate = [&](BVGestureAutomation* g) { return g->twoFingerRotateAtPoint(centre, angle); };
+    BVGestureResult result = BVGestureCommands::performWrapperGesture(queryable, rotate);
+    if (result.wasRefused()) {
+        outResult = buildFailureResultWithReason(result.refusal);
         return false;
     }
     return true;

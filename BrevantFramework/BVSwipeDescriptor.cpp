@@ -28,11 +28,15 @@ std::vector<Protocol*> BVSwipeDescriptor::queryableShouldConformToProtocols() co
     return { BVGestureAutomation::protocol() };
 }
 
-bool BVSwipeDescriptor::performOperationOnQueryable(BVQuery* queryable, nlohmann::json&)
+bool BVSwipeDescriptor::performOperationOnQueryable(BVQuery* queryable, nlohmann::json& outResult)
 {
-    // Every direction is a fixed drag, so the engine has nothing to refuse.
-    if (auto* gestures = conformsTo<BVGestureAutomation>(queryable))
-        gestures->swipe(m_direction);
+    // Every direction is a fixed drag; only a view whose centre is not a
+    // finite point is refused.
+    BVGestureResult result = BVGestureCommands::performWrapperGesture(queryable, [&](BVGestureAutomation* g) { return g->swipe(m_direction); });
+    if (result.wasRefused()) {
+        outResult = buildFailureResultWithReason(result.refusal);
+        return false;
+    }
     return true;
 }
 

@@ -34,25 +34,23 @@ bool BVTapDescriptor::performOperationOnQueryable(BVQuery* queryable, nlohmann::
     auto* gestures = conformsTo<BVGestureAutomation>(queryable);
     if (!gestures)
         return true;
-    std::string failure;
+    BVGestureResult result;
     switch (m_type) {
     case BVTapTypeCenter:
-        gestures->tap();
+        result = gestures->tap();
         break;
-    case BVTapTypePoint: {
-        CGPoint point = m_tapLocation;
-        BVGestureCommands::performWrapperGesture(queryable, [&](BVGestureAutomation* g) { g->tapAtPoint(point); }, failure);
+    case BVTapTypePoint:
+        result = gestures->tapAtPoint(m_tapLocation);
         break;
-    }
     case BVTapTypeCenterLeft:
-        gestures->tapCenterLeft();
+        result = gestures->tapCenterLeft();
         break;
     case BVTapTypeCenterRight:
-        gestures->tapCenterRight();
+        result = gestures->tapCenterRight();
         break;
     case BVTapTypeLongPress: {
         CGRect b = BVGestureCommands::viewBounds(queryable);
-        gestures->longPressAtPoint(CGPointMake(b.origin.x + b.size.width * 0.5, b.origin.y + b.size.height * 0.5), kLongPressSeconds);
+        result = gestures->longPressAtPoint(CGPointMake(b.origin.x + b.size.width * 0.5, b.origin.y + b.size.height * 0.5), kLongPressSeconds);
         break;
     }
     case BVTapTypeMultiTap: {
@@ -61,14 +59,14 @@ bool BVTapDescriptor::performOperationOnQueryable(BVQuery* queryable, nlohmann::
         long count = m_tapCount;
         long down = BVGestureCommands::wholeMilliseconds(m_tapDownDelay);
         long up = BVGestureCommands::wholeMilliseconds(m_tapUpDelay);
-        BVGestureCommands::performWrapperGesture(queryable, [&](BVGestureAutomation* g) { g->tapAtPoint(point, count, down, up); }, failure);
+        result = gestures->tapAtPoint(point, count, down, up);
         break;
     }
     default:
         break;
     }
-    if (!failure.empty()) {
-        outResult = buildFailureResultWithReason(failure);
+    if (result.wasRefused()) {
+        outResult = buildFailureResultWithReason(result.refusal);
         return false;
     }
     return true;

@@ -49,10 +49,10 @@ bool BVTouchesDescriptor::performOperation(nlohmann::json& outResult)
 bool BVTouchesDescriptor::performOperationOnQueryable(BVQuery* queryable, nlohmann::json& outResult)
 {
     Ref<NSArray> infos = m_touchEventInfos;
-    std::string failure;
-    auto replay = [&](BVGestureAutomation* g) { g->playTouchEvents(infos.get()); };
-    if (!BVGestureCommands::performWrapperGesture(queryable, replay, failure)) {
-        outResult = buildFailureResultWithReason(failure);
+    auto replay = [&](BVGestureAutomation* g) { return g->playTouchEvents(infos.get()); };
+    BVGestureResult result = BVGestureCommands::performWrapperGesture(queryable, replay);
+    if (result.wasRefused()) {
+        outResult = buildFailureResultWithReason(result.refusal);
         return false;
     }
     NSThread::sleepForTimeInterval(kReplayWaitSeconds);

@@ -16,10 +16,15 @@
 class RecordingTestView : public BVView {
     OBJC_CLASS(RecordingTestView, BVView)
 public:
-    void tapAtPoint(CGPoint point) override { taps.push_back(point); }
-    void dragFromPointDisplacement(CGPoint from, CGPoint displacement, unsigned long steps) override
+    BVGestureResult tapAtPoint(CGPoint point) override
+    {
+        taps.push_back(point);
+        return {};
+    }
+    BVGestureResult dragFromPointDisplacement(CGPoint from, CGPoint displacement, unsigned long steps) override
     {
         drags.push_back({ from, displacement, steps });
+        return {};
     }
     struct Drag {
         CGPoint from;

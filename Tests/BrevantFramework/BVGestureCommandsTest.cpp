@@ -54,10 +54,15 @@ OBJC_IMPLEMENT_CLASS(GestureCommandTargetControl)
 class GestureCommandFamilyWrapper : public BVView {
     OBJC_CLASS(GestureCommandFamilyWrapper, BVView)
 public:
-    void tapAtPoint(CGPoint point) override { calls.push_back("tapAtPoint " + NSStringFromCGPoint(point)); }
-    void dragFromPointToPoint(CGPoint from, CGPoint to, unsigned long steps) override
+    BVGestureResult tapAtPoint(CGPoint point) override
+    {
+        calls.push_back("tapAtPoint " + NSStringFromCGPoint(point));
+        return {};
+    }
+    BVGestureResult dragFromPointToPoint(CGPoint from, CGPoint to, unsigned long steps) override
     {
         calls.push_back("drag " + NSStringFromCGPoint(from) + " " + NSStringFromCGPoint(to) + " " + std::to_string(steps));
+        return {};
     }
     static inline std::vector<std::string> calls;
 };
@@ -665,6 +670,35 @@ TEST_F(BVGestureCommandsTest, RunnerValuesBeyondTheEnginesLimitsAreFailures)
         json payload = run(c.command, onTarget(c.params));
         EXPECT_EQ(codeOf(payload), 200) << c.name;
         EXPECT_EQ(reasonOf(payload), c.reason) << c.name;
+        EXPECT_TRUE(events().empty()) << c.name;
+        EXPECT_TRUE(clock.sleeps().empty()) << c.name << ": no wait after a refused tap";
+    }
+}
+
+TEST_F(BVGestureCommandsTest, GesturesOnAViewWithoutAFiniteCentreAreFailures)
+{
+    // Every tap type, the centre tap included, and the swipe derive their
+    // point from the view's size; the engine refuses it and the command
+    // answers that refusal.
+    target->setFrame(CGRectMake(kTargetFrame.origin.x, kTargetFrame.origin.y, INFINITY, kTargetFrame.size.height));
+    struct Case {
+        const char* name;
+        const char* command;
+        json params;
+    };
+    const Case cases[] = {
+        { "centre tap", "ios.tap", { { "tapType", 0 } } },
+        { "centre-left tap", "ios.tap", { { "tapType", 2 } } },
+        { "centre-right tap", "ios.tap", { { "tapType", 3 } } },
+        { "long press", "ios.tap", { { "tapType", 4 } } },
+        { "multi-tap at the centre", "ios.tap", { { "tapType", 5 } } },
+        { "swipe", "ios.swipe", { { "direction", 1 } } },
+    };
+    for (const Case& c : cases) {
+        clock.clearSleeps();
+        json payload = run(c.command, onTarget(c.params));
+        EXPECT_EQ(codeOf(payload), 200) << c.name << ": " << payload.dump();
+        EXPECT_EQ(reasonOf(payload), "Gesture points must be finite numbers.") << c.name;
         EXPECT_TRUE(events().empty()) << c.name;
         EXPECT_TRUE(clock.sleeps().empty()) << c.name << ": no wait after a refused tap";
     }
