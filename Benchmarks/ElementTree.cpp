@@ -1,5 +1,5 @@
 // "ctrl.getElements" over 1,000, 5,000 and 10,000 recordable views (target:
-// at most 5 us per view, growing linearly), beside a bare walk that writes
+// at most 2.5 times the bare walk per view, growing linearly), beside a bare walk that writes
 // the same JSON text reading the view's getters directly, without the value
 // factory. "per_view" is the time of one view, "bytes_per_view" the size of
 // the answer's text.
