@@ -126,6 +126,10 @@ TEST_F(AgentSoakTest, RunnersComingAndGoingLeaveNoDescriptorsOrMemoryBehind)
     ASSERT_EQ(BVTestRunnerClient::resultCode(last), 100) << (last ? last->dump() : "no answer") << app.log();
     EXPECT_EQ((*last)["params"]["value"], "UIButton") << last->dump();
 
+    // The agent closes a departed runner's socket when its loop next turns.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (openDescriptors(app.pid()) > descriptorsBefore && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_LE(openDescriptors(app.pid()), descriptorsBefore) << app.log();
     const size_t allowed = (kSanitized ? 48u : 16u) << 20;
     const size_t residentAfter = residentBytes(app.pid());
