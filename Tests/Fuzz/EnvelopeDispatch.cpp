@@ -1,5 +1,6 @@
 // A received message text through the envelope and the dispatcher, with every
 // command class of the agent registered and a small screen to act on.
+#include "FuzzCommands.h"
 #include "FuzzSupport.h"
 
 #include "BVAutomation.h"
@@ -35,21 +36,6 @@ void buildScreen()
     window()->makeKeyAndVisible();
 }
 
-// Every handler class by its command name; the hub's own table, where it has
-// one, takes precedence.
-BVAutomation::HandlerMappings allCommandClasses()
-{
-    static const SEL cmdSelector = "cmd"_sel;
-    BVAutomation::HandlerMappings mappings;
-    for (Class* cls : objc_copyClassList()) {
-        if (!cls->classMethod(cmdSelector))
-            continue;
-        if (Ref<NSString> name = msgSend<Ref<NSString>>(cls, cmdSelector))
-            mappings.insert_or_assign(name->UTF8String(), cls);
-    }
-    return mappings;
-}
-
 BVAutomation* automation()
 {
     return Brevant::sharedBrevant()->automationService();
@@ -61,7 +47,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     bv_fuzz::loadRuntime();
     Brevant::sharedBrevant()->setup();
-    automation()->addAutomationHandlerMappings(allCommandClasses(), 1'000'000);
+    automation()->addAutomationHandlerMappings(bv_fuzz::allCommandClasses(), 1'000'000);
     buildScreen();
     return 0;
 }

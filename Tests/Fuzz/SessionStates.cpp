@@ -4,6 +4,7 @@
 // the idle state), the rest is up to eight newline-separated message texts.
 // The connection then ends and the transport stops, so every input must leave
 // the machine ended.
+#include "FuzzCommands.h"
 #include "FuzzSupport.h"
 
 #include "BVAutomation.h"
@@ -54,19 +55,6 @@ Ref<UIWindow>& window()
     return window;
 }
 
-BVAutomation::HandlerMappings allCommandClasses()
-{
-    static const SEL cmdSelector = "cmd"_sel;
-    BVAutomation::HandlerMappings mappings;
-    for (Class* cls : objc_copyClassList()) {
-        if (!cls->classMethod(cmdSelector))
-            continue;
-        if (Ref<NSString> name = msgSend<Ref<NSString>>(cls, cmdSelector))
-            mappings.insert_or_assign(name->UTF8String(), cls);
-    }
-    return mappings;
-}
-
 Ref<NSObject> initialState(uint8_t pick)
 {
     switch (pick % 5) {
@@ -114,7 +102,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     UIApplication::setTerminator([] { });
 
     Brevant::sharedBrevant()->setup();
-    Brevant::sharedBrevant()->automationService()->addAutomationHandlerMappings(allCommandClasses(), 1'000'000);
+    Brevant::sharedBrevant()->automationService()->addAutomationHandlerMappings(bv_fuzz::allCommandClasses(), 1'000'000);
     window() = make<UIWindow>(CGRectMake(0, 0, 320, 568));
     auto label = make<UILabel>(CGRectMake(10, 20, 300, 30));
     label->setText(std::string("Title"));
