@@ -1,10 +1,18 @@
 #pragma once
 
+#include "CGGeometry.h"
 #include "NSObject.h"
 #include "NSString.h"
 
+#include <optional>
+#include <string_view>
+
+class BVDescriptorAutomationHandler;
 class BVElement;
 class BVEvent;
+class BVJSONQuery;
+class BVTouchesEvent;
+class UIView;
 
 // The order that travels with every offer to a translator.
 enum BVEventOrder : NSUInteger {
@@ -37,6 +45,47 @@ public:
     virtual void postTranslation(BVEvent* event, NSUInteger eventOrder);
 
     static void describe(objc::ClassBuilder<BVTranslator>& builder);
+
+    // The steps every UIKit translator shares.
+    // A touch sequence seen for the first time.
+    static BVTouchesEvent* beganOffer(BVEvent* event);
+    // A touch sequence whose every touch has ended or been cancelled.
+    static BVTouchesEvent* endedOffer(BVEvent* event);
+    // Kind of the class of that name; a name the platform lacks matches nothing.
+    static bool isViewOfClassNamed(const NSObject* view, std::string_view className);
+    // The JSON form of the element's unique query; null without one.
+    static Ref<BVJSONQuery> jsonQueryOfElement(const BVElement* element);
+    // Where a touch of the sequence's first or last snapshot was, in window points.
+    static std::optional<CGPoint> firstTouchLocation(const BVTouchesEvent* event);
+    static std::optional<CGPoint> lastTouchLocation(const BVTouchesEvent* event);
+    // The sequence's last touch lies inside its view.
+    static bool touchEndedInside(const BVTouchesEvent* event);
+
+protected:
+    // Hands the command on only with its element and a query: what a runner
+    // cannot replay is not recorded. Answers whether it was handed on.
+    bool recordDescriptor(BVDescriptorAutomationHandler* descriptor, BVElement* element);
+    // Makes the command with the element's query and hands it on; nothing
+    // without a query.
+    template<typename Make>
+    bool recordWithQueryOf(BVElement* element, Make&& makeDescriptor)
+    {
+        Ref<BVJSONQuery> query = jsonQueryOfElement(element);
+        if (!query)
+            return false;
+        auto descriptor = makeDescriptor(query.get());
+        return recordDescriptor(descriptor.get(), element);
+    }
+
+    // "ios.tap" of the given type on the element's query.
+    bool recordTap(BVElement* element, long type);
+    // "ios.text.setText" with the text, on the element's query.
+    bool recordText(BVElement* element, NSString* text);
+    // "ios.range.setValue" with the value, on the element's query.
+    bool recordRangeValue(BVElement* element, double value);
+    // The rule of the accessory translators: a tap when the sequence ended
+    // inside its view. The offer is theirs either way.
+    bool recordTapIfEndedInside(BVTouchesEvent* ended);
 
 private:
     WeakPtr<NSObject> m_delegate;

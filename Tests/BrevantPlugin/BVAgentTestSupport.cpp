@@ -49,14 +49,9 @@ void AgentTest::SetUp()
     manager()->setSocketsServerInterface("127.0.0.1");
     window = make<UIWindow>(CGRectMake(0, 0, 320, 568));
     window->makeKeyAndVisible();
-    // The command table the built-in extension would register, and a gate.
-    Brevant::sharedBrevant()->automationService()->addAutomationHandlerMappings({
-                                                                                     { "ios.elementExists", BVElementExistsDescriptor::staticClass() },
-                                                                                     { "ctrl.subscribe", BVSubscribeAutomationHandler::staticClass() },
-                                                                                     { "ctrl.unsubscribe", BVUnsubscribeAutomationHandler::staticClass() },
-                                                                                     { "test.gate", BVTestGateCommand::staticClass() },
-                                                                                 },
-        -100);
+    // The command table comes from the built-in extension when the plugin
+    // starts; the gate is the tests' own.
+    Brevant::sharedBrevant()->automationService()->addAutomationHandlerMappings({ { "test.gate", BVTestGateCommand::staticClass() } }, -100);
     gate().open = false;
     gate().entered = 0;
 }

@@ -1,6 +1,5 @@
 // A received message text through the envelope and the dispatcher, with every
 // command class of the agent registered and a small screen to act on.
-#include "FuzzCommands.h"
 #include "FuzzSupport.h"
 
 #include "BVAutomation.h"
@@ -47,7 +46,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     bv_fuzz::loadRuntime();
     Brevant::sharedBrevant()->setup();
-    automation()->addAutomationHandlerMappings(bv_fuzz::allCommandClasses(), 1'000'000);
     buildScreen();
     return 0;
 }

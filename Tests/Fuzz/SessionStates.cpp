@@ -4,7 +4,6 @@
 // the idle state), the rest is up to eight newline-separated message texts.
 // The connection then ends and the transport stops, so every input must leave
 // the machine ended.
-#include "FuzzCommands.h"
 #include "FuzzSupport.h"
 
 #include "BVAutomation.h"
@@ -102,7 +101,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     UIApplication::setTerminator([] { });
 
     Brevant::sharedBrevant()->setup();
-    Brevant::sharedBrevant()->automationService()->addAutomationHandlerMappings(bv_fuzz::allCommandClasses(), 1'000'000);
     window() = make<UIWindow>(CGRectMake(0, 0, 320, 568));
     auto label = make<UILabel>(CGRectMake(10, 20, 300, 30));
     label->setText(std::string("Title"));

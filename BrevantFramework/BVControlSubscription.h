@@ -1,0 +1,26 @@
+#pragma once
+
+#include "BVEvent.h"
+#include "UIControl.h"
+
+// The one control a translator listens to while a touch on it lasts, with
+// the touch sequence that began there. Actions from any other control are
+// leftovers of an earlier touch and record nothing.
+class BVControlSubscription {
+public:
+    // Drops the previous control's action first, whichever control it was.
+    void subscribe(NSObject* target, UIControl* control, BVEvent* event, SEL action, UIControlEvents events);
+    void unsubscribe(NSObject* target, SEL action, UIControlEvents events);
+    // The stored sequence when `sender` is the subscribed control; else null.
+    BVEvent* eventFromSender(const NSObject* sender) const;
+    // The same, removing the action from any other sender: it is left over
+    // from an earlier touch.
+    BVEvent* takeEventFromSender(NSObject* target, NSObject* sender, SEL action, UIControlEvents events);
+
+    UIControl* control() const { return m_control.lock().get(); }
+    BVEvent* event() const { return m_event.get(); }
+
+private:
+    WeakPtr<UIControl> m_control;
+    Ref<BVEvent> m_event;
+};

@@ -1,0 +1,184 @@
+#include "BVTranslatorTestSupport.h"
+
+#include "BVTouchesDescriptor.h"
+#include "BVTouchesEventInfo.h"
+#include "ClassBuilder.h"
+#include "UIBarButtonItem.h"
+#include "UIButton.h"
+#include "UILabel.h"
+#include "UIPageControl.h"
+#include "UITabBar.h"
+#include "UITabBarItem.h"
+#include "UIToolbar.h"
+
+#include <gtest/gtest.h>
+
+using namespace bv_translator_test;
+
+namespace {
+
+// Counts the actions a control sends and the touch sequences a view ends.
+class TouchTranslatorsTestTarget : public NSObject {
+    OBJC_CLASS(TouchTranslatorsTestTarget, NSObject)
+public:
+    int fired = 0;
+    void fire(NSObject*) { ++fired; }
+    static void describe(objc::ClassBuilder<TouchTranslatorsTestTarget>& b) { b.method<&TouchTranslatorsTestTarget::fire>("fire:"); }
+};
+
+class TouchTranslatorsTestView : public UIView {
+    OBJC_CLASS(TouchTranslatorsTestView, UIView)
+public:
+    using UIView::UIView;
+    int ended = 0;
+    void touchesEndedImpl(NSArray* touches, UIEvent* event) override
+    {
+        ++ended;
+        UIView::touchesEndedImpl(touches, event);
+    }
+};
+
+}
+
+OBJC_IMPLEMENT_CLASS(TouchTranslatorsTestTarget)
+OBJC_IMPLEMENT_CLASS(TouchTranslatorsTestView)
+
+namespace {
+
+class TouchTranslatorsTest : public TranslatorTest {
+public:
+    UIWindow* testWindow() const { return window.get(); }
+
+protected:
+    Ref<TouchTranslatorsTestTarget> target = make<TouchTranslatorsTestTarget>();
+};
+
+TEST_F(TouchTranslatorsTest, AButtonTapRecordsOneTapThatReplays)
+{
+    auto button = add<UIButton>(CGRectMake(20, 100, 200, 60));
+    button->setTitle(std::string("Go"), UIControlStateNormal);
+    button->addTarget(target.get(), "fire:"_sel, UIControlEventTouchUpInside);
+    tapView(button.get());
+    ASSERT_EQ(commands(), (std::vector<std::string> { "ios.tap" })) << "the fallback records nothing of it";
+    EXPECT_EQ(recorded[0].params.value("tapType", -1), 0);
+    EXPECT_EQ(button->allTargets()->count(), 1u) << "the translator's actions are gone";
+    EXPECT_EQ(target->fired, 1);
+    EXPECT_TRUE(succeeded(replay(recorded[0])));
+    EXPECT_EQ(target->fired, 2);
+}
+
+TEST_F(TouchTranslatorsTest, AButtonLeftBeforeTheLiftAndALabelRecordNothing)
+{
+    auto button = add<UIButton>(CGRectMake(20, 100, 200, 60));
+    auto label = add<UILabel>(CGRectMake(20, 300, 200, 40));
+    label->setText("Label");
+    label->setUserInteractionEnabled(true);
+    uikit_test::drag(window.get(), centerOf(button.get()), CGPointMake(160, 450), 5, 0.05);
+    EXPECT_EQ(button->allTargets()->count(), 0u);
+    tapView(label.get());
+    EXPECT_TRUE(recorded.empty()) << testing::PrintToString(commands());
+}
+
+TEST_F(TouchTranslatorsTest, APlainViewRecordsEveryEventAsOneReplay)
+{
+    auto view = add<TouchTranslatorsTestView>(CGRectMake(20, 100, 280, 300));
+    struct Case {
+        const char* name;
+        void (*gesture)(TouchTranslatorsTest*, UIView*);
+        size_t snapshots;
+    };
+    for (const Case& c : {
+             Case { "tap", [](TouchTranslatorsTest*, UIView* v) { tapView(v); }, 2 },
+             Case { "pan", [](TouchTranslatorsTest* t, UIView* v) { uikit_test::drag(t->testWindow(), centerOf(v), centerOf(v, CGPointMake(60, 80)), 6); }, 7 },
+         }) {
+        SCOPED_TRACE(c.name);
+        recorded.clear();
+        ASSERT_TRUE(hub()->subscribe("runner"));
+        c.gesture(this, view.get());
+        ASSERT_EQ(commands(), (std::vector<std::string> { "ios.touches" }));
+        auto* touches = objc_cast<BVTouchesDescriptor>(recorded[0].descriptor.get());
+        ASSERT_NE(touches, nullptr);
+        EXPECT_EQ(touches->touchEventInfos()->count(), c.snapshots);
+        int before = view->ended;
+        EXPECT_TRUE(succeeded(replay(recorded[0])));
+        EXPECT_EQ(view->ended, before + 1);
+    }
+}
+
+TEST_F(TouchTranslatorsTest, ToolbarAndTabBarItemsRecordTheirIndexOnTheBar)
+{
+    auto toolbar = add<UIToolbar>(CGRectMake(0, 470, 320, 44));
+    std::vector<Ref<UIBarButtonItem>> items { make<UIBarButtonItem>("One", UIBarButtonItemStylePlain, target.get(), "fire:"_sel),
+        make<UIBarButtonItem>("Two", UIBarButtonItemStylePlain, target.get(), "fire:"_sel),
+        make<UIBarButtonItem>("Three", UIBarButtonItemStylePlain, target.get(), "fire:"_sel) };
+    toolbar->setItems({ items[0], items[1], items[2] });
+    auto tabBar = add<UITabBar>(CGRectMake(0, 519, 320, 49));
+    std::vector<Ref<UITabBarItem>> tabs { make<UITabBarItem>("First", 1), make<UITabBarItem>("Second", 2) };
+    tabBar->setItems({ tabs[0], tabs[1] });
+    window->layoutIfNeeded();
+
+    auto* third = objc_cast<UIView>(items[2]->valueForKey("_view").get());
+    ASSERT_NE(third, nullptr);
+    tapView(third);
+    ASSERT_EQ(commands(), (std::vector<std::string> { "ios.selectionItem.select" }));
+    EXPECT_EQ(recorded[0].params.value("index", -1), 2);
+    EXPECT_EQ(recorded[0].element->query()->view().get(), toolbar.get()) << "recorded on the toolbar";
+
+    auto* second = objc_cast<UIView>(tabs[1]->valueForKey("_view").get());
+    ASSERT_NE(second, nullptr);
+    tapView(second);
+    ASSERT_EQ(commands().size(), 2u);
+    EXPECT_EQ(recorded[1].cmd, "ios.selectionItem.select");
+    EXPECT_EQ(recorded[1].params.value("index", -1), 1);
+    EXPECT_EQ(tabBar->selectedItem(), tabs[1].get());
+
+    int fired = target->fired;
+    EXPECT_TRUE(succeeded(replay(recorded[0])));
+    EXPECT_EQ(target->fired, fired + 1);
+    tabBar->setSelectedItem(tabs[0].get());
+    EXPECT_TRUE(succeeded(replay(recorded[1])));
+    EXPECT_EQ(tabBar->selectedItem(), tabs[1].get());
+}
+
+TEST_F(TouchTranslatorsTest, AToolbarTouchOnNoItemsViewRecordsNothing)
+{
+    auto toolbar = add<UIToolbar>(CGRectMake(0, 470, 320, 44));
+    auto item = make<UIBarButtonItem>("One", UIBarButtonItemStylePlain, target.get(), "fire:"_sel);
+    toolbar->setItems({ item });
+    window->layoutIfNeeded();
+    auto* shown = objc_cast<UIView>(item->valueForKey("_view").get());
+    ASSERT_NE(shown, nullptr);
+    // The button stays, but the bar no longer lists its item.
+    toolbar->setItems({});
+    if (!shown->superview())
+        toolbar->addSubview(shown);
+    tapView(shown);
+    EXPECT_TRUE(recorded.empty()) << testing::PrintToString(commands());
+}
+
+TEST_F(TouchTranslatorsTest, APageControlTapCountsItsHalvesWidenedAboveAndBelow)
+{
+    auto pages = add<UIPageControl>(CGRectMake(60, 300, 200, 30));
+    pages->setNumberOfPages(3);
+    struct Case {
+        const char* name;
+        CGPoint start;
+        CGPoint lift;
+        std::vector<std::string> expected;
+        long type;
+    };
+    for (const Case& c : {
+             Case { "left half", CGPointMake(100, 315), CGPointMake(100, 315), { "ios.tap" }, 2 },
+             Case { "right half, lifted 30 above", CGPointMake(220, 315), CGPointMake(220, 270), { "ios.tap" }, 3 },
+             Case { "right half, lifted 70 above", CGPointMake(220, 315), CGPointMake(220, 230), {}, 0 },
+         }) {
+        SCOPED_TRACE(c.name);
+        recorded.clear();
+        uikit_test::drag(window.get(), c.start, c.lift, 3, 0.02);
+        ASSERT_EQ(commands(), c.expected);
+        if (!recorded.empty())
+            EXPECT_EQ(recorded[0].params.value("tapType", -1), c.type);
+    }
+}
+
+}
