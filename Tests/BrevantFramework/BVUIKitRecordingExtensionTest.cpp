@@ -1,6 +1,7 @@
 #include "BVAutomation.h"
 #include "BVTranslation.h"
 #include "BVUIKitRecordingExtension.h"
+#include "NSArray.h"
 #include "Brevant.h"
 #include "ClassBuilder.h"
 #include "MessageSend.h"
@@ -80,6 +81,19 @@ TEST(BVUIKitRecordingExtension, TheHubsSetUpRegistersEveryCommandByItself)
     }
     EXPECT_EQ(automation->automationHandlerClassForType("ios.close"), nullptr) << "the connection states answer it";
     EXPECT_EQ(hub->translationService()->sortedTranslatorGroupPriorityKeys(), (std::vector<long> { 1000 }));
+    NSArray* group = hub->translationService()->translatorsAtPriority(1000);
+    ASSERT_NE(group, nullptr);
+    std::vector<std::string> names;
+    for (NSUInteger i = 0; i < group->count(); ++i)
+        names.push_back(group->objectAtIndex(i)->isa()->name());
+    // The order in which they are offered every event.
+    EXPECT_EQ(names, (std::vector<std::string> { "UILabelTranslator", "UIButtonTranslator", "UIKeyboardTranslator", "UISearchBarTranslator",
+                         "UITextViewTranslator", "UITextFieldTranslator", "UISliderTranslator", "UIStepperTranslator", "UISwitchTranslator",
+                         "UIDatePickerTranslator", "UIPickerViewTranslator", "UISegmentedControlTranslator", "UIPageControlTranslator",
+                         "UINavigationBarTranslator", "UIToolbarTranslator", "UITabBarTranslator", "UIAlertTranslator",
+                         "UITableViewCellEditControlTranslator", "UITableViewCellDeleteConfirmationControlTranslator",
+                         "UITableViewHeaderFooterViewTranslator", "UICollectionViewTranslator", "UITableViewTranslator", "UIControlTranslator",
+                         "UIViewTranslator" }));
 }
 
 }
