@@ -9,6 +9,8 @@ UISegment::UISegment(CGRect frame)
     : UIView(frame)
 {
     setOpaque(false);
+    // A hit test finds the control, which tracks the touch itself.
+    setUserInteractionEnabled(false);
 }
 
 void UISegment::setTitle(const std::string& title)

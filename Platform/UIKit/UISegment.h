@@ -3,7 +3,7 @@
 #include "UIView.h"
 
 // One segment of a segmented control (the control's private "_segments"
-// list holds them in order). Touches on it go up to the control.
+// list holds them in order). It takes no touches: they land on the control.
 class UISegment : public UIView {
     OBJC_CLASS(UISegment, UIView)
 public:

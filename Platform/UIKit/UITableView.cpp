@@ -673,13 +673,22 @@ void UITableView::deselectRowAtIndexPath(const NSIndexPath* indexPath, bool anim
         msgSend(it->second.get(), "setSelected:animated:"_sel, false, animated);
 }
 
-UITableViewCell* UITableView::cellForTouch(UITouch* touch) const
+UITableViewCell* UITableView::cellForTouch(UITouch* touch)
 {
+    UITableViewCell* hit = nullptr;
     for (UIView* view = touch ? touch->view() : nullptr; view && view != this; view = view->superview()) {
-        if (auto* cell = objc_cast<UITableViewCell>(view); cell && cell->superview() == this)
-            return cell;
+        if (auto* cell = objc_cast<UITableViewCell>(view); cell && cell->superview() == this) {
+            hit = cell;
+            break;
+        }
     }
-    return nullptr;
+    if (!hit)
+        return nullptr;
+    // A layout since the hit test (a new delegate reloads the rows) may have
+    // given that cell another row; the row under the finger is the one touched.
+    auto key = keyFor(indexPathForRowAtPoint(touch->locationInView(this)).get());
+    auto it = key ? m_visibleCells.find(*key) : m_visibleCells.end();
+    return it != m_visibleCells.end() ? it->second.get() : nullptr;
 }
 
 void UITableView::touchesBeganImpl(NSArray* touches, UIEvent*)

@@ -178,7 +178,7 @@ private:
     void structureChanged();
     void shiftSelection(const std::vector<Key>& removed, const std::vector<Key>& inserted);
     void hideDeleteConfirmation();
-    UITableViewCell* cellForTouch(UITouch* touch) const;
+    UITableViewCell* cellForTouch(UITouch* touch);
     void selectTapped(Key key);
     CGPoint offsetFor(Key key, NSInteger position) const;
 

@@ -124,14 +124,15 @@ TEST_F(ListTranslatorsTest, ADragThatStopsRecordsOneScrollToTheTopRow)
     table->setContentOffset(CGPointMake(0, 0));
     EXPECT_TRUE(succeeded(replay(recorded[0])));
     table->layoutIfNeeded();
-    auto* top = objc_cast<NSIndexPath>(table->indexPathsForVisibleRows()->objectAtIndex(0));
+    Ref<NSArray> shown = table->indexPathsForVisibleRows();
+    auto* top = objc_cast<NSIndexPath>(shown->objectAtIndex(0));
     EXPECT_EQ(std::make_pair(top->section(), top->row()), expected);
 }
 
 TEST_F(ListTranslatorsTest, AFlickOnATableWithoutDelegateIsRecordedWhenItComesToRest)
 {
     auto table = addTable();
-    CGPoint from = rowCentre(table.get(), 0, 10);
+    CGPoint from = rowCentre(table.get(), 0, 8);
     uikit_test::drag(window.get(), from, { from.x, from.y - 240 }, 4);
     EXPECT_TRUE(table->isDecelerating());
     EXPECT_NE(objc_cast<UITableViewDummyDelegate>(table->delegate()), nullptr) << "kept while it still scrolls";

@@ -67,14 +67,15 @@ TEST_F(TextTranslatorsTest, TypingIntoAFieldRecordsItsWholeTextThenTheReturnKey)
     EXPECT_EQ(texts(), (std::vector<std::string> { "H", "He", "Hel", "Hell", "Hello" }));
     EXPECT_EQ(recorded.back().params.value("keyType", -1), 1) << "the Return key";
     EXPECT_EQ(recorded[1].element->query()->view().get(), field.get());
+    field->resignFirstResponder();
+    EXPECT_EQ(field->delegate(), nullptr) << "the dummy delegate leaves with the subscription";
 
     field->setText(NSString::create("").get());
     EXPECT_TRUE(succeeded(replay(recorded[5])));
     EXPECT_EQ(uikit_test::text(field->text()), "Hello");
+    // A key is pressed on the keyboard of the field being edited.
+    ASSERT_TRUE(field->becomeFirstResponder());
     EXPECT_TRUE(succeeded(replay(recorded.back())));
-
-    field->resignFirstResponder();
-    EXPECT_EQ(field->delegate(), nullptr) << "the dummy delegate leaves with the subscription";
 }
 
 TEST_F(TextTranslatorsTest, AChangeMadeByAButtonRecordsOnlyTheButtonTap)
@@ -137,7 +138,11 @@ TEST_F(TextTranslatorsTest, SpecialKeysAreRecordedByWhereTheTouchBegan)
     CGRect frame = returnKey->frame();
     CGPoint start = keys->convertPointToView({ CGRectGetMidX(frame), CGRectGetMidY(frame) }, keyboardWindow);
     uikit_test::drag(keyboardWindow, start, CGPointMake(start.x - 150, start.y), 4, 0.02);
-    EXPECT_EQ(commands(), (std::vector<std::string> { "ios.pressKey" }));
+    // The Return key counts from its start; the keyboard itself types the
+    // key the finger lifts from, the space bar.
+    EXPECT_EQ(commands(), (std::vector<std::string> { "ios.pressKey", "ios.text.setText" }));
+    EXPECT_EQ(recorded[0].params.value("keyType", -1), 1);
+    EXPECT_EQ(texts(), (std::vector<std::string> { " " }));
 }
 
 }

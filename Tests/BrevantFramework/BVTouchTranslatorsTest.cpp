@@ -93,6 +93,8 @@ TEST_F(TouchTranslatorsTest, APlainViewRecordsEveryEventAsOneReplay)
          }) {
         SCOPED_TRACE(c.name);
         recorded.clear();
+        // The previous case's replay ended the subscription.
+        hub()->clearSubscribers();
         ASSERT_TRUE(hub()->subscribe("runner"));
         c.gesture(this, view.get());
         ASSERT_EQ(commands(), (std::vector<std::string> { "ios.touches" }));
@@ -146,13 +148,14 @@ TEST_F(TouchTranslatorsTest, AToolbarTouchOnNoItemsViewRecordsNothing)
     auto item = make<UIBarButtonItem>("One", UIBarButtonItemStylePlain, target.get(), "fire:"_sel);
     toolbar->setItems({ item });
     window->layoutIfNeeded();
-    auto* shown = objc_cast<UIView>(item->valueForKey("_view").get());
+    // The item holds its view weakly; the test keeps it past the bar.
+    Ref<UIView> shown(objc_cast<UIView>(item->valueForKey("_view").get()));
     ASSERT_NE(shown, nullptr);
     // The button stays, but the bar no longer lists its item.
     toolbar->setItems({});
     if (!shown->superview())
-        toolbar->addSubview(shown);
-    tapView(shown);
+        toolbar->addSubview(shown.get());
+    tapView(shown.get());
     EXPECT_TRUE(recorded.empty()) << testing::PrintToString(commands());
 }
 

@@ -21,7 +21,7 @@ using namespace bv_translator_test;
 
 namespace {
 
-// Three rows on one wheel, and no delegate of its own.
+// Five rows on one wheel; the picker gets it as its delegate only for replays.
 class ValueTranslatorsTestSource : public NSObject {
     OBJC_CLASS(ValueTranslatorsTestSource, NSObject)
 public:
@@ -31,6 +31,8 @@ public:
     {
         b.method<&ValueTranslatorsTestSource::components>("numberOfComponentsInPickerView:");
         b.method<&ValueTranslatorsTestSource::rows>("pickerView:numberOfRowsInComponent:");
+        b.adoptsProtocol("UIPickerViewDataSource");
+        b.adoptsProtocol("UIPickerViewDelegate");
     }
 };
 
@@ -117,6 +119,8 @@ TEST_F(ValueTranslatorsTest, ASwitchRecordsItsStateThroughItselfAndEachInnerView
         SCOPED_TRACE(c.name);
         bv_test::ScopedSystemVersion version({ c.systemMajor, 0, 0 });
         recorded.clear();
+        // The previous case's replay ended the subscription.
+        hub()->clearSubscribers();
         ASSERT_TRUE(hub()->subscribe("runner"));
         auto toggle = add<UISwitch>(CGRectMake(100, 200, 51, 31));
         window->layoutIfNeeded();
@@ -175,6 +179,8 @@ TEST_F(ValueTranslatorsTest, APickerRecordsARowThatSettlesWithinItsWaitOnly)
     EXPECT_TRUE(recorded.empty()) << testing::PrintToString(commands());
 
     picker->selectRow(0, 0, false);
+    // A runner picks through the app's own delegate.
+    picker->setDelegate(source.get());
     EXPECT_TRUE(succeeded(replay(settled)));
     EXPECT_EQ(picker->selectedRowInComponent(0), 2);
 }
@@ -195,7 +201,8 @@ TEST_F(ValueTranslatorsTest, ADatePickerWheelRecordsOneDateAndNoTableCommands)
     Ref<NSDate> recordedDate(setDate->date());
     datePicker->setDate(NSDate::dateWithTimeIntervalSince1970(0).get());
     EXPECT_TRUE(succeeded(replay(recorded[0])));
-    EXPECT_TRUE(datePicker->date()->isEqualToDate(recordedDate.get()));
+    // The date travels in whole milliseconds.
+    EXPECT_NEAR(datePicker->date()->timeIntervalSince1970(), recordedDate->timeIntervalSince1970(), 0.001);
 }
 
 }
