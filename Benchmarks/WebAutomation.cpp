@@ -1,44 +1,36 @@
 // "ios.automateWeb" running "web.executeScript" on a loaded page, frame text
 // in to reply text out through the command thread (target: at most 20 ms),
 // beside a bare evaluation of the same script on the same engine view
-// (target: the command within 3×). The command's prescribed pauses run on a
-// virtual clock, so only the work is measured. Needs an X display: run under
-// scripts/with-display.
+// (target: the command within 3×), for the UIKit and the WebKit web view.
+// The command's prescribed pauses run on a virtual clock, so only the work is
+// measured. Needs an X display: run under scripts/with-display.
+#include "BVAPIExtensionLoader.h"
 #include "BVAutomateWebDescriptor.h"
 #include "BVAutomation.h"
-#include "BVQuery.h"
-#include "BVWebView.h"
 #include "Clock.h"
 #include "NSRunLoop.h"
 #include "UIWebView.h"
 #include "UIWindow.h"
+#include "WKWebView.h"
 #include "WebEngineView.h"
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <chrono>
+#include <memory>
+#include <optional>
 #include <string>
 
 namespace {
 
 const char* const kScript = "document.title";
-const char* const kCommand = R"({"id": "web-1", "fromId": "runner-1", "toId": "agent", "data": {"cmd": "ios.automateWeb", "params": {)"
-                             R"("query": [{"class": "UIWebView"}], "screenshot": false,)"
-                             R"("webCommand": {"cmd": "web.executeScript", "params": {"script": "document.title", "getResult": true}}}}})";
+const char* const kPage = "<html><head><title>Shown</title></head><body><p>page</p></body></html>";
 
-Ref<BVQuery> webWrapperStepFor(Class* viewClass, BVQuery* parent)
+std::string commandFor(const char* viewClass)
 {
-    if (!viewClass || !viewClass->isSubclassOfClass(UIView::staticClass()))
-        return nullptr;
-    Ref<BVView> step = viewClass->isSubclassOfClass(UIWebView::staticClass()) ? Ref<BVView>(make<BVWebView>()) : make<BVView>();
-    step->initWithParentQuery(parent);
-    return step;
-}
-
-Class* webWrapperTypeFor(Class* viewClass)
-{
-    return viewClass && viewClass->isSubclassOfClass(UIWebView::staticClass()) ? BVWebView::staticClass() : BVView::staticClass();
+    return std::string(R"({"id": "web-1", "fromId": "runner-1", "toId": "agent", "data": {"cmd": "ios.automateWeb", "params": {"query": [{"class": ")")
+        + viewClass + R"("}], "screenshot": false, "webCommand": {"cmd": "web.executeScript", "params": {"script": "document.title", "getResult": true}}}}})";
 }
 
 bool spinUntil(const std::function<bool()>& done, double seconds = 30)
@@ -52,10 +44,13 @@ bool spinUntil(const std::function<bool()>& done, double seconds = 30)
     return true;
 }
 
-// One window with one loaded page, made once: starting the engine takes seconds.
+// One window with both kinds of web view on one loaded page each, made
+// once: starting the engine takes seconds. The views are found and wrapped
+// through the agent's own extensions.
 struct LoadedPage {
     Ref<UIWindow> window;
     Ref<UIWebView> webView;
+    Ref<WKWebView> wkWebView;
     bool ready { false };
 
     LoadedPage()
@@ -64,19 +59,31 @@ struct LoadedPage {
             return;
         window = make<UIWindow>(CGRectMake(0, 0, 320, 568));
         window->makeKeyAndVisible();
-        webView = make<UIWebView>(CGRectMake(0, 0, 320, 400));
+        webView = make<UIWebView>(CGRectMake(0, 0, 320, 280));
         window->addSubview(webView.get());
-        webView->loadHTMLString(NSString::create("<html><head><title>Shown</title></head><body><p>page</p></body></html>").get(),
-            NSURL::URLWithString("http://page.test/").get());
-        ready = spinUntil([&] { return !webView->isLoading() && evaluate("document.readyState") == "complete"; });
-        BVQuery::loadExtensions();
-        BVQueryWrapperSource source = BVQuery::wrapperSource();
-        source.viewWrapperTypeForType = &webWrapperTypeFor;
-        source.viewWithUIViewType = &webWrapperStepFor;
-        BVQuery::setWrapperSource(source);
+        wkWebView = make<WKWebView>(CGRectMake(0, 280, 320, 280));
+        window->addSubview(wkWebView.get());
+        NSURL* base = NSURL::URLWithString("http://page.test/").get();
+        webView->loadHTMLString(NSString::create(kPage).get(), base);
+        wkWebView->loadHTMLString(NSString::create(kPage).get(), base);
+        ready = spinUntil([&] {
+            return !webView->isLoading() && evaluate("document.readyState") == "complete" && !wkWebView->isLoading()
+                && evaluateWK("document.readyState") == "complete";
+        });
+        BVAPIExtensionLoader::sharedExtensionLoader()->loadExtensions();
     }
 
     std::string evaluate(const char* script) { return webView->stringByEvaluatingJavaScriptFromString(NSString::create(script).get())->UTF8String(); }
+
+    // The asynchronous evaluation, waited for on the main loop.
+    std::string evaluateWK(const char* script)
+    {
+        auto result = std::make_shared<std::optional<std::string>>();
+        wkWebView->evaluateJavaScript(NSString::create(script).get(),
+            [result](Ref<NSObject> value, Ref<NSError>) { *result = value ? value->description() : std::string(); });
+        spinUntil([&] { return result->has_value(); });
+        return result->value_or(std::string());
+    }
 };
 
 LoadedPage& page()
@@ -85,7 +92,7 @@ LoadedPage& page()
     return *page;
 }
 
-void BM_AutomateWebExecuteScript(benchmark::State& state)
+void automateWebExecuteScript(benchmark::State& state, const char* viewClass)
 {
     if (!page().ready) {
         state.SkipWithError("no web engine: run under an X display");
@@ -98,7 +105,7 @@ void BM_AutomateWebExecuteScript(benchmark::State& state)
     std::string reply;
     for (auto _ : state) {
         std::atomic<bool> done { false };
-        auto message = BVRemoteAutomationMessage::messageWithJSONString(kCommand);
+        auto message = BVRemoteAutomationMessage::messageWithJSONString(commandFor(viewClass));
         automation->handleMessage(message, [&](BVRemoteAutomationMessage* request, nlohmann::json payload) {
             reply = BVRemoteAutomationMessage::messageToId(request->fromId(), request->messageId(), std::move(payload))->stringValue();
             done = true;
@@ -111,7 +118,18 @@ void BM_AutomateWebExecuteScript(benchmark::State& state)
     if (reply.find("\"scriptResult\":\"Shown\"") == std::string::npos)
         state.SkipWithError(("unexpected reply: " + reply).c_str());
 }
+
+void BM_AutomateWebExecuteScript(benchmark::State& state)
+{
+    automateWebExecuteScript(state, "UIWebView");
+}
 BENCHMARK(BM_AutomateWebExecuteScript)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_AutomateWebExecuteScriptWK(benchmark::State& state)
+{
+    automateWebExecuteScript(state, "WKWebView");
+}
+BENCHMARK(BM_AutomateWebExecuteScriptWK)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BareEvaluate(benchmark::State& state)
 {
@@ -123,5 +141,16 @@ void BM_BareEvaluate(benchmark::State& state)
         benchmark::DoNotOptimize(page().evaluate(kScript));
 }
 BENCHMARK(BM_BareEvaluate)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BareEvaluateWK(benchmark::State& state)
+{
+    if (!page().ready) {
+        state.SkipWithError("no web engine: run under an X display");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(page().evaluateWK(kScript));
+}
+BENCHMARK(BM_BareEvaluateWK)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }

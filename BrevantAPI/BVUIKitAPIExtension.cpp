@@ -10,6 +10,18 @@
 #include "BVDateValue.h"
 #include "BVEdgeInsetsValue.h"
 #include "BVFontValue.h"
+#include "BVHtmlAnchor.h"
+#include "BVHtmlAudio.h"
+#include "BVHtmlButton.h"
+#include "BVHtmlDiv.h"
+#include "BVHtmlForm.h"
+#include "BVHtmlFrame.h"
+#include "BVHtmlIFrame.h"
+#include "BVHtmlImage.h"
+#include "BVHtmlInput.h"
+#include "BVHtmlOption.h"
+#include "BVHtmlSelect.h"
+#include "BVHtmlTable.h"
 #include "BVKeyboard.h"
 #include "BVLabel.h"
 #include "BVNavigationBar.h"
@@ -95,8 +107,23 @@ bool BVUIKitAPIExtension::viewTypes(std::vector<Class*>* outTypes)
 
 bool BVUIKitAPIExtension::htmlControlTypes(std::vector<Class*>* outTypes)
 {
-    outTypes->clear();
-    return false;
+    // The plain element claims every tag, so it comes last.
+    *outTypes = {
+        BVHtmlAnchor::staticClass(),
+        BVHtmlAudio::staticClass(),
+        BVHtmlButton::staticClass(),
+        BVHtmlDiv::staticClass(),
+        BVHtmlForm::staticClass(),
+        BVHtmlFrame::staticClass(),
+        BVHtmlIFrame::staticClass(),
+        BVHtmlImage::staticClass(),
+        BVHtmlInput::staticClass(),
+        BVHtmlOption::staticClass(),
+        BVHtmlSelect::staticClass(),
+        BVHtmlTable::staticClass(),
+        BVHtmlControl::staticClass(),
+    };
+    return true;
 }
 
 void BVUIKitAPIExtension::describe(objc::ClassBuilder<BVUIKitAPIExtension>& builder)

@@ -10,6 +10,8 @@ public:
     static Ref<NSString> webScript();
     // True in a page that has the agent.
     static Ref<NSString> existsWebScript();
+    // The HTML element model's in-page library (_bvLib), injected with the agent.
+    static Ref<NSString> htmlLibraryScript();
 
     static void describe(objc::ClassBuilder<BVWebScriptFactory>& builder);
 };

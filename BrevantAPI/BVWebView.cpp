@@ -2,6 +2,8 @@
 
 #include "BVJSONSerialization.h"
 #include "BVWebViewDummyDelegate.h"
+#include "BVWebViewQueryStart.h"
+#include "BVWebViewReadiness.h"
 #include "ClassBuilder.h"
 #include "Dispatch.h"
 #include "MessageSend.h"
@@ -115,6 +117,13 @@ Ref<UIWebView> BVWebView::webView()
     return webView;
 }
 
+Ref<BVQueryStart> BVWebView::find()
+{
+    auto start = make<BVWebViewQueryStart>();
+    start->initWithWebView(this);
+    return start;
+}
+
 std::string BVWebView::friendlyDescription() const
 {
     Ref<UIView> view = this->view();
@@ -139,25 +148,10 @@ void BVWebView::waitUntilReady()
 
 bool BVWebView::waitUntilReadyOrTimeout(double seconds)
 {
-    // Time is counted per poll, not measured.
-    NSThread::sleepForTimeInterval(kFirstWait);
-    NSLog("waitUntilReady slept for 0.3 seconds");
-    double counted = kFirstWait;
     Ref<UIView> view = this->view();
     auto* webView = objc_cast<UIWebView>(view.get());
-    if (seconds > kFirstWait && webView && isWebViewUnready(webView)) {
-        do {
-            NSThread::sleepForTimeInterval(kPollInterval);
-            counted += kPollInterval;
-        } while (counted < seconds && isWebViewUnready(webView));
-    }
-    bool ready = isReady();
-    while (counted < seconds && !ready) {
-        NSThread::sleepForTimeInterval(kPollInterval);
-        counted += kPollInterval;
-        ready = isReady();
-    }
-    return counted < seconds;
+    return BVWebViewReadiness::waitUntilReadyOrTimeout(
+        seconds, [&] { return webView && isWebViewUnready(webView); }, [&] { return isReady(); });
 }
 
 bool BVWebView::isReady()

@@ -3,6 +3,7 @@
 #include "BVView.h"
 #include "BVWebViewAutomation.h"
 #include "BVWebViewDummyDelegate.h"
+#include "BVWebViewReadiness.h"
 #include "CGGeometry.h"
 
 #include <nlohmann/json.hpp>
@@ -42,6 +43,8 @@ public:
     // The wrapped view. One without a delegate first gets a dummy delegate
     // (so its class is hooked) and counts as loaded, with the page agent.
     Ref<UIWebView> webView();
+    // A BVWebViewQueryStart on this wrapper: native starters and the page's elements.
+    Ref<BVQueryStart> find() override;
     std::string friendlyDescription() const override;
 
     void injectAutomationScript() override;
@@ -68,8 +71,8 @@ public:
     Ref<NSString> runScriptOnMainThread(NSString* script);
 
     // The polls of waitUntilReadyOrTimeout:.
-    static constexpr double kFirstWait = 0.3;
-    static constexpr double kPollInterval = 0.1;
+    static constexpr double kFirstWait = BVWebViewReadiness::kFirstWait;
+    static constexpr double kPollInterval = BVWebViewReadiness::kPollInterval;
 
     static void describe(objc::ClassBuilder<BVWebView>& builder);
 

@@ -66,13 +66,6 @@ signed char bvWebViewShouldStartLoad(NSObject* self, SEL, NSObject* webView, NSO
     return msgSend<signed char>(self, "bvWebView:shouldStartLoadWithRequest:navigationType:"_sel, webView, request, navigationType);
 }
 
-struct DelegateMethod {
-    const char* selector;
-    const char* hook;
-    objc::TypedImp noOp;
-    const char* types;
-};
-
 }
 
 namespace UIWebViewDelegate_BVWebView {
@@ -88,24 +81,14 @@ void installHooks()
 
 void hookDelegateClass(Class* cls)
 {
-    static const DelegateMethod methods[] = {
+    static const BVHookedDelegateMethod methods[] = {
         { "webViewDidStartLoad:", "bvWebViewDidStartLoad:", objc::imp(&webViewDidStartLoadImpl), "v@:@" },
         { "webViewDidFinishLoad:", "bvWebViewDidFinishLoad:", objc::imp(&webViewDidFinishLoadImpl), "v@:@" },
         { "webView:didFailLoadWithError:", "bvWebView:didFailLoadWithError:", objc::imp(&webViewDidFailLoadWithErrorImpl), "v@:@@" },
         { "webView:shouldStartLoadWithRequest:navigationType:", "bvWebView:shouldStartLoadWithRequest:navigationType:",
             objc::imp(&webViewShouldStartLoadWithRequestNavigationTypeImpl), "c@:@@I" },
     };
-    class_addMethod(cls, "bvSwizzledUIWebViewDelegate:"_sel, objc::imp(&bvSwizzledImpl), "v@:@");
-    for (const DelegateMethod& method : methods) {
-        SEL sel = sel_registerName(method.selector);
-        if (!cls->instancesRespondToSelector(sel)) {
-            NSLog("UIWebView delegate missing -%@ method", std::string(method.selector));
-            class_addMethod(cls, sel, method.noOp, method.types);
-        }
-        Ref<NSError> error;
-        if (!objc::exchangeInstanceMethods(cls, sel, sel_registerName(method.hook), &error))
-            NSLog("Error swizzling -%@ '%@'", std::string(method.selector), error);
-    }
+    bvHookDelegateClass(cls, "bvSwizzledUIWebViewDelegate:", methods, "UIWebView delegate missing");
     NSLog("Exchanged the UIWebView delegate methods of %@", cls->name());
 }
 

@@ -43,6 +43,8 @@ void bvInjectAutomationLibrary(UIWebView* self)
 {
     Ref<NSString> result = self->stringByEvaluatingJavaScriptFromString(BVWebScriptFactory::webScript().get());
     NSLog("Injecting jsLib: '%@'", result);
+    // The HTML element model's library comes with every page agent.
+    self->stringByEvaluatingJavaScriptFromString(BVWebScriptFactory::htmlLibraryScript().get());
 }
 
 bool bvIsAutomationLibraryInjected(UIWebView* self)

@@ -8,6 +8,7 @@
 #include "Clock.h"
 #include "NSLog.h"
 #include "NSThread.h"
+#include "NSValue.h"
 
 #include <algorithm>
 
@@ -15,8 +16,11 @@ OBJC_IMPLEMENT_CLASS(BVAutomateWebDescriptor)
 
 namespace {
 
+// A UIKit web view answers text, a WebKit one the script's typed value.
 bool boolValueOf(NSObject* value)
 {
+    if (auto* number = objc_cast<NSNumber>(value))
+        return number->boolValue();
     auto* text = objc_cast<NSString>(value);
     return text && text->boolValue();
 }

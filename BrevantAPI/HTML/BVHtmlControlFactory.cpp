@@ -1,5 +1,6 @@
 #include "BVHtmlControlFactory.h"
 
+#include "BVHtmlControl.h"
 #include "ClassBuilder.h"
 #include "MessageSend.h"
 #include "NSString.h"
@@ -47,6 +48,28 @@ Class* BVHtmlControlFactory::htmlControlTypeForTagName(std::string_view tagName)
         }
         return nullptr;
     });
+}
+
+Ref<BVHtmlControl> BVHtmlControlFactory::htmlControlWithTagName(std::string_view tagName, BVWebView* browser) const
+{
+    Ref<BVHtmlControl> element = objc_cast<BVHtmlControl>(createFor(tagName));
+    if (element)
+        element->initWithBrowser(browser);
+    return element;
+}
+
+Ref<BVHtmlControl> BVHtmlControlFactory::htmlControlWithTagName(std::string_view tagName, BVHtmlControl* parentQuery) const
+{
+    Ref<BVHtmlControl> element = objc_cast<BVHtmlControl>(createFor(tagName));
+    if (element)
+        element->initWithSearchParent(parentQuery);
+    return element;
+}
+
+Ref<NSObject> BVHtmlControlFactory::createFor(std::string_view tagName) const
+{
+    Class* type = htmlControlTypeForTagName(tagName);
+    return type ? type->createInstance() : nullptr;
 }
 
 void BVHtmlControlFactory::describe(objc::ClassBuilder<BVHtmlControlFactory>&)

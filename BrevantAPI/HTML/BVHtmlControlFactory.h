@@ -8,10 +8,12 @@
 #include <string_view>
 #include <vector>
 
+class BVHtmlControl;
+class BVWebView;
+
 // Chooses the HTML element class for a tag name: groups of element classes
 // by the priority-group rule; the first class whose "canWrapTagName:"
-// answers yes wins. Making the element itself comes with the web element
-// model.
+// answers yes wins and makes the element.
 class BVHtmlControlFactory : public NSObject {
     OBJC_CLASS(BVHtmlControlFactory, NSObject)
 public:
@@ -27,11 +29,16 @@ public:
 
     // The first class that accepts the tag; null when none does.
     Class* htmlControlTypeForTagName(std::string_view tagName) const;
+    // A new element of the chosen class at the page's top, or below
+    // `parentQuery`; null when no class accepts the tag.
+    Ref<BVHtmlControl> htmlControlWithTagName(std::string_view tagName, BVWebView* browser) const;
+    Ref<BVHtmlControl> htmlControlWithTagName(std::string_view tagName, BVHtmlControl* parentQuery) const;
 
     static void describe(objc::ClassBuilder<BVHtmlControlFactory>& builder);
 
 private:
     std::shared_ptr<const BVPriorityRegistry<Group>> snapshot() const;
+    Ref<NSObject> createFor(std::string_view tagName) const;
 
     mutable std::mutex m_mutex;
     std::shared_ptr<const BVPriorityRegistry<Group>> m_groups { std::make_shared<BVPriorityRegistry<Group>>() };

@@ -114,6 +114,15 @@ void WKWebView::attachEngine()
         Ref<NSError> error = NSError::errorWithDescription(WKErrorDomain, code, message.empty() ? "The page could not be loaded: " + url : message);
         tellDelegate(committed ? "webView:didFailNavigation:withError:" : "webView:didFailProvisionalNavigation:withError:", error.get());
     };
+    m_engine->onProcessTerminated = [this] {
+        Ref<WKWebView> keep(this);
+        m_loading = false;
+        m_navigation = nullptr;
+        Ref<NSObject> delegate = m_navigationDelegate.lock();
+        SEL sel = "webViewWebContentProcessDidTerminate:"_sel;
+        if (delegate && delegate->respondsToSelector(sel))
+            msgSend(delegate.get(), sel, static_cast<NSObject*>(this));
+    };
     m_engine->onNavigation = [this](const WebEngineView::Navigation& navigation, WebEngineView::PolicyDecision decide) {
         Ref<WKWebView> keep(this);
         Ref<NSObject> delegate = m_navigationDelegate.lock();
@@ -201,6 +210,12 @@ void WKWebView::stopLoading()
 {
     if (m_engine)
         m_engine->stopLoading();
+}
+
+void WKWebView::terminateWebContentProcess()
+{
+    if (m_engine)
+        m_engine->terminateWebProcess();
 }
 
 bool WKWebView::canGoBack() const

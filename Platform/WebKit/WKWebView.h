@@ -20,7 +20,8 @@ inline constexpr long WKErrorEngineUnavailable = 100;
 // typed results, and a navigation delegate sent through the runtime when it
 // answers: webView:didStartProvisionalNavigation:, webView:didCommitNavigation:,
 // webView:didFinishNavigation:, webView:didFailProvisionalNavigation:withError:,
-// webView:didFailNavigation:withError: (after commit) and
+// webView:didFailNavigation:withError: (after commit),
+// webViewWebContentProcessDidTerminate: and
 // webView:decidePolicyForNavigationAction:decisionHandler: (a WKDecisionHandler,
 // answerable later; without the method every navigation is allowed).
 class WKWebView : public UIView {
@@ -46,6 +47,9 @@ public:
     Ref<WKNavigation> goForward();
     Ref<WKNavigation> reload();
     void stopLoading();
+    // Ends the page's web process as a crash of it would (the delegate hears
+    // webViewWebContentProcessDidTerminate:).
+    void terminateWebContentProcess();
     bool canGoBack() const;
     bool canGoForward() const;
     bool isLoading() const { return m_loading; }

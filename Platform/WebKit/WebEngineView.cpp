@@ -161,6 +161,13 @@ struct WebEngineView::Impl {
             self->owner->onLoad(mapped);
     }
 
+    static void processTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data)
+    {
+        auto* self = static_cast<Impl*>(data);
+        if (self->owner->onProcessTerminated)
+            self->owner->onProcessTerminated();
+    }
+
     static gboolean loadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data)
     {
         auto* self = static_cast<Impl*>(data);
@@ -291,6 +298,7 @@ std::unique_ptr<WebEngineView> WebEngineView::create(CGSize size)
     impl->owner = engine.get();
     g_signal_connect(impl->view, "load-changed", G_CALLBACK(&Impl::loadChanged), impl.get());
     g_signal_connect(impl->view, "load-failed", G_CALLBACK(&Impl::loadFailed), impl.get());
+    g_signal_connect(impl->view, "web-process-terminated", G_CALLBACK(&Impl::processTerminated), impl.get());
     g_signal_connect(impl->view, "decide-policy", G_CALLBACK(&Impl::decidePolicy), impl.get());
     g_signal_connect(impl->view, "script-dialog", G_CALLBACK(&Impl::scriptDialog), impl.get());
     g_signal_connect(impl->content, "script-message-received::bvScroll", G_CALLBACK(&Impl::scrolled), impl.get());
@@ -350,6 +358,11 @@ void WebEngineView::goForward()
 void WebEngineView::reload()
 {
     webkit_web_view_reload(m_impl->view);
+}
+
+void WebEngineView::terminateWebProcess()
+{
+    webkit_web_view_terminate_web_process(m_impl->view);
 }
 
 void WebEngineView::stopLoading()

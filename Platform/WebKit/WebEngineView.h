@@ -70,6 +70,8 @@ public:
     void goForward();
     void reload();
     void stopLoading();
+    // Ends the page's web process, as a crash of it would; onProcessTerminated follows.
+    void terminateWebProcess();
     bool canGoBack() const;
     bool canGoForward() const;
     bool isLoading() const;
@@ -98,6 +100,8 @@ public:
     std::function<DialogAnswer(const Dialog&)> onDialog;
     // The page scrolled; the offset and the size of its content, in points.
     std::function<void(CGPoint offset, CGSize contentSize)> onScroll;
+    // The page's web process ended; the page is gone until the next load.
+    std::function<void()> onProcessTerminated;
 
     struct Impl;
 

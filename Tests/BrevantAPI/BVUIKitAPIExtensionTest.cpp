@@ -3,6 +3,7 @@
 #include "BVAPIExtensionLoader.h"
 #include "BVApplication.h"
 #include "BVBooleanValue.h"
+#include "BVHtmlControlFactory.h"
 #include "BVNumberValue.h"
 #include "BVQueryStart.h"
 #include "BVStringValue.h"
@@ -34,6 +35,9 @@ std::vector<std::string> namesOf(const std::vector<Class*>& classes)
     return names;
 }
 
+const std::vector<std::string> kHtmlClasses { "BVHtmlAnchor", "BVHtmlAudio", "BVHtmlButton", "BVHtmlDiv", "BVHtmlForm", "BVHtmlFrame", "BVHtmlIFrame",
+    "BVHtmlImage", "BVHtmlInput", "BVHtmlOption", "BVHtmlSelect", "BVHtmlTable", "BVHtmlControl" };
+
 TEST(BVUIKitAPIExtension, HandsOutItsListsAtPriority1000)
 {
     auto extension = make<BVUIKitAPIExtension>();
@@ -48,6 +52,10 @@ TEST(BVUIKitAPIExtension, HandsOutItsListsAtPriority1000)
     ASSERT_TRUE(extension->valueTypes(&values));
     EXPECT_EQ(namesOf(values), (std::vector<std::string> { "BVStringValue", "BVBooleanValue", "BVNumberValue", "BVColorValue", "BVPointValue",
                                    "BVRectValue", "BVSizeValue", "BVDateValue", "BVFontValue", "BVEdgeInsetsValue" }));
+
+    std::vector<Class*> elements;
+    ASSERT_TRUE(extension->htmlControlTypes(&elements));
+    EXPECT_EQ(namesOf(elements), kHtmlClasses);
 }
 
 TEST(BVUIKitAPIExtension, LoaderRegistersItInTheSharedFactories)
@@ -69,6 +77,13 @@ TEST(BVUIKitAPIExtension, LoaderRegistersItInTheSharedFactories)
          })
         EXPECT_EQ(BVViewFactory::factory()->viewWrapperTypeForType(c.view)->name(), c.wrapper) << c.view->name();
     EXPECT_FALSE(BVViewFactory::factory()->viewWithUIViewType(NSNumber::staticClass(), nullptr)) << "not a view";
+
+    auto htmlGroups = BVHtmlControlFactory::factory()->htmlControlTypeGroups();
+    const std::vector<Class*>* builtIn = htmlGroups.groupAtPriority(1000);
+    ASSERT_TRUE(builtIn);
+    EXPECT_EQ(namesOf(*builtIn), kHtmlClasses);
+    EXPECT_EQ(BVHtmlControlFactory::factory()->htmlControlTypeForTagName("SELECT")->name(), "BVHtmlSelect");
+    EXPECT_EQ(BVHtmlControlFactory::factory()->htmlControlTypeForTagName("span")->name(), "BVHtmlControl");
 
     struct ValueCase {
         Ref<NSObject> object;

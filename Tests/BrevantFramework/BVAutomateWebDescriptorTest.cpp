@@ -11,21 +11,6 @@ using json = nlohmann::json;
 
 namespace {
 
-// UIWebViews are wrapped as BVWebView, everything else as BVView.
-Class* webWrapperTypeFor(Class* viewClass)
-{
-    return viewClass && viewClass->isSubclassOfClass(UIWebView::staticClass()) ? BVWebView::staticClass() : BVView::staticClass();
-}
-
-Ref<BVQuery> webWrapperStepFor(Class* viewClass, BVQuery* parent)
-{
-    if (!viewClass || !viewClass->isSubclassOfClass(UIView::staticClass()))
-        return nullptr;
-    Ref<BVView> step = viewClass->isSubclassOfClass(UIWebView::staticClass()) ? Ref<BVView>(make<BVWebView>()) : make<BVView>();
-    step->initWithParentQuery(parent);
-    return step;
-}
-
 const json kWebViewQuery = json::array({ { { "class", "UIWebView" } } });
 
 json executeScript(const char* script)
@@ -40,28 +25,15 @@ protected:
         WebViewInPageTest::SetUp();
         if (HasFatalFailure())
             return;
+        // The agent's own wrappers: the built-in extension's and the WebKit one's.
         BVQuery::loadExtensions();
-        m_previousSource = BVQuery::wrapperSource();
-        BVQueryWrapperSource source = m_previousSource;
-        source.viewWrapperTypeForType = &webWrapperTypeFor;
-        source.viewWithUIViewType = &webWrapperStepFor;
-        BVQuery::setWrapperSource(source);
         automation = make<BVAutomation>();
         automation->addAutomationHandlerMappings({ { "ios.automateWeb", BVAutomateWebDescriptor::staticClass() } }, 1000);
-    }
-    void TearDown() override
-    {
-        if (automation)
-            BVQuery::setWrapperSource(m_previousSource);
-        WebViewInPageTest::TearDown();
     }
     json run(json params) { return bv_command_test::replyFromCommandThread(automation.get(), bv_command_test::commandMessage("ios.automateWeb", std::move(params))); }
     static json failure(const char* reason) { return { { "result", { { "code", 200 }, { "reason", reason } } } }; }
 
     Ref<BVAutomation> automation;
-
-private:
-    BVQueryWrapperSource m_previousSource;
 };
 
 }
@@ -100,12 +72,16 @@ TEST_F(AutomateWebInPage, BadRepliesAndMissingViews)
 
 TEST_F(AutomateWebInPage, AutoQueryTriesTheWebKitViewFirst)
 {
-    load("<html><body>page</body></html>");
-    // Found first, the WebKit view is the one driven; a plain wrapper of it
-    // cannot be automated.
+    load("<html><head><title>UIKit</title></head><body>page</body></html>");
     auto wkWebView = make<WKWebView>(CGRectMake(0, 400, 320, 100));
     window->addSubview(wkWebView.get());
-    EXPECT_EQ(run({ { "query", kWebViewQuery }, { "autoWebQuery", true }, { "webCommand", executeScript("1") } }), failure("Query failed: control not found."));
+    wkWebView->loadHTMLString(NSString::create("<html><head><title>WebKit</title></head><body>page</body></html>").get(), NSURL::URLWithString(kBaseURL).get());
+    waitFor([&] { return wkWebView->isLoading(); }, 5);
+    ASSERT_TRUE(waitFor([&] { return !wkWebView->isLoading() && wkWebView->URL(); }));
+    // Both are found on the first round; the WebKit view's query runs first.
+    EXPECT_EQ(run({ { "query", kWebViewQuery }, { "autoWebQuery", true }, { "webCommand", executeScript("document.title") } })["params"]["scriptResult"], "WebKit");
+    EXPECT_EQ(run({ { "query", kWebViewQuery }, { "webCommand", executeScript("document.title") } })["params"]["scriptResult"], "UIKit");
+    wkWebView->setNavigationDelegate(nullptr);
     wkWebView->removeFromSuperview();
 }
 

@@ -1,0 +1,245 @@
+#include "../BrevantFramework/BVCommandTestSupport.h"
+#include "../Platform/WebKit/WebKitTestSupport.h"
+
+#include "BVAPIExtensionLoader.h"
+#include "BVApplication.h"
+#include "BVAutomateWebDescriptor.h"
+#include "BVQueryStart.h"
+#include "BVViewFactory.h"
+#include "BVWKWebView.h"
+#include "ClassBuilder.h"
+#include "MessageSend.h"
+#include "NSLog.h"
+#include "WKDecisionHandler.h"
+#include "WKWebView+BVWKWebView.h"
+#include "WKWebView.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <memory>
+#include <mutex>
+
+using namespace webkit_test;
+using json = nlohmann::json;
+
+// Implements the navigation calls a delegate usually has; the post-commit
+// failure and the process termination it lacks.
+class BVWKTestNavigationDelegate : public NSObject {
+    OBJC_CLASS(BVWKTestNavigationDelegate, NSObject)
+public:
+    void didStart(NSObject*, NSObject*) { calls.push_back("start"); }
+    void didFinish(NSObject*, NSObject*) { calls.push_back("finish"); }
+    void didFailProvisional(NSObject*, NSObject*, NSObject*) { calls.push_back("failProvisional"); }
+    void decide(NSObject*, NSObject*, NSObject* handler)
+    {
+        calls.push_back("decide");
+        (*objc_cast<WKDecisionHandler>(handler))(WKNavigationActionPolicyAllow);
+    }
+    std::vector<std::string> calls;
+    static void describe(objc::ClassBuilder<BVWKTestNavigationDelegate>& b)
+    {
+        b.method<&BVWKTestNavigationDelegate::didStart>("webView:didStartProvisionalNavigation:");
+        b.method<&BVWKTestNavigationDelegate::didFinish>("webView:didFinishNavigation:");
+        b.method<&BVWKTestNavigationDelegate::didFailProvisional>("webView:didFailProvisionalNavigation:withError:");
+        b.method<&BVWKTestNavigationDelegate::decide>("webView:decidePolicyForNavigationAction:decisionHandler:");
+    }
+};
+OBJC_IMPLEMENT_CLASS(BVWKTestNavigationDelegate)
+
+namespace {
+
+json executeScript(const char* script)
+{
+    return { { "cmd", "web.executeScript" }, { "params", { { "script", script }, { "getResult", true } } } };
+}
+
+const json kWKQuery = json::array({ { { "class", "WKWebView" } } });
+
+// A local port that takes connections and never answers: a page loading
+// from it stays loading until it is stopped.
+class SilentServer {
+public:
+    SilentServer()
+    {
+        m_socket = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (bind(m_socket, reinterpret_cast<sockaddr*>(&address), length) == 0 && listen(m_socket, 8) == 0
+            && getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            m_port = ntohs(address.sin_port);
+    }
+    ~SilentServer() { close(m_socket); }
+    int port() const { return m_port; }
+
+private:
+    int m_socket { -1 };
+    int m_port { 0 };
+};
+
+class BVWKWebViewInPage : public WebKitTest {
+protected:
+    void SetUp() override
+    {
+        WebKitTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        NSLogSetSink([this](const std::string& line) {
+            std::lock_guard lock(m_logMutex);
+            m_log.push_back(line);
+        });
+        BVAPIExtensionLoader::sharedExtensionLoader()->loadExtensions();
+        webView = make<WKWebView>(CGRectMake(0, 0, 320, 400));
+        window->addSubview(webView.get());
+        automation = make<BVAutomation>();
+        automation->addAutomationHandlerMappings({ { "ios.automateWeb", BVAutomateWebDescriptor::staticClass() } }, 1000);
+    }
+    void TearDown() override
+    {
+        if (webView) {
+            webView->setNavigationDelegate(nullptr);
+            webView->removeFromSuperview();
+        }
+        webView = nullptr;
+        NSLogResetSink();
+        WebKitTest::TearDown();
+    }
+
+    // The page's value of `script`, through the asynchronous evaluation.
+    std::string evaluate(const std::string& script)
+    {
+        auto result = std::make_shared<std::optional<std::string>>();
+        webView->evaluateJavaScript(NSString::create(script).get(),
+            [result](Ref<NSObject> value, Ref<NSError>) { *result = value ? value->description() : std::string("nil"); });
+        EXPECT_TRUE(waitFor([&] { return result->has_value(); })) << script;
+        return result->value_or("");
+    }
+    void load(const std::string& html)
+    {
+        webView->loadHTMLString(NSString::create(html).get(), NSURL::URLWithString("http://page.test/").get());
+        ASSERT_TRUE(waitFor([&] { return !webView->isLoading() && evaluate("document.readyState") == "complete"; }));
+    }
+    Ref<BVWKWebView> wrapper()
+    {
+        return objc_cast<BVWKWebView>(BVApplication::application()->find()->viewOfType(WKWebView::staticClass()));
+    }
+    json run(json params)
+    {
+        return bv_command_test::replyFromCommandThread(automation.get(), bv_command_test::commandMessage("ios.automateWeb", std::move(params)));
+    }
+    bool logged(const std::string& line)
+    {
+        std::lock_guard lock(m_logMutex);
+        return std::find(m_log.begin(), m_log.end(), line) != m_log.end();
+    }
+
+    Ref<WKWebView> webView;
+    Ref<BVAutomation> automation;
+
+private:
+    std::mutex m_logMutex;
+    std::vector<std::string> m_log;
+};
+
+}
+
+TEST(BVWebKitExtension, RegistersItsWrapperBeforeTheUIKitOnes)
+{
+    BVAPIExtensionLoader::sharedExtensionLoader()->loadExtensions();
+    std::vector<long> priorities = BVViewFactory::factory()->sortedViewTypeGroupPriorityKeys();
+    ASSERT_GE(priorities.size(), 2u);
+    EXPECT_EQ(priorities[0], 999);
+    EXPECT_EQ(priorities[1], 1000);
+    EXPECT_EQ(BVViewFactory::factory()->viewWrapperTypeForType(WKWebView::staticClass())->name(), "BVWKWebView");
+    EXPECT_TRUE(msgSend<bool>(BVWKWebView::staticClass(), "canWrapViewType:"_sel, WKWebView::staticClass()));
+    EXPECT_FALSE(msgSend<bool>(BVWKWebView::staticClass(), "canWrapViewType:"_sel, UIView::staticClass()));
+}
+
+TEST(BVWebKitExtension, ReadyMarksCountStartsAndClearAll)
+{
+    auto view = make<WKWebView>(CGRectMake(0, 0, 10, 10));
+    EXPECT_TRUE(BVWKWebView::isWebViewReady(view.get()));
+    BVWKWebView::setWebViewReady(view.get(), false);
+    BVWKWebView::setWebViewReady(view.get(), false);
+    EXPECT_FALSE(BVWKWebView::isWebViewReady(view.get()));
+    BVWKWebView::setWebViewReady(view.get(), true);
+    EXPECT_TRUE(BVWKWebView::isWebViewReady(view.get())) << "one finish clears a start that ran twice";
+    BVWKWebView::setWebViewReady(view.get(), false);
+    WKWebView* freed = view.get();
+    view = nullptr;
+    auto later = make<WKWebView>(CGRectMake(0, 0, 10, 10));
+    if (later.get() == freed)
+        EXPECT_TRUE(BVWKWebView::isWebViewReady(later.get())) << "a later view at the same address starts ready";
+    EXPECT_TRUE(BVWKWebView::isWebViewReady(nullptr));
+}
+
+TEST_F(BVWKWebViewInPage, AViewWithoutDelegateIsWrappedInjectedAndAutomated)
+{
+    load("<html><head><title>Shown</title></head><body><p id='p'>text</p></body></html>");
+    Ref<BVWKWebView> bv = wrapper();
+    ASSERT_TRUE(bv) << "a found WKWebView gets the WebKit wrapper";
+    EXPECT_EQ(bv->friendlyDescription(), "WKWebView");
+    EXPECT_EQ(bv->webView().get(), webView.get());
+    ASSERT_TRUE(webView->navigationDelegate());
+    EXPECT_EQ(webView->navigationDelegate()->isa()->name(), "BVWKWebViewDummyDelegate");
+    EXPECT_TRUE(BVWKWebView::isWebViewReady(webView.get()));
+    EXPECT_TRUE(waitFor([&] { return evaluate("String(!!window.app_quorbel_testing_js_agent)") == "true"; }));
+    EXPECT_FALSE(bv->runScript(NSString::create("1 + 1").get())) << "on the main thread the evaluation answers nil at once";
+
+    json success = { { "result", { { "code", 100 }, { "reason", "success" } } }, { "params", { { "scriptResult", "Shown" } } } };
+    EXPECT_EQ(run({ { "query", kWKQuery }, { "webCommand", executeScript("document.title") } }), success);
+    EXPECT_EQ(run({ { "query", json::array() }, { "autoWebQuery", true }, { "webCommand", executeScript("document.title") } }), success);
+    json failing = { { "cmd", "web.executeScript" }, { "params", { { "script", "throw new Error('boom')" } } } };
+    EXPECT_EQ(run({ { "query", kWKQuery }, { "webCommand", failing } }), json::parse(R"({"result":{"code":200,"reason":"boom"}})"));
+
+    // The element wait reads the page's typed boolean.
+    evaluate("setTimeout(function () { var p = document.createElement('p'); p.id = 'late'; document.body.appendChild(p); }, 800); 0");
+    json waiting = { { "cmd", "web.executeScript" },
+        { "params", { { "script", "targetElement.id" }, { "getResult", true }, { "query", json::array({ { { "id", "late" } } }) } } } };
+    EXPECT_EQ(run({ { "query", kWKQuery }, { "webCommand", waiting } })["params"]["scriptResult"], "late");
+
+    // The dummy allows navigations, and each finished page gets the agent.
+    load("<html><body>second</body></html>");
+    EXPECT_TRUE(waitFor([&] { return evaluate("String(!!window.app_quorbel_testing_js_agent)") == "true"; }));
+    bv = nullptr;
+    EXPECT_FALSE(webView->navigationDelegate()) << "a freed wrapper takes its dummy away";
+}
+
+TEST_F(BVWKWebViewInPage, DelegatesAreHookedAndEveryEndOfANavigationClearsTheMark)
+{
+    auto delegate = make<BVWKTestNavigationDelegate>();
+    webView->setNavigationDelegate(delegate.get());
+    EXPECT_TRUE(delegate->respondsToSelector("bvSwizzledWKNavigationDelegate:"_sel));
+    EXPECT_TRUE(logged("WKWebView navigationDelegate missing -webView:didFailNavigation:withError: method"));
+    EXPECT_FALSE(logged("WKWebView navigationDelegate missing -webView:didFinishNavigation: method"));
+    load("<html><body>hooked</body></html>");
+    EXPECT_EQ(delegate->calls, (std::vector<std::string> { "decide", "start", "finish" })) << "the hooks end in the delegate's own methods";
+    EXPECT_TRUE(logged("bvWKWebView:DidStartProvisionalNavigation:"));
+    EXPECT_TRUE(logged("bvWKWebView:decidePolicyForNavigationAction:decisionHandler:"));
+    EXPECT_TRUE(waitFor([&] { return evaluate("String(!!window.app_quorbel_testing_js_agent)") == "true"; }));
+
+    // Committed, then stopped while a part of it never arrives: a failure after commit.
+    SilentServer server;
+    ASSERT_NE(server.port(), 0);
+    webView->loadHTMLString(NSString::create("<html><body>slow<img src='http://127.0.0.1:" + std::to_string(server.port()) + "/never.png'></body></html>").get(),
+        NSURL::URLWithString("http://page.test/").get());
+    ASSERT_TRUE(waitFor([&] { return !BVWKWebView::isWebViewReady(webView.get()) && evaluate("document.body ? document.body.textContent : ''") == "slow"; }));
+    EXPECT_TRUE(webView->isLoading());
+    webView->stopLoading();
+    ASSERT_TRUE(waitFor([&] { return logged("bvWKWebView:didFailNavigation:withError:"); }));
+    EXPECT_TRUE(BVWKWebView::isWebViewReady(webView.get())) << "a failed page never stays not ready";
+    Ref<BVWKWebView> bv = wrapper();
+    ASSERT_TRUE(bv);
+    EXPECT_EQ(run({ { "query", kWKQuery }, { "webCommand", executeScript("document.body.textContent") } })["params"]["scriptResult"], "slow");
+
+    // A navigation cut short by the end of the page's web process.
+    BVWKWebView::setWebViewReady(webView.get(), false);
+    webView->terminateWebContentProcess();
+    ASSERT_TRUE(waitFor([&] { return logged("bvWKWebViewWebContentProcessDidTerminate:"); }));
+    EXPECT_TRUE(BVWKWebView::isWebViewReady(webView.get()));
+    load("<html><body>back</body></html>");
+}
