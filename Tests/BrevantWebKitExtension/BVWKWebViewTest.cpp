@@ -147,7 +147,7 @@ private:
 
 }
 
-TEST(BVWebKitExtension, RegistersItsWrapperBeforeTheUIKitOnes)
+TEST(BVWebKitExtensionInPage, RegistersItsWrapperBeforeTheUIKitOnes)
 {
     BVAPIExtensionLoader::sharedExtensionLoader()->loadExtensions();
     std::vector<long> priorities = BVViewFactory::factory()->sortedViewTypeGroupPriorityKeys();
@@ -159,7 +159,7 @@ TEST(BVWebKitExtension, RegistersItsWrapperBeforeTheUIKitOnes)
     EXPECT_FALSE(msgSend<bool>(BVWKWebView::staticClass(), "canWrapViewType:"_sel, UIView::staticClass()));
 }
 
-TEST(BVWebKitExtension, ReadyMarksCountStartsAndClearAll)
+TEST(BVWebKitExtensionInPage, ReadyMarksCountStartsAndClearAll)
 {
     auto view = make<WKWebView>(CGRectMake(0, 0, 10, 10));
     EXPECT_TRUE(BVWKWebView::isWebViewReady(view.get()));
