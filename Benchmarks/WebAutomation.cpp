@@ -63,9 +63,9 @@ struct LoadedPage {
         window->addSubview(webView.get());
         wkWebView = make<WKWebView>(CGRectMake(0, 280, 320, 280));
         window->addSubview(wkWebView.get());
-        NSURL* base = NSURL::URLWithString("http://page.test/").get();
-        webView->loadHTMLString(NSString::create(kPage).get(), base);
-        wkWebView->loadHTMLString(NSString::create(kPage).get(), base);
+        Ref<NSURL> base = NSURL::URLWithString("http://page.test/");
+        webView->loadHTMLString(NSString::create(kPage).get(), base.get());
+        wkWebView->loadHTMLString(NSString::create(kPage).get(), base.get());
         ready = spinUntil([&] {
             return !webView->isLoading() && evaluate("document.readyState") == "complete" && !wkWebView->isLoading()
                 && evaluateWK("document.readyState") == "complete";
