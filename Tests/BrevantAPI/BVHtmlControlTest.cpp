@@ -223,7 +223,10 @@ TEST_F(BVHtmlControlInPage, TextsReachThePageUnchanged)
         Ref<BVHtmlInputText> field = top()->inputText();
         field->idIsEqualTo("field")->where();
         field->setText(text);
-        EXPECT_EQ(eval("document.getElementById('field').value"), text);
+        // A one-line field drops line feeds and carriage returns by itself.
+        std::string oneLine = text;
+        std::erase_if(oneLine, [](char c) { return c == '\n' || c == '\r'; });
+        EXPECT_EQ(eval("document.getElementById('field').value"), oneLine);
     }
     Ref<BVHtmlControl> box = top()->div()->idIsEqualTo("box");
     box->setStringProperty("title", std::nullopt);

@@ -120,8 +120,11 @@ protected:
     }
     void load(const std::string& html)
     {
+        // The load starts later on the main loop: until then the old page is
+        // the complete one, so it is marked to be told from the new page.
+        evaluate("window.bvOldPage = true; 0");
         webView->loadHTMLString(NSString::create(html).get(), NSURL::URLWithString("http://page.test/").get());
-        ASSERT_TRUE(waitFor([&] { return !webView->isLoading() && evaluate("document.readyState") == "complete"; }));
+        ASSERT_TRUE(waitFor([&] { return !webView->isLoading() && evaluate("String(!window.bvOldPage && document.readyState)") == "complete"; }));
     }
     Ref<BVWKWebView> wrapper()
     {
