@@ -7,6 +7,7 @@
 #include "BVAPIExtensionLoader.h"
 #include "BVAutomateWebDescriptor.h"
 #include "BVAutomation.h"
+#include "ClassBuilder.h"
 #include "Clock.h"
 #include "NSRunLoop.h"
 #include "UIWebView.h"
@@ -21,6 +22,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+
+// The app's own page delegate, which gets no calls of its own: with it, the
+// agent is injected once per page load, as in an app. A view without one
+// gets a fresh dummy delegate, and a fresh injection, with every command.
+class BenchPageDelegate : public NSObject {
+    OBJC_CLASS(BenchPageDelegate, NSObject)
+};
+OBJC_IMPLEMENT_CLASS(BenchPageDelegate)
 
 namespace {
 
@@ -51,6 +60,7 @@ struct LoadedPage {
     Ref<UIWindow> window;
     Ref<UIWebView> webView;
     Ref<WKWebView> wkWebView;
+    Ref<BenchPageDelegate> delegate;
     bool ready { false };
 
     LoadedPage()
@@ -63,14 +73,18 @@ struct LoadedPage {
         window->addSubview(webView.get());
         wkWebView = make<WKWebView>(CGRectMake(0, 280, 320, 280));
         window->addSubview(wkWebView.get());
+        BVAPIExtensionLoader::sharedExtensionLoader()->loadExtensions();
+        delegate = make<BenchPageDelegate>();
+        webView->setDelegate(delegate.get());
+        wkWebView->setNavigationDelegate(delegate.get());
         Ref<NSURL> base = NSURL::URLWithString("http://page.test/");
         webView->loadHTMLString(NSString::create(kPage).get(), base.get());
         wkWebView->loadHTMLString(NSString::create(kPage).get(), base.get());
+        // Until the loads start, the empty first pages are the complete ones.
         ready = spinUntil([&] {
-            return !webView->isLoading() && evaluate("document.readyState") == "complete" && !wkWebView->isLoading()
-                && evaluateWK("document.readyState") == "complete";
+            return !webView->isLoading() && evaluate("document.readyState + document.title") == "completeShown" && !wkWebView->isLoading()
+                && evaluateWK("document.readyState + document.title") == "completeShown";
         });
-        BVAPIExtensionLoader::sharedExtensionLoader()->loadExtensions();
     }
 
     std::string evaluate(const char* script) { return webView->stringByEvaluatingJavaScriptFromString(NSString::create(script).get())->UTF8String(); }
