@@ -81,14 +81,10 @@ Ref<NSObject> RootViewController::cellForRow(NSObject* tableView, NSObject* inde
     auto* path = objc_cast<NSIndexPath>(indexPath);
     if (!table || !path)
         return nullptr;
-    Ref<UITableViewCell> cell = table->dequeueReusableCellWithIdentifier(cellIdentifier);
-    if (!cell) {
-        cell = UITableViewCell::cellWithStyle(UITableViewCellStyleDefault, cellIdentifier);
-        cell->setAccessoryType(UITableViewCellAccessoryDisclosureIndicator);
-    }
     NSInteger row = path->row();
-    if (row >= 0 && static_cast<size_t>(row) < m_menuItems.size())
-        cell->textLabel()->setText(m_menuItems[static_cast<size_t>(row)]);
+    bool known = row >= 0 && static_cast<size_t>(row) < m_menuItems.size();
+    Ref<UITableViewCell> cell = vitrelloTableCell(table, cellIdentifier, known ? m_menuItems[static_cast<size_t>(row)] : std::string());
+    cell->setAccessoryType(UITableViewCellAccessoryDisclosureIndicator);
     return cell;
 }
 

@@ -10,14 +10,20 @@
 #include "UIImage.h"
 #include "UILayoutLoader.h"
 #include "UIScreen.h"
+#include "UIWindow.h"
+#include "VitrelloDisplay.h"
 #include "VitrelloOptions.h"
 
 #include <glib-unix.h>
 
 #include <csignal>
 #include <cstdio>
+#include <memory>
 
 namespace {
+
+constexpr unsigned layoutMilliseconds = 40;
+std::unique_ptr<VitrelloDisplay> display;
 
 // Ends the app as a user quitting it would: the agent hears the app leave
 // the foreground and closes its connections, then the main loop ends.
@@ -28,6 +34,28 @@ gboolean quit(gpointer)
     application->enterBackground();
     NSRunLoop::mainRunLoop()->stop();
     return G_SOURCE_CONTINUE;
+}
+
+// What the platform's display refresh does between turns of the main loop:
+// views that asked for layout get it, so a pushed screen lays out its
+// contents (a table its cells) without waiting for a touch.
+gboolean layoutWindows(gpointer)
+{
+    for (const Ref<UIWindow>& window : UIApplication::sharedApplication()->windowList()) {
+        if (!window->isHidden())
+            window->layoutIfNeeded();
+    }
+    return G_SOURCE_CONTINUE;
+}
+
+// Once the loop runs, the launched app's screen goes into a window when
+// there is a display to show it on.
+gboolean showDisplay(gpointer)
+{
+    display = VitrelloDisplay::open(UIScreen::mainScreen()->bounds().size, [] { quit(nullptr); });
+    std::printf(display ? "VitrelloQA: the screen is shown in a window; the pointer touches it\n" : "VitrelloQA: no display, running headless\n");
+    std::fflush(stdout);
+    return G_SOURCE_REMOVE;
 }
 
 void configureDevice(const VitrelloOptions& options)
@@ -78,5 +106,10 @@ int main(int argc, char** argv)
     std::printf("VitrelloQA: %s, iOS %s, bundle %s\n", options.device == VitrelloOptions::Device::Pad ? "iPad" : "iPhone",
         options.systemVersion.c_str(), NSBundle::mainBundle()->bundlePath().c_str());
     std::fflush(stdout);
-    return UIApplicationMain(argc, argv, nullptr, "VitrelloAppDelegate");
+    g_timeout_add(layoutMilliseconds, layoutWindows, nullptr);
+    if (!options.headless)
+        g_idle_add(showDisplay, nullptr);
+    int status = UIApplicationMain(argc, argv, nullptr, "VitrelloAppDelegate");
+    display.reset();
+    return status;
 }

@@ -8,6 +8,7 @@
 #include "UIControl.h"
 #include "UIDevice.h"
 #include "UIBarButtonItem.h"
+#include "UIButton.h"
 #include "UIImage.h"
 #include "UISearchBar.h"
 #include "UISearchDisplayController.h"
@@ -277,7 +278,18 @@ Ref<UIView> build(const json& node, NSObject* owner, std::vector<Outlet>& outlet
     Class* cls = NSClassFromString(className);
     if (!cls || !cls->isSubclassOfClass(UIView::staticClass()))
         fail(path + ": \"" + className + "\" is not a view class");
-    Ref<UIView> view = objc_cast<UIView>(cls->createInstance());
+    Ref<UIView> view;
+    // A button's type is fixed when it is made.
+    if (node.contains("buttonType")) {
+        if (!cls->isSubclassOfClass(UIButton::staticClass()))
+            fail(path + ".buttonType: only buttons have a type");
+        double type = number(node["buttonType"], path + ".buttonType");
+        if (type < static_cast<double>(UIButtonTypeCustom) || type > static_cast<double>(UIButtonTypeContactAdd) || type != static_cast<int>(type))
+            fail(path + ".buttonType is not a button type");
+        view = UIButton::buttonWithTypeOfClass(cls, static_cast<UIButtonType>(type));
+    } else {
+        view = objc_cast<UIView>(cls->createInstance());
+    }
     if (!view)
         fail(path + ": \"" + className + "\" cannot be made without arguments");
     if (node.contains("frame")) {
@@ -304,6 +316,12 @@ Ref<UIView> build(const json& node, NSObject* owner, std::vector<Outlet>& outlet
                 fail(where + ": " + exception.reason());
             }
         }
+    }
+    if (const json* title = member(node, "title", path, &json::is_string)) {
+        auto* button = objc_cast<UIButton>(view.get());
+        if (!button)
+            fail(path + ".title: only buttons have a title; a label takes \"text\" among its properties");
+        button->setTitle(title->get<std::string>(), UIControlStateNormal);
     }
     if (node.contains("items"))
         buildItems(view.get(), node["items"], owner, path + ".items");

@@ -15,7 +15,8 @@ class UIView;
 // "properties" (key-value settings, converted by the property's type),
 // "outlet" (the owner's key that receives the view), "actions" (for
 // controls: [{"selector": "tapped:", "events": 64}], sent to the owner) and
-// "subviews". A segmented control takes "segments" (its titles, in order);
+// "subviews". A button takes "buttonType" (the type it is made with) and
+// "title" (its title in the normal state). A segmented control takes "segments" (its titles, in order);
 // a toolbar or tab bar "items" (objects with "title", "tag", "action", ...);
 // "connect" names keys (a "delegate", a "dataSource") that get the owner.
 // A table takes "tableHeaderView" (a view description); a search bar

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
 
 using nlohmann::json;
 
@@ -65,26 +66,32 @@ TEST(VitrelloApp, ListsTheRootMenuInOrder)
     BVTestRunnerClient runner;
     ASSERT_TRUE(app.connect(runner)) << app.log();
     ASSERT_TRUE(runner.handshake()) << app.log();
-    auto elements = runner.command("ctrl.getElements", json::object(), 20);
-    ASSERT_EQ(BVTestRunnerClient::resultCode(elements), 100) << (elements ? elements->dump() : "no answer") << app.log();
-    // The rows on screen, top to bottom: each cell's top and its label's text.
-    std::vector<std::pair<double, std::string>> rows;
-    eachElement(*elements, [&](const json& element) {
-        if (element.value("type", "") != "UITableViewCell")
-            return;
-        double x = 0, y = 0;
-        std::sscanf(element["properties"].value("frame", "").c_str(), "{{%lf, %lf}", &x, &y);
-        eachElement(element["children"], [&](const json& child) {
-            if (child.value("type", "") == "UILabel")
-                rows.emplace_back(y, child["properties"].value("text", ""));
+    // The rows in the table's own coordinates: each cell's top and its
+    // label's text, gathered at the top and again scrolled to the end.
+    std::map<double, std::string> rows;
+    for (int last : { -1, 20 }) {
+        if (last >= 0) {
+            json params = { { "query", json::array({ { { "class", "UITableView" } } }) }, { "row", last }, { "section", 0 }, { "tvScrollPos", 3 } };
+            ASSERT_EQ(BVTestRunnerClient::resultCode(runner.command("ios.scrollToRow", params, 20)), 100) << app.log();
+        }
+        auto elements = runner.command("ctrl.getElements", json::object(), 20);
+        ASSERT_EQ(BVTestRunnerClient::resultCode(elements), 100) << (elements ? elements->dump() : "no answer") << app.log();
+        eachElement(*elements, [&](const json& element) {
+            if (element.value("type", "") != "UITableViewCell")
+                return;
+            double x = 0, y = 0;
+            std::sscanf(element["properties"].value("frame", "").c_str(), "{{%lf, %lf}", &x, &y);
+            eachElement(element["children"], [&](const json& child) {
+                if (child.value("type", "") == "UILabel")
+                    rows[y] = child["properties"].value("text", "");
+            });
         });
-    });
-    std::sort(rows.begin(), rows.end());
+    }
     const char* menu[] = { "UIButton", "UISlider", "UISwitch", "UIStepper", "UITextField", "UITextView", "UISearchBar", "UISegmentedControl", "UIToolbar", "UITabBar",
         "UIPageControl", "UIDatePicker", "UIPickerView", "UITableView", "UICollectionView", "UIScrollView", "UIScrollView w/Image", "UIImageView", "UIWebView",
         "UIGestureRecognizers", "WKWebViewController" };
-    ASSERT_GE(rows.size(), 10u);
-    ASSERT_LE(rows.size(), std::size(menu));
-    for (size_t i = 0; i < rows.size(); ++i)
-        EXPECT_EQ(rows[i].second, menu[i]) << "row " << i;
+    std::vector<std::string> texts;
+    for (auto& [y, text] : rows)
+        texts.push_back(text);
+    EXPECT_EQ(texts, std::vector<std::string>(std::begin(menu), std::end(menu)));
 }

@@ -51,6 +51,7 @@ public:
     VitrelloProcess& operator=(const VitrelloProcess&) = delete;
 
     uint16_t port() const { return m_port; }
+    pid_t pid() const { return m_pid; }
     bool started() const { return m_pid > 0; }
     pid_t pid() const { return m_pid; }
 

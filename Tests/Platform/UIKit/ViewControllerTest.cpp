@@ -6,6 +6,7 @@
 #include "NSTimer.h"
 #include "UIAlertControllerActionView.h"
 #include "UIAlertView.h"
+#include "UIButton.h"
 #include "UIControl.h"
 #include "UIDevice.h"
 #include "UILayoutLoader.h"
@@ -238,7 +239,8 @@ TEST_F(ViewControllers, LayoutResourceBuildsViewsAndConnectsOutlets)
         "view": {"class": "UIView", "frame": [0, 0, 320, 568], "properties": {"backgroundColor": "#ffffff"},
                  "subviews": [
                      {"frame": [10, 20, 100, 50], "outlet": "canvas", "properties": {"tag": 4, "hidden": false, "alpha": 0.5}},
-                     {"class": "UIControl", "frame": [10, 100, 100, 40], "outlet": "button", "actions": [{"selector": "buttonTapped:", "events": 64}]}
+                     {"class": "UIControl", "frame": [10, 100, 100, 40], "outlet": "button", "actions": [{"selector": "buttonTapped:", "events": 64}]},
+                     {"class": "UIButton", "frame": [10, 200, 100, 40], "buttonType": 3, "title": "Info"}
                  ]}
     })", screen.get(), &error);
     ASSERT_TRUE(root) << (error ? error->localizedDescription() : "");
@@ -248,6 +250,10 @@ TEST_F(ViewControllers, LayoutResourceBuildsViewsAndConnectsOutlets)
     EXPECT_EQ(screen->canvas()->alpha(), 0.5);
     EXPECT_EQ(screen->canvas()->frame(), CGRectMake(10, 20, 100, 50));
     ASSERT_TRUE(screen->button());
+    auto* info = objc_cast<UIButton>(root->subviewList().at(2).get());
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->buttonType(), UIButtonTypeInfoLight);
+    EXPECT_EQ(info->titleForState(UIControlStateNormal)->UTF8String(), "Info");
     window->addSubview(root.get());
     tap(window.get(), { 50, 120 });
     EXPECT_EQ(journal().back(), "layout button");
@@ -273,6 +279,10 @@ TEST_F(ViewControllers, LayoutFaultsAreReportedNotThrown)
         { "unknown outlet", R"({"view": {"outlet": "nowhere"}})", "outlet \"nowhere\"" },
         { "actions on a plain view", R"({"view": {"actions": [{"selector": "x:"}]}})", "only controls" },
         { "subviews not a list", R"({"view": {"subviews": 3}})", "must be an array" },
+        { "type of a plain view", R"({"view": {"buttonType": 1}})", "only buttons have a type" },
+        { "unknown button type", R"({"view": {"class": "UIButton", "buttonType": 9}})", "not a button type" },
+        { "fractional button type", R"({"view": {"class": "UIButton", "buttonType": 1.5}})", "not a button type" },
+        { "title of a label", R"({"view": {"class": "UILabel", "title": "OK"}})", "only buttons have a title" },
     };
     for (const Case& c : cases) {
         auto owner = make<UIKitTestScreen>("owner");

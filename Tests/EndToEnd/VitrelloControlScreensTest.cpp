@@ -1,0 +1,139 @@
+// The control screens, each opened from the menu by a tap on its row and
+// driven with the agent's commands; their labels read back what was done.
+#include "VitrelloSession.h"
+
+using nlohmann::json;
+
+namespace {
+
+class VitrelloControlScreens : public ::testing::Test {
+protected:
+    void open(const std::string& entry)
+    {
+        ASSERT_TRUE(session.start());
+        ASSERT_TRUE(session.open(entry));
+    }
+    VitrelloSession session;
+};
+
+TEST_F(VitrelloControlScreens, ButtonTapsNameTheButton)
+{
+    open("UIButton");
+    struct Case {
+        const char* name;
+        json query;
+        const char* echo;
+    };
+    const Case cases[] = {
+        { "titled", json::array({ { { "class", "UIButton" }, { "properties", { { "currentTitle", "OK" } } } } }), "Button Tapped: OK" },
+        { "untitled info light", json::array({ { { "class", "UIButton" }, { "properties", { { "buttonType", 3 } } } } }), "Button Tapped: UIButtonTypeInfoLight" },
+        { "untitled contact add", json::array({ { { "class", "UIButton" }, { "properties", { { "buttonType", 5 } } } } }), "Button Tapped: UIButtonTypeContactAdd" },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(VitrelloSession::code(session.tap(c.query)), 100) << c.name;
+        EXPECT_EQ(session.waitForValue(VitrelloSession::byTag(100), c.echo), c.echo) << c.name;
+    }
+}
+
+TEST_F(VitrelloControlScreens, SlidersShowTheirValues)
+{
+    open("UISlider");
+    // Filled at load from each slider's first value.
+    EXPECT_EQ(session.waitForValue(VitrelloSession::byTag(101), "0.500000"), "0.500000");
+    EXPECT_EQ(session.value(VitrelloSession::byTag(103)), "0.750000");
+    json slider2 = VitrelloSession::byTag(2, "UISlider");
+    ASSERT_EQ(VitrelloSession::code(session.command("ios.range.setValue", { { "query", slider2 }, { "value", 0.5 } })), 100);
+    EXPECT_EQ(session.waitForValue(VitrelloSession::byTag(102), "0.500000"), "0.500000");
+    EXPECT_EQ(session.value(VitrelloSession::byTag(104)), "1.000000") << "the other labels stay";
+}
+
+TEST_F(VitrelloControlScreens, SteppersShowOneDecimal)
+{
+    open("UIStepper");
+    EXPECT_EQ(session.waitForValue(VitrelloSession::byTag(102), "Value: 0.0"), "Value: 0.0");
+    json stepper2 = VitrelloSession::byTag(2, "UIStepper");
+    ASSERT_EQ(VitrelloSession::code(session.command("ios.range.setValue", { { "query", stepper2 }, { "value", 2.5 } })), 100);
+    EXPECT_EQ(session.waitForValue(VitrelloSession::byTag(102), "Value: 2.5"), "Value: 2.5");
+    // A tap on the plus half steps by the stepper's own step (0.5).
+    ASSERT_EQ(VitrelloSession::code(session.tap(stepper2, { { "tapType", 3 } })), 100);
+    EXPECT_EQ(session.waitForValue(VitrelloSession::byTag(102), "Value: 3.0"), "Value: 3.0");
+}
+
+TEST_F(VitrelloControlScreens, PickerShowsTheChosenWordOfEachComponent)
+{
+    open("UIPickerView");
+    EXPECT_EQ(session.waitForValue(VitrelloSession::byTag(101), "Hello"), "Hello");
+    EXPECT_EQ(session.value(VitrelloSession::byTag(102)), "World");
+    json picker = VitrelloSession::byClass("UIPickerView");
+    ASSERT_EQ(VitrelloSession::code(session.command("ios.selectRowInComponent", { { "query", picker }, { "row", 2 }, { "component", 1 } })), 100);
+    EXPECT_EQ(session.waitForValue(VitrelloSession::byTag(102), "Universe"), "Universe");
+    EXPECT_EQ(session.value(VitrelloSession::byTag(101)), "Hello");
+    ASSERT_EQ(VitrelloSession::code(session.command("ios.selectRowInComponent", { { "query", picker }, { "row", 2 }, { "component", 0 } })), 100);
+    EXPECT_EQ(session.waitForValue(VitrelloSession::byTag(101), "What's Up"), "What's Up");
+}
+
+TEST_F(VitrelloControlScreens, TabBarNamesTheSelectedTab)
+{
+    open("UITabBar");
+    json bar = VitrelloSession::byClass("UITabBar");
+    for (auto [index, name] : std::vector<std::pair<int, const char*>> { { 1, "More" }, { 3, "Item 4" }, { 0, "Favorites" } }) {
+        ASSERT_EQ(VitrelloSession::code(session.command("ios.selectionItem.select", { { "query", bar }, { "index", index } })), 100) << name;
+        EXPECT_EQ(session.waitForValue(VitrelloSession::byTag(100), name), name);
+    }
+}
+
+TEST_F(VitrelloControlScreens, ToolbarNamesTheTappedItem)
+{
+    open("UIToolbar");
+    EXPECT_EQ(session.waitForValue(VitrelloSession::byTag(100), "Item 1"), "Item 1");
+    json bar = VitrelloSession::byClass("UIToolbar");
+    ASSERT_EQ(VitrelloSession::code(session.command("ios.selectionItem.select", { { "query", bar }, { "index", 2 } })), 100);
+    EXPECT_EQ(session.waitForValue(VitrelloSession::byTag(100), "Item 2"), "Item 2");
+}
+
+TEST_F(VitrelloControlScreens, PageControlFollowsSwipesAndScrollsWhenTapped)
+{
+    open("UIPageControl");
+    json scroll = VitrelloSession::byClass("UIScrollView");
+    json dots = VitrelloSession::byClass("UIPageControl");
+    EXPECT_EQ(session.waitForValue(dots, 0, "currentPage"), 0);
+    // Tapping right of the current dot moves one page, and the dot stays there.
+    ASSERT_EQ(VitrelloSession::code(session.tap(dots, { { "tapType", 3 } })), 100);
+    EXPECT_EQ(session.waitForValue(dots, 1, "currentPage"), 1);
+    EXPECT_EQ(session.value(dots, "currentPage"), 1);
+    ASSERT_EQ(VitrelloSession::code(session.command("ios.swipe", { { "query", scroll }, { "direction", 1 } })), 100);
+    EXPECT_EQ(session.waitForValue(dots, 2, "currentPage"), 2);
+    json page2 = VitrelloSession::byText("Page: 2");
+    EXPECT_EQ(VitrelloSession::code(session.command("ios.elementExists", { { "query", page2 } })), 100);
+}
+
+TEST_F(VitrelloControlScreens, DatePickerShowsTheLocalDateAndTime)
+{
+    open("UIDatePicker");
+    json label = VitrelloSession::byTag(100);
+    std::string initial = session.waitForValue(label, "").is_string() ? session.value(label).get<std::string>() : "";
+    EXPECT_EQ(initial.size(), std::string("yyyy-MM-dd (HH:mm:ss)").size()) << initial;
+    json picker = VitrelloSession::byClass("UIDatePicker");
+    ASSERT_EQ(VitrelloSession::code(session.command("ios.setDate", { { "query", picker }, { "date_local", "2024-03-05 14:07:09.000" } })), 100);
+    EXPECT_EQ(session.waitForValue(label, "2024-03-05 (14:07:09)"), "2024-03-05 (14:07:09)");
+}
+
+TEST_F(VitrelloControlScreens, TextFieldsStartEmptyWithTheFirstFocused)
+{
+    open("UITextField");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(session.waitForValue(VitrelloSession::byClass("UITextField", i), ""), "") << "field " << i;
+    EXPECT_EQ(session.waitForValue(VitrelloSession::byClass("UITextField", 0), true, "isFirstResponder"), true);
+    EXPECT_EQ(session.value(VitrelloSession::byClass("UITextField", 1), "isFirstResponder"), false);
+}
+
+TEST_F(VitrelloControlScreens, SwitchesAndSegmentsAreReadable)
+{
+    open("UISwitch");
+    EXPECT_EQ(session.waitForValue(VitrelloSession::byClass("UISwitch", 0), true, "on"), true);
+    EXPECT_EQ(session.value(VitrelloSession::byClass("UISwitch", 1), "on"), false);
+    ASSERT_EQ(VitrelloSession::code(session.command("ios.toggle", { { "query", VitrelloSession::byClass("UISwitch", 1) }, { "toggleValue", true } })), 100);
+    EXPECT_EQ(session.waitForValue(VitrelloSession::byClass("UISwitch", 1), true, "on"), true);
+}
+
+}

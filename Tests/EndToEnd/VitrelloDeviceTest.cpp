@@ -1,0 +1,108 @@
+// The app as a device: the system version and idiom chosen at start, the
+// screen as a picture, and a pointer on its window acting as a finger.
+#include "VitrelloSession.h"
+
+#include "CGImage.h"
+#include "NSData.h"
+#include "UIImage.h"
+
+#include <cstdlib>
+
+using nlohmann::json;
+
+namespace {
+
+json alertMessage(VitrelloSession& session, const std::string& text)
+{
+    return session.waitForValue(VitrelloSession::byText(text), text);
+}
+
+TEST(VitrelloDevice, OldSystemsGetTheUnsupportedVersionAlert)
+{
+    struct Case {
+        const char* os;
+        const char* entry;
+        bool refused;
+    };
+    const Case cases[] = {
+        { "4.3", "UIStepper", true },
+        { "5.0", "UIStepper", false },
+        { "5.1", "UICollectionView", true },
+        { "7.1", "WKWebViewController", true },
+        { "10.0", "WKWebViewController", false },
+    };
+    for (const Case& c : cases) {
+        VitrelloSession session({ "--headless", "--os", c.os });
+        ASSERT_TRUE(session.start()) << c.os;
+        ASSERT_TRUE(session.open(c.entry)) << c.os;
+        std::string message = std::string("Your device's current version of iOS does not support ") + c.entry + ".";
+        if (c.refused) {
+            EXPECT_EQ(alertMessage(session, message), message) << c.os << " " << c.entry;
+            // Nothing was pushed: the menu's row is still there under the alert.
+            EXPECT_EQ(session.value(VitrelloSession::byText(c.entry)), c.entry);
+        } else {
+            json alert = session.command("ios.elementExists", { { "query", VitrelloSession::byText(message) }, { "queryTimeout", 500 } });
+            EXPECT_NE(VitrelloSession::code(alert), 100) << c.os << " " << c.entry;
+        }
+    }
+}
+
+TEST(VitrelloDevice, PadLoadsThePadLayouts)
+{
+    VitrelloSession session({ "--headless", "--device", "pad" });
+    ASSERT_TRUE(session.start());
+    ASSERT_TRUE(session.open("UICollectionView"));
+    json frame = session.waitForValue(VitrelloSession::byClass("BVCollectionCell", 0), "", "frame");
+    ASSERT_TRUE(frame.is_string()) << frame.dump();
+    EXPECT_NE(frame.get<std::string>().find("{182, 182}"), std::string::npos) << frame;
+}
+
+TEST(VitrelloDevice, ScreenshotShowsTheScreen)
+{
+    VitrelloSession session;
+    ASSERT_TRUE(session.start());
+    ASSERT_TRUE(session.open("UIButton"));
+    ASSERT_EQ(session.waitForValue(VitrelloSession::byTag(100), "Tap a button"), "Tap a button");
+    json reply = session.command("coreApi.screenshot", { { "screenshot", true } });
+    ASSERT_EQ(VitrelloSession::code(reply), 100) << reply.dump();
+    std::string text = reply["params"].value("screenshot", "");
+    Ref<NSData> png = NSData::initWithBase64EncodedString(text);
+    ASSERT_TRUE(png);
+    Ref<UIImage> image = UIImage::imageWithData(png.get());
+    ASSERT_TRUE(image);
+    ::CGImage* picture = image->CGImage();
+    // The phone's screen at scale 2.
+    ASSERT_EQ(picture->width(), 640u);
+    ASSERT_EQ(picture->height(), 1136u);
+    auto near = [](uint32_t pixel, uint32_t colour) {
+        for (int shift : { 0, 8, 16 }) {
+            int a = static_cast<int>((pixel >> shift) & 0xff), b = static_cast<int>((colour >> shift) & 0xff);
+            if (std::abs(a - b) > 12)
+                return false;
+        }
+        return true;
+    };
+    // The custom button's blue (20, 130, 280 × 44 below the 64 points of bars)
+    // and the screen's white beside it.
+    EXPECT_TRUE(near(picture->pixelAt(2 * 40, 2 * (64 + 150)), 0x3366cc)) << std::hex << picture->pixelAt(80, 428);
+    EXPECT_TRUE(near(picture->pixelAt(2 * 10, 2 * (64 + 300)), 0xffffff)) << std::hex << picture->pixelAt(20, 728);
+}
+
+// A click sent to the X server lands on the app's window as a touch.
+TEST(VitrelloDevice, PointerClickOnTheWindowIsATouch)
+{
+    if (!std::getenv("DISPLAY") || std::system("command -v xdotool >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "needs a display and xdotool";
+    VitrelloSession session(std::vector<std::string> {});
+    ASSERT_TRUE(session.start());
+    ASSERT_TRUE(session.open("UIButton"));
+    ASSERT_EQ(session.waitForValue(VitrelloSession::byTag(100), "Tap a button"), "Tap a button");
+
+    // The "OK" button's centre: (160, 92) in the screen's view, below 64 points of bars.
+    std::string click = "timeout 20 xdotool search --sync --onlyvisible --pid " + std::to_string(session.app().pid())
+        + " | head -n 1 | xargs -I{} xdotool mousemove --window {} 160 156 click 1";
+    ASSERT_EQ(std::system(click.c_str()), 0);
+    EXPECT_EQ(session.waitForValue(VitrelloSession::byTag(100), "Button Tapped: OK"), "Button Tapped: OK") << session.app().log();
+}
+
+}

@@ -1,0 +1,186 @@
+// The list, scroll, image, web and gesture screens, driven through the agent.
+#include "VitrelloSession.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+using nlohmann::json;
+
+namespace {
+
+class VitrelloListScreens : public ::testing::Test {
+protected:
+    void open(const std::string& entry)
+    {
+        ASSERT_TRUE(session.start());
+        ASSERT_TRUE(session.open(entry));
+    }
+
+    // The texts of the table's labels as laid out, top to bottom: section
+    // headers and rows.
+    std::vector<std::string> tableTexts()
+    {
+        json elements = session.command("ctrl.getElements");
+        std::vector<std::pair<double, std::string>> found;
+        std::function<void(const json&, double)> walk = [&](const json& node, double top) {
+            if (node.is_array()) {
+                for (auto& item : node)
+                    walk(item, top);
+                return;
+            }
+            if (!node.is_object())
+                return;
+            double y = top;
+            if (node.contains("properties") && node["properties"].is_object()) {
+                double x = 0, frameY = 0;
+                if (std::sscanf(node["properties"].value("frame", "").c_str(), "{{%lf, %lf}", &x, &frameY) == 2)
+                    y = top + frameY;
+                std::string type = node.value("type", "");
+                std::string text = node["properties"].value("text", "");
+                if (type == "UILabel" && (text.rfind("Item ", 0) == 0 || text.rfind("Section ", 0) == 0))
+                    found.emplace_back(y, text);
+            }
+            for (auto& [key, value] : node.items())
+                if (key == "children")
+                    walk(value, y);
+        };
+        walk(elements, 0);
+        std::stable_sort(found.begin(), found.end(), [](auto& a, auto& b) { return a.first < b.first; });
+        std::vector<std::string> texts;
+        for (auto& [y, text] : found)
+            texts.push_back(text);
+        return texts;
+    }
+
+    VitrelloSession session;
+};
+
+TEST_F(VitrelloListScreens, TableMovesARowIntoTheNextSection)
+{
+    open("UITableView");
+    json table = VitrelloSession::byClass("UITableView");
+    ASSERT_EQ(session.waitForValue(VitrelloSession::byText("Section 0"), "Section 0"), "Section 0");
+    json moved = session.command("ios.dragCellToIndexPath", { { "query", table }, { "fromRow", 4 }, { "fromSection", 0 }, { "toRow", 0 }, { "toSection", 1 } });
+    ASSERT_EQ(VitrelloSession::code(moved), 100) << moved.dump();
+    std::vector<std::string> texts = tableTexts();
+    std::vector<std::string> expected { "Section 0", "Item 0", "Item 1", "Item 2", "Item 3", "Section 1", "Item 4", "Item 0", "Item 1" };
+    ASSERT_GE(texts.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + static_cast<long>(expected.size())), expected);
+}
+
+TEST_F(VitrelloListScreens, TableDeletesEveryRowOfASectionAndKeepsItsHeader)
+{
+    open("UITableView");
+    ASSERT_EQ(session.waitForValue(VitrelloSession::byText("Section 0"), "Section 0"), "Section 0");
+    ASSERT_EQ(VitrelloSession::code(session.tap(json::array({ { { "class", "UINavigationButton" }, { "properties", { { "title", "Edit" } } } } }))), 100);
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_EQ(VitrelloSession::code(session.tap(VitrelloSession::byClass("UITableViewCellEditControl", 0))), 100) << i;
+        ASSERT_EQ(VitrelloSession::code(session.tap(VitrelloSession::byClass("UITableViewCellDeleteConfirmationControl", 0))), 100) << i;
+    }
+    std::vector<std::string> texts = tableTexts();
+    ASSERT_GE(texts.size(), 3u);
+    EXPECT_EQ(texts[0], "Section 0");
+    EXPECT_EQ(texts[1], "Section 1");
+    EXPECT_EQ(texts[2], "Item 0");
+}
+
+TEST_F(VitrelloListScreens, CollectionRecoloursTheSelectedCellOnly)
+{
+    open("UICollectionView");
+    json first = VitrelloSession::byClass("BVCollectionCell", 0);
+    json before = session.waitForValue(first, "", "backgroundColor");
+    json second = session.value(VitrelloSession::byClass("BVCollectionCell", 1), "backgroundColor");
+    ASSERT_TRUE(before.is_string()) << before.dump();
+    json collection = VitrelloSession::byClass("UICollectionView");
+    // Colours come at random: select until one differs, as a fresh colour almost always does.
+    json after = before;
+    for (int attempt = 0; attempt < 3 && after == before; ++attempt) {
+        ASSERT_EQ(VitrelloSession::code(session.command("ios.selectItem", { { "query", collection }, { "item", 0 }, { "section", 0 } })), 100);
+        after = session.value(first, "backgroundColor");
+    }
+    EXPECT_NE(after, before);
+    EXPECT_EQ(session.value(VitrelloSession::byClass("BVCollectionCell", 1), "backgroundColor"), second);
+}
+
+TEST_F(VitrelloListScreens, ImageScrollZoomStaysWithinItsLimits)
+{
+    open("UIScrollView w/Image");
+    json scroll = VitrelloSession::byClass("UIScrollView");
+    ASSERT_EQ(session.waitForValue(scroll, 1.0, "zoomScale"), 1.0);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(VitrelloSession::code(session.command("ios.pinch", { { "query", scroll }, { "pinchType", 1 }, { "distance", 140 } })), 100);
+    json zoomed = session.value(scroll, "zoomScale");
+    ASSERT_TRUE(zoomed.is_number()) << zoomed.dump();
+    EXPECT_GT(zoomed.get<double>(), 1.0);
+    EXPECT_LE(zoomed.get<double>(), 4.0);
+    for (int i = 0; i < 6; ++i)
+        ASSERT_EQ(VitrelloSession::code(session.command("ios.pinch", { { "query", scroll }, { "pinchType", 0 }, { "distance", 140 } })), 100);
+    json shrunk = session.value(scroll, "zoomScale");
+    ASSERT_TRUE(shrunk.is_number()) << shrunk.dump();
+    EXPECT_LT(shrunk.get<double>(), 1.0);
+    EXPECT_GE(shrunk.get<double>(), 0.25);
+}
+
+TEST_F(VitrelloListScreens, ImageFollowsPinchRotationAndPan)
+{
+    open("UIImageView");
+    json photo = VitrelloSession::byClass("UIImageView");
+    json identity = session.waitForValue(photo, "", "transform");
+    json centre = session.value(photo, "center");
+    ASSERT_TRUE(identity.is_string()) << identity.dump();
+    ASSERT_EQ(VitrelloSession::code(session.command("ios.pinch", { { "query", photo }, { "pinchType", 1 }, { "distance", 60 } })), 100);
+    json scaled = session.value(photo, "transform");
+    EXPECT_NE(scaled, identity);
+    ASSERT_EQ(VitrelloSession::code(session.command("ios.rotate", { { "query", photo }, { "angleInDegrees", 45 } })), 100);
+    json rotated = session.value(photo, "transform");
+    EXPECT_NE(rotated, scaled);
+    ASSERT_EQ(VitrelloSession::code(session.command("ios.drag", { { "query", photo }, { "dragType", 1 }, { "toPoint", { { "x", 30 }, { "y", 40 } } } })), 100);
+    EXPECT_NE(session.value(photo, "center"), centre);
+}
+
+TEST_F(VitrelloListScreens, GesturesAreNamedInTheLabel)
+{
+    open("UIGestureRecognizers");
+    json label = VitrelloSession::byTag(100);
+    ASSERT_EQ(session.waitForValue(label, "Make a gesture"), "Make a gesture");
+    struct Case {
+        const char* name;
+        const char* command;
+        json params;
+        const char* echo;
+    };
+    const Case cases[] = {
+        { "tap", "ios.tap", { { "tapType", 1 }, { "point", { { "x", 160 }, { "y", 300 } } } }, "Tap Gesture Detected" },
+        { "double tap", "ios.tap", { { "tapType", 5 }, { "tapCount", 2 }, { "point", { { "x", 160 }, { "y", 300 } } } }, "Double Tap Gesture Detected" },
+        { "pinch", "ios.pinch", { { "pinchType", 1 }, { "distance", 80 } }, "Pinch Gesture Detected" },
+        { "rotation", "ios.rotate", { { "angleInDegrees", 90 } }, "Rotation Gesture Detected" },
+        { "swipe", "ios.swipe", { { "direction", 0 } }, "Swipe Gesture Detected" },
+        { "pan", "ios.drag", { { "dragType", 1 }, { "toPoint", { { "x", 20 }, { "y", 60 } } }, { "steps", 30 } }, "Pan Gesture Detected" },
+        { "long press", "ios.tap", { { "tapType", 4 } }, "Long Press Gesture Detected" },
+    };
+    json root = VitrelloSession::byTag(200, "UIView");
+    for (const Case& c : cases) {
+        json params = c.params;
+        params["query"] = root;
+        json reply = session.command(c.command, params);
+        ASSERT_EQ(VitrelloSession::code(reply), 100) << c.name << ": " << reply.dump();
+        EXPECT_EQ(session.waitForValue(label, c.echo, "text", 5), c.echo) << c.name;
+    }
+}
+
+TEST_F(VitrelloListScreens, WebScreensRunScriptsInTheDemoPage)
+{
+    ASSERT_TRUE(session.start());
+    json script = { { "cmd", "web.executeScript" }, { "params", { { "script", "document.title" }, { "getResult", true } } } };
+    for (auto [entry, view] : std::vector<std::pair<const char*, const char*>> { { "UIWebView", "UIWebView" }, { "WKWebViewController", "WKWebView" } }) {
+        ASSERT_TRUE(session.open(entry));
+        json reply = session.command("ios.automateWeb", { { "query", VitrelloSession::byClass(view) }, { "webCommand", script } }, 60);
+        ASSERT_EQ(VitrelloSession::code(reply), 100) << entry << ": " << reply.dump() << "\n" << session.app().log();
+        EXPECT_EQ(reply["params"]["scriptResult"], "Vitrello Demo Page") << entry;
+        ASSERT_EQ(VitrelloSession::code(session.tap(json::array({ { { "class", "UINavigationItemButtonView" } } }))), 100);
+        ASSERT_EQ(session.waitForValue(VitrelloSession::byText("UIButton"), "UIButton"), "UIButton");
+    }
+}
+
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+// One app driven by the tests' runner: started, connected and past the
+// handshake, with the commands a test uses to move through the screens and
+// read what they show.
+
+#include "VitrelloProcess.h"
+
+#include <gtest/gtest.h>
+
+class VitrelloSession {
+public:
+    using json = nlohmann::json;
+
+    explicit VitrelloSession(std::vector<std::string> arguments = { "--headless" }, std::string program = VITRELLO_QA_TEST_HOST)
+        : m_app(std::move(program), std::move(arguments))
+    {
+    }
+
+    // Connects and shakes hands; false (with the app's log for the failure) otherwise.
+    ::testing::AssertionResult start()
+    {
+        if (!m_app.connect(m_runner))
+            return ::testing::AssertionFailure() << "no connection\n" << m_app.log();
+        if (!m_runner.handshake())
+            return ::testing::AssertionFailure() << "no handshake\n" << m_app.log();
+        return ::testing::AssertionSuccess();
+    }
+
+    VitrelloProcess& app() { return m_app; }
+    BVTestRunnerClient& runner() { return m_runner; }
+
+    // The reply's data; an empty object when none came.
+    json command(const std::string& name, json params = json::object(), double seconds = 30)
+    {
+        auto reply = m_runner.command(name, std::move(params), seconds);
+        return reply ? *reply : json::object();
+    }
+    static long code(const json& reply) { return BVTestRunnerClient::resultCode(reply); }
+
+    static json byTag(long tag, const char* cls = "UILabel") { return json::array({ { { "class", cls }, { "properties", { { "tag", tag } } } } }); }
+    static json byClass(const char* cls, long index = 0) { return json::array({ { { "class", cls }, { "index", index } } }); }
+    static json byText(const std::string& text, const char* cls = "UILabel")
+    {
+        return json::array({ { { "class", cls }, { "properties", { { "text", text } } } } });
+    }
+
+    // A property of the element found by `query`, null when it cannot be read.
+    json value(const json& query, const std::string& property = "text")
+    {
+        json reply = command("ios.getValue", { { "query", query }, { "property", property } });
+        if (code(reply) != 100 || !reply.contains("params"))
+            return nullptr;
+        return reply["params"].value("value", json());
+    }
+
+    // Reads the property until it shows `expected` or the time is up; answers the last value read.
+    json waitForValue(const json& query, const json& expected, const std::string& property = "text", double seconds = 15)
+    {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        json seen = value(query, property);
+        while (seen != expected && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            seen = value(query, property);
+        }
+        return seen;
+    }
+
+    json tap(const json& query, json extra = json::object())
+    {
+        json params = { { "query", query }, { "tapType", 0 } };
+        params.update(extra);
+        return command("ios.tap", params);
+    }
+
+    // Opens the root menu's entry: brings its row on screen and taps it.
+    ::testing::AssertionResult open(const std::string& entry)
+    {
+        auto row = std::find(menu().begin(), menu().end(), entry);
+        if (row == menu().end())
+            return ::testing::AssertionFailure() << entry << " is not in the menu";
+        json scrolled = command("ios.scrollToRow", { { "query", byClass("UITableView") }, { "row", row - menu().begin() }, { "section", 0 }, { "tvScrollPos", 2 } });
+        if (code(scrolled) != 100)
+            return ::testing::AssertionFailure() << "scrolling to " << entry << ": " << scrolled.dump();
+        json tapped = tap(byText(entry));
+        if (code(tapped) != 100)
+            return ::testing::AssertionFailure() << "tapping " << entry << ": " << tapped.dump() << "\n" << m_app.log();
+        return ::testing::AssertionSuccess();
+    }
+
+    static const std::vector<std::string>& menu()
+    {
+        static const std::vector<std::string> entries { "UIButton", "UISlider", "UISwitch", "UIStepper", "UITextField", "UITextView", "UISearchBar",
+            "UISegmentedControl", "UIToolbar", "UITabBar", "UIPageControl", "UIDatePicker", "UIPickerView", "UITableView", "UICollectionView", "UIScrollView",
+            "UIScrollView w/Image", "UIImageView", "UIWebView", "UIGestureRecognizers", "WKWebViewController" };
+        return entries;
+    }
+
+private:
+    VitrelloProcess m_app;
+    BVTestRunnerClient m_runner;
+};
