@@ -97,22 +97,28 @@ TEST_F(VitrelloControlScreens, PageControlFollowsSwipesAndScrollsWhenTapped)
     json scroll = VitrelloSession::byClass("UIScrollView");
     json dots = VitrelloSession::byClass("UIPageControl");
     EXPECT_EQ(session.waitForValue(dots, 0, "currentPage"), 0);
-    // Tapping right of the current dot moves one page, and the dot stays there.
-    ASSERT_EQ(VitrelloSession::code(session.tap(dots, { { "tapType", 3 } })), 100);
-    EXPECT_EQ(session.waitForValue(dots, 1, "currentPage"), 1);
-    EXPECT_EQ(session.value(dots, "currentPage"), 1);
-    ASSERT_EQ(VitrelloSession::code(session.command("ios.swipe", { { "query", scroll }, { "direction", 1 } })), 100);
-    EXPECT_EQ(session.waitForValue(dots, 2, "currentPage"), 2);
+    for (int page : { 1, 2 }) {
+        ASSERT_EQ(VitrelloSession::code(session.command("ios.swipe", { { "query", scroll }, { "direction", 1 } })), 100);
+        EXPECT_EQ(session.waitForValue(dots, page, "currentPage"), page);
+    }
     json page2 = VitrelloSession::byText("Page: 2");
-    EXPECT_EQ(VitrelloSession::code(session.command("ios.elementExists", { { "query", page2 } })), 100);
+    EXPECT_EQ(session.command("ios.elementExists", { { "query", page2 } })["params"]["exists"], true);
+    // Tapping right of the current dot scrolls one page on, and the dot does
+    // not jump back while the scrolling runs.
+    ASSERT_EQ(VitrelloSession::code(session.tap(dots, { { "tapType", 3 } })), 100);
+    EXPECT_EQ(session.waitForValue(dots, 3, "currentPage"), 3);
+    json page3 = VitrelloSession::byText("Page: 3");
+    EXPECT_EQ(session.command("ios.elementExists", { { "query", page3 } })["params"]["exists"], true);
+    EXPECT_EQ(session.value(dots, "currentPage"), 3);
 }
 
 TEST_F(VitrelloControlScreens, DatePickerShowsTheLocalDateAndTime)
 {
     open("UIDatePicker");
     json label = VitrelloSession::byTag(100);
-    std::string initial = session.waitForValue(label, "").is_string() ? session.value(label).get<std::string>() : "";
-    EXPECT_EQ(initial.size(), std::string("yyyy-MM-dd (HH:mm:ss)").size()) << initial;
+    json initial = session.value(label);
+    ASSERT_TRUE(initial.is_string()) << initial.dump();
+    EXPECT_EQ(initial.get<std::string>().size(), std::string("yyyy-MM-dd (HH:mm:ss)").size()) << initial;
     json picker = VitrelloSession::byClass("UIDatePicker");
     ASSERT_EQ(VitrelloSession::code(session.command("ios.setDate", { { "query", picker }, { "date_local", "2024-03-05 14:07:09.000" } })), 100);
     EXPECT_EQ(session.waitForValue(label, "2024-03-05 (14:07:09)"), "2024-03-05 (14:07:09)");

@@ -61,6 +61,8 @@ TEST_F(VitrelloListScreens, TableMovesARowIntoTheNextSection)
     open("UITableView");
     json table = VitrelloSession::byClass("UITableView");
     ASSERT_EQ(session.waitForValue(VitrelloSession::byText("Section 0"), "Section 0"), "Section 0");
+    // Rows move while the table is editing: the Edit button turns it on.
+    ASSERT_EQ(VitrelloSession::code(session.tap(VitrelloSession::byClass("UINavigationButton"))), 100);
     json moved = session.command("ios.dragCellToIndexPath", { { "query", table }, { "fromRow", 4 }, { "fromSection", 0 }, { "toRow", 0 }, { "toSection", 1 } });
     ASSERT_EQ(VitrelloSession::code(moved), 100) << moved.dump();
     std::vector<std::string> texts = tableTexts();
@@ -73,7 +75,7 @@ TEST_F(VitrelloListScreens, TableDeletesEveryRowOfASectionAndKeepsItsHeader)
 {
     open("UITableView");
     ASSERT_EQ(session.waitForValue(VitrelloSession::byText("Section 0"), "Section 0"), "Section 0");
-    ASSERT_EQ(VitrelloSession::code(session.tap(json::array({ { { "class", "UINavigationButton" }, { "properties", { { "title", "Edit" } } } } }))), 100);
+    ASSERT_EQ(VitrelloSession::code(session.tap(VitrelloSession::byClass("UINavigationButton"))), 100);
     for (int i = 0; i < 5; ++i) {
         ASSERT_EQ(VitrelloSession::code(session.tap(VitrelloSession::byClass("UITableViewCellEditControl", 0))), 100) << i;
         ASSERT_EQ(VitrelloSession::code(session.tap(VitrelloSession::byClass("UITableViewCellDeleteConfirmationControl", 0))), 100) << i;
