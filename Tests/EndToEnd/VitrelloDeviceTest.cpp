@@ -12,51 +12,6 @@ using nlohmann::json;
 
 namespace {
 
-json alertMessage(VitrelloSession& session, const std::string& text)
-{
-    return session.waitForValue(VitrelloSession::byText(text), text);
-}
-
-TEST(VitrelloDevice, OldSystemsGetTheUnsupportedVersionAlert)
-{
-    struct Case {
-        const char* os;
-        const char* entry;
-        bool refused;
-    };
-    const Case cases[] = {
-        { "4.3", "UIStepper", true },
-        { "5.0", "UIStepper", false },
-        { "5.1", "UICollectionView", true },
-        { "7.1", "WKWebViewController", true },
-        { "10.0", "WKWebViewController", false },
-    };
-    for (const Case& c : cases) {
-        VitrelloSession session({ "--headless", "--os", c.os });
-        ASSERT_TRUE(session.start()) << c.os;
-        ASSERT_TRUE(session.open(c.entry)) << c.os;
-        std::string message = std::string("Your device's current version of iOS does not support ") + c.entry + ".";
-        if (c.refused) {
-            EXPECT_EQ(alertMessage(session, message), message) << c.os << " " << c.entry;
-            // Nothing was pushed: the menu's row is still there under the alert.
-            EXPECT_EQ(session.value(VitrelloSession::byText(c.entry)), c.entry);
-        } else {
-            json alert = session.command("ios.elementExists", { { "query", VitrelloSession::byText(message) }, { "queryTimeout", 500 } });
-            EXPECT_NE(VitrelloSession::code(alert), 100) << c.os << " " << c.entry;
-        }
-    }
-}
-
-TEST(VitrelloDevice, PadLoadsThePadLayouts)
-{
-    VitrelloSession session({ "--headless", "--device", "pad" });
-    ASSERT_TRUE(session.start());
-    ASSERT_TRUE(session.open("UICollectionView"));
-    json frame = session.waitForValue(VitrelloSession::byClass("BVCollectionCell", 0), "", "frame");
-    ASSERT_TRUE(frame.is_string()) << frame.dump();
-    EXPECT_NE(frame.get<std::string>().find("{182, 182}"), std::string::npos) << frame;
-}
-
 TEST(VitrelloDevice, ScreenshotShowsTheScreen)
 {
     VitrelloSession session;

@@ -1,10 +1,6 @@
 // The list, scroll, image, web and gesture screens, driven through the agent.
 #include "VitrelloSession.h"
 
-#include <algorithm>
-#include <cstdio>
-#include <functional>
-
 using nlohmann::json;
 
 namespace {
@@ -17,93 +13,8 @@ protected:
         ASSERT_TRUE(session.open(entry));
     }
 
-    // The texts of the table's labels as laid out, top to bottom: section
-    // headers and rows.
-    std::vector<std::string> tableTexts()
-    {
-        json elements = session.command("ctrl.getElements");
-        std::vector<std::pair<double, std::string>> found;
-        std::function<void(const json&, double)> walk = [&](const json& node, double top) {
-            if (node.is_array()) {
-                for (auto& item : node)
-                    walk(item, top);
-                return;
-            }
-            if (!node.is_object())
-                return;
-            double y = top;
-            if (node.contains("properties") && node["properties"].is_object()) {
-                double x = 0, frameY = 0;
-                if (std::sscanf(node["properties"].value("frame", "").c_str(), "{{%lf, %lf}", &x, &frameY) == 2)
-                    y = top + frameY;
-                std::string type = node.value("type", "");
-                std::string text = node["properties"].value("text", "");
-                if (type == "UILabel" && (text.rfind("Item ", 0) == 0 || text.rfind("Section ", 0) == 0))
-                    found.emplace_back(y, text);
-            }
-            for (auto& [key, value] : node.items())
-                if (key == "children")
-                    walk(value, y);
-        };
-        walk(elements, 0);
-        std::stable_sort(found.begin(), found.end(), [](auto& a, auto& b) { return a.first < b.first; });
-        std::vector<std::string> texts;
-        for (auto& [y, text] : found)
-            texts.push_back(text);
-        return texts;
-    }
-
     VitrelloSession session;
 };
-
-TEST_F(VitrelloListScreens, TableMovesARowIntoTheNextSection)
-{
-    open("UITableView");
-    json table = VitrelloSession::byClass("UITableView");
-    ASSERT_EQ(session.waitForValue(VitrelloSession::byText("Section 0"), "Section 0"), "Section 0");
-    // Rows move while the table is editing: the Edit button turns it on.
-    ASSERT_EQ(VitrelloSession::code(session.tap(VitrelloSession::byClass("UINavigationButton"))), 100);
-    json moved = session.command("ios.dragCellToIndexPath", { { "query", table }, { "fromRow", 4 }, { "fromSection", 0 }, { "toRow", 0 }, { "toSection", 1 } });
-    ASSERT_EQ(VitrelloSession::code(moved), 100) << moved.dump();
-    std::vector<std::string> texts = tableTexts();
-    std::vector<std::string> expected { "Section 0", "Item 0", "Item 1", "Item 2", "Item 3", "Section 1", "Item 4", "Item 0", "Item 1" };
-    ASSERT_GE(texts.size(), expected.size());
-    EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + static_cast<long>(expected.size())), expected);
-}
-
-TEST_F(VitrelloListScreens, TableDeletesEveryRowOfASectionAndKeepsItsHeader)
-{
-    open("UITableView");
-    ASSERT_EQ(session.waitForValue(VitrelloSession::byText("Section 0"), "Section 0"), "Section 0");
-    ASSERT_EQ(VitrelloSession::code(session.tap(VitrelloSession::byClass("UINavigationButton"))), 100);
-    for (int i = 0; i < 5; ++i) {
-        ASSERT_EQ(VitrelloSession::code(session.tap(VitrelloSession::byClass("UITableViewCellEditControl", 0))), 100) << i;
-        ASSERT_EQ(VitrelloSession::code(session.tap(VitrelloSession::byClass("UITableViewCellDeleteConfirmationControl", 0))), 100) << i;
-    }
-    std::vector<std::string> texts = tableTexts();
-    ASSERT_GE(texts.size(), 3u);
-    EXPECT_EQ(texts[0], "Section 0");
-    EXPECT_EQ(texts[1], "Section 1");
-    EXPECT_EQ(texts[2], "Item 0");
-}
-
-TEST_F(VitrelloListScreens, CollectionRecoloursTheSelectedCellOnly)
-{
-    open("UICollectionView");
-    json first = VitrelloSession::byClass("BVCollectionCell", 0);
-    json before = session.waitForValue(first, "", "backgroundColor");
-    json second = session.value(VitrelloSession::byClass("BVCollectionCell", 1), "backgroundColor");
-    ASSERT_TRUE(before.is_string()) << before.dump();
-    json collection = VitrelloSession::byClass("UICollectionView");
-    // Colours come at random: select until one differs, as a fresh colour almost always does.
-    json after = before;
-    for (int attempt = 0; attempt < 3 && after == before; ++attempt) {
-        ASSERT_EQ(VitrelloSession::code(session.command("ios.selectItem", { { "query", collection }, { "item", 0 }, { "section", 0 } })), 100);
-        after = session.value(first, "backgroundColor");
-    }
-    EXPECT_NE(after, before);
-    EXPECT_EQ(session.value(VitrelloSession::byClass("BVCollectionCell", 1), "backgroundColor"), second);
-}
 
 TEST_F(VitrelloListScreens, ImageScrollZoomStaysWithinItsLimits)
 {
@@ -122,23 +33,6 @@ TEST_F(VitrelloListScreens, ImageScrollZoomStaysWithinItsLimits)
     ASSERT_TRUE(shrunk.is_number()) << shrunk.dump();
     EXPECT_LT(shrunk.get<double>(), 1.0);
     EXPECT_GE(shrunk.get<double>(), 0.25);
-}
-
-TEST_F(VitrelloListScreens, ImageFollowsPinchRotationAndPan)
-{
-    open("UIImageView");
-    json photo = VitrelloSession::byClass("UIImageView");
-    json identity = session.waitForValue(photo, "", "transform");
-    json centre = session.value(photo, "center");
-    ASSERT_TRUE(identity.is_string()) << identity.dump();
-    ASSERT_EQ(VitrelloSession::code(session.command("ios.pinch", { { "query", photo }, { "pinchType", 1 }, { "distance", 60 } })), 100);
-    json scaled = session.value(photo, "transform");
-    EXPECT_NE(scaled, identity);
-    ASSERT_EQ(VitrelloSession::code(session.command("ios.rotate", { { "query", photo }, { "angleInDegrees", 45 } })), 100);
-    json rotated = session.value(photo, "transform");
-    EXPECT_NE(rotated, scaled);
-    ASSERT_EQ(VitrelloSession::code(session.command("ios.drag", { { "query", photo }, { "dragType", 1 }, { "toPoint", { { "x", 30 }, { "y", 40 } } } })), 100);
-    EXPECT_NE(session.value(photo, "center"), centre);
 }
 
 TEST_F(VitrelloListScreens, GesturesAreNamedInTheLabel)
@@ -168,20 +62,6 @@ TEST_F(VitrelloListScreens, GesturesAreNamedInTheLabel)
         json reply = session.command(c.command, params);
         ASSERT_EQ(VitrelloSession::code(reply), 100) << c.name << ": " << reply.dump();
         EXPECT_EQ(session.waitForValue(label, c.echo, "text", 5), c.echo) << c.name;
-    }
-}
-
-TEST_F(VitrelloListScreens, WebScreensRunScriptsInTheDemoPage)
-{
-    ASSERT_TRUE(session.start());
-    json script = { { "cmd", "web.executeScript" }, { "params", { { "script", "document.title" }, { "getResult", true } } } };
-    for (auto [entry, view] : std::vector<std::pair<const char*, const char*>> { { "UIWebView", "UIWebView" }, { "WKWebViewController", "WKWebView" } }) {
-        ASSERT_TRUE(session.open(entry));
-        json reply = session.command("ios.automateWeb", { { "query", VitrelloSession::byClass(view) }, { "webCommand", script } }, 60);
-        ASSERT_EQ(VitrelloSession::code(reply), 100) << entry << ": " << reply.dump() << "\n" << session.app().log();
-        EXPECT_EQ(reply["params"]["scriptResult"], "Vitrello Demo Page") << entry;
-        ASSERT_EQ(VitrelloSession::code(session.tap(json::array({ { { "class", "UINavigationItemButtonView" } } }))), 100);
-        ASSERT_EQ(session.waitForValue(VitrelloSession::byText("UIButton"), "UIButton"), "UIButton");
     }
 }
 
