@@ -6,15 +6,7 @@ using nlohmann::json;
 
 namespace {
 
-class VitrelloControlScreens : public ::testing::Test {
-protected:
-    void open(const std::string& entry)
-    {
-        ASSERT_TRUE(session.start());
-        ASSERT_TRUE(session.open(entry));
-    }
-    VitrelloSession session;
-};
+using VitrelloControlScreens = VitrelloScreenTest;
 
 TEST_F(VitrelloControlScreens, ButtonTapsNameTheButton)
 {

@@ -12,6 +12,54 @@ using nlohmann::json;
 
 namespace {
 
+json alertWithMessage(const std::string& message)
+{
+    return json::array({ { { "class", "UIAlertView" }, { "properties", { { "message", message } } } } });
+}
+
+TEST(VitrelloDevice, OldSystemsGetTheUnsupportedVersionAlert)
+{
+    struct Case {
+        const char* os;
+        const char* entry;
+        bool refused;
+    };
+    const Case cases[] = {
+        { "4.3", "UIStepper", true },
+        { "5.0", "UIStepper", false },
+        { "5.1", "UICollectionView", true },
+        { "7.1", "WKWebViewController", true },
+        { "10.0", "WKWebViewController", false },
+    };
+    for (const Case& c : cases) {
+        VitrelloSession session({ "--headless", "--os", c.os });
+        ASSERT_TRUE(session.start()) << c.os;
+        ASSERT_TRUE(session.open(c.entry)) << c.os;
+        std::string message = std::string("Your device's current version of iOS does not support ") + c.entry + ".";
+        json alert = alertWithMessage(message);
+        if (c.refused) {
+            EXPECT_EQ(session.waitForValue(alert, "Unsupported iOS Version", "title"), "Unsupported iOS Version") << c.os << " " << c.entry;
+            // Nothing was pushed: the menu's row is still there under the alert.
+            EXPECT_EQ(session.value(VitrelloSession::byText(c.entry)), c.entry) << c.os << " " << c.entry;
+        } else {
+            // The screen replaced the menu, and no alert came with it.
+            EXPECT_EQ(session.waitForValue(VitrelloSession::byText(c.entry), nullptr), nullptr) << c.os << " " << c.entry;
+            json shown = session.command("ios.elementExists", { { "query", VitrelloSession::byClass("UIAlertView") } });
+            EXPECT_EQ(shown["params"]["exists"], false) << c.os << " " << c.entry;
+        }
+    }
+}
+
+TEST(VitrelloDevice, PadLoadsThePadLayouts)
+{
+    VitrelloSession session({ "--headless", "--device", "pad" });
+    ASSERT_TRUE(session.start());
+    ASSERT_TRUE(session.open("UICollectionView"));
+    json frame = session.waitForReadable(VitrelloSession::byClass("BVCollectionCell", 0), "frame");
+    ASSERT_TRUE(frame.is_string()) << frame.dump();
+    EXPECT_NE(frame.get<std::string>().find("{182, 182}"), std::string::npos) << frame;
+}
+
 TEST(VitrelloDevice, ScreenshotShowsTheScreen)
 {
     VitrelloSession session;

@@ -1,20 +1,118 @@
 // The list, scroll, image, web and gesture screens, driven through the agent.
 #include "VitrelloSession.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
 using nlohmann::json;
 
 namespace {
 
-class VitrelloListScreens : public ::testing::Test {
+class VitrelloListScreens : public VitrelloScreenTest {
 protected:
-    void open(const std::string& entry)
+    // The texts of the table's labels as laid out, top to bottom: section
+    // headers and rows.
+    std::vector<std::string> tableTexts()
     {
-        ASSERT_TRUE(session.start());
-        ASSERT_TRUE(session.open(entry));
+        json elements = session.command("ctrl.getElements");
+        std::vector<std::pair<double, std::string>> found;
+        std::function<void(const json&, double)> walk = [&](const json& node, double top) {
+            if (node.is_array()) {
+                for (auto& item : node)
+                    walk(item, top);
+                return;
+            }
+            if (!node.is_object())
+                return;
+            if (!node.contains("type")) {
+                for (auto& [key, value] : node.items())
+                    walk(value, top);
+                return;
+            }
+            double y = top;
+            if (node.contains("properties") && node["properties"].is_object()) {
+                double x = 0, frameY = 0;
+                if (std::sscanf(node["properties"].value("frame", "").c_str(), "{{%lf, %lf}", &x, &frameY) == 2)
+                    y = top + frameY;
+                std::string type = node.value("type", "");
+                std::string text = node["properties"].value("text", "");
+                if (type == "UILabel" && (text.rfind("Item ", 0) == 0 || text.rfind("Section ", 0) == 0))
+                    found.emplace_back(y, text);
+            }
+            for (auto& [key, value] : node.items())
+                if (key == "children")
+                    walk(value, y);
+        };
+        walk(elements, 0);
+        std::stable_sort(found.begin(), found.end(), [](auto& a, auto& b) { return a.first < b.first; });
+        std::vector<std::string> texts;
+        for (auto& [y, text] : found)
+            texts.push_back(text);
+        return texts;
     }
-
-    VitrelloSession session;
 };
+
+TEST_F(VitrelloListScreens, TableMovesARowIntoTheNextSection)
+{
+    open("UITableView");
+    json table = VitrelloSession::byClass("UITableView");
+    ASSERT_EQ(session.waitForValue(VitrelloSession::byText("Section 0"), "Section 0"), "Section 0");
+    // Rows move while the table is editing: the Edit button turns it on.
+    ASSERT_EQ(VitrelloSession::code(session.tap(VitrelloSession::byClass("UINavigationButton"))), 100);
+    json moved = session.command("ios.dragCellToIndexPath", { { "query", table }, { "fromRow", 4 }, { "fromSection", 0 }, { "toRow", 0 }, { "toSection", 1 } });
+    ASSERT_EQ(VitrelloSession::code(moved), 100) << moved.dump();
+    std::vector<std::string> texts = tableTexts();
+    std::vector<std::string> expected { "Section 0", "Item 0", "Item 1", "Item 2", "Item 3", "Section 1", "Item 4", "Item 0", "Item 1" };
+    ASSERT_GE(texts.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + static_cast<long>(expected.size())), expected);
+}
+
+TEST_F(VitrelloListScreens, TableDeletesEveryRowOfASectionAndKeepsItsHeader)
+{
+    open("UITableView");
+    ASSERT_EQ(session.waitForValue(VitrelloSession::byText("Section 0"), "Section 0"), "Section 0");
+    ASSERT_EQ(VitrelloSession::code(session.tap(VitrelloSession::byClass("UINavigationButton"))), 100);
+    // The minus of the section's first row, below its 22-point header: each
+    // deletion moves the next row up under it.
+    json table = VitrelloSession::byClass("UITableView");
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_EQ(VitrelloSession::code(session.tap(table, { { "tapType", 1 }, { "point", { { "x", 19 }, { "y", 44 } } } })), 100) << i;
+        ASSERT_EQ(VitrelloSession::code(session.tap(VitrelloSession::byClass("UITableViewCellDeleteConfirmationControl", 0))), 100) << i;
+    }
+    std::vector<std::string> texts = tableTexts();
+    ASSERT_GE(texts.size(), 3u);
+    EXPECT_EQ(texts[0], "Section 0");
+    EXPECT_EQ(texts[1], "Section 1");
+    EXPECT_EQ(texts[2], "Item 0");
+}
+
+TEST_F(VitrelloListScreens, CollectionRecoloursTheSelectedCellOnly)
+{
+    open("UICollectionView");
+    // Cells by their place in the collection: the first item and the last of
+    // the first line.
+    auto cellAt = [](const char* frame) { return json::array({ { { "class", "BVCollectionCell" }, { "properties", { { "frame", frame } } } } }); };
+    json first = cellAt("{{0, 0}, {70, 70}}");
+    json fourth = cellAt("{{250, 0}, {70, 70}}");
+    json before = session.waitForReadable(first, "backgroundColor");
+    json neighbour = session.value(fourth, "backgroundColor");
+    ASSERT_TRUE(before.is_string()) << before.dump();
+    ASSERT_TRUE(neighbour.is_string()) << neighbour.dump();
+    json collection = VitrelloSession::byClass("UICollectionView");
+    // Colours come at random: select until one differs, as a fresh colour almost always does.
+    json after = before;
+    for (int attempt = 0; attempt < 3 && after == before; ++attempt) {
+        ASSERT_EQ(VitrelloSession::code(session.command("ios.selectItem", { { "query", collection }, { "item", 0 }, { "section", 0 } })), 100);
+        after = session.value(first, "backgroundColor");
+    }
+    EXPECT_NE(after, before);
+    EXPECT_EQ(session.value(fourth, "backgroundColor"), neighbour);
+    // Only the cell on screen changed: scrolled away and back, the item shows its own colour again.
+    for (int item : { 55, 0 })
+        ASSERT_EQ(VitrelloSession::code(session.command("ios.scrollToItem", { { "query", collection }, { "item", item }, { "section", 0 }, { "cvScrollPos", 1 } })), 100) << item;
+    EXPECT_EQ(session.waitForValue(first, before, "backgroundColor"), before);
+}
 
 TEST_F(VitrelloListScreens, ImageScrollZoomStaysWithinItsLimits)
 {
@@ -33,6 +131,36 @@ TEST_F(VitrelloListScreens, ImageScrollZoomStaysWithinItsLimits)
     ASSERT_TRUE(shrunk.is_number()) << shrunk.dump();
     EXPECT_LT(shrunk.get<double>(), 1.0);
     EXPECT_GE(shrunk.get<double>(), 0.25);
+}
+
+TEST_F(VitrelloListScreens, ImageFollowsPinchRotationAndPan)
+{
+    open("UIImageView");
+    // The photo's transform shows in its frame, the box around it in its
+    // parent: a pinch grows it, a rotation of 45 degrees widens it by about
+    // the square root of two, and a pan moves its centre.
+    json photo = VitrelloSession::byClass("UIImageView");
+    auto size = [&] {
+        double x = 0, y = 0, width = 0, height = 0;
+        json frame = session.value(photo, "frame");
+        if (frame.is_string())
+            std::sscanf(frame.get<std::string>().c_str(), "{{%lf, %lf}, {%lf, %lf}}", &x, &y, &width, &height);
+        return std::pair { width, height };
+    };
+    ASSERT_EQ(session.waitForValue(photo, "{{60, 140}, {200, 200}}", "frame"), "{{60, 140}, {200, 200}}");
+    json centre = session.value(photo, "center");
+    ASSERT_EQ(VitrelloSession::code(session.command("ios.pinch", { { "query", photo }, { "pinchType", 1 }, { "distance", 60 } })), 100);
+    auto [pinchedWidth, pinchedHeight] = size();
+    EXPECT_GT(pinchedWidth, 200);
+    EXPECT_NEAR(pinchedWidth, pinchedHeight, 0.01) << "scaled alike both ways";
+    EXPECT_EQ(session.value(photo, "center"), centre) << "a pinch does not move the photo";
+    ASSERT_EQ(VitrelloSession::code(session.command("ios.rotate", { { "query", photo }, { "angleInDegrees", 45 } })), 100);
+    auto [rotatedWidth, rotatedHeight] = size();
+    EXPECT_GT(rotatedWidth, pinchedWidth * 1.2);
+    EXPECT_LT(rotatedWidth, pinchedWidth * 1.5);
+    EXPECT_NEAR(rotatedWidth, rotatedHeight, 0.01);
+    ASSERT_EQ(VitrelloSession::code(session.command("ios.drag", { { "query", photo }, { "dragType", 1 }, { "toPoint", { { "x", 30 }, { "y", 40 } } } })), 100);
+    EXPECT_NE(session.value(photo, "center"), centre);
 }
 
 TEST_F(VitrelloListScreens, GesturesAreNamedInTheLabel)
@@ -63,6 +191,17 @@ TEST_F(VitrelloListScreens, GesturesAreNamedInTheLabel)
         ASSERT_EQ(VitrelloSession::code(reply), 100) << c.name << ": " << reply.dump();
         EXPECT_EQ(session.waitForValue(label, c.echo, "text", 5), c.echo) << c.name;
     }
+}
+
+TEST_F(VitrelloListScreens, UIKitWebScreenRunsScriptsInTheDemoPage)
+{
+    open("UIWebView");
+    json script = { { "cmd", "web.executeScript" }, { "params", { { "script", "document.title" }, { "getResult", true } } } };
+    json reply = session.command("ios.automateWeb", { { "query", VitrelloSession::byClass("UIWebView") }, { "webCommand", script } }, 60);
+    ASSERT_EQ(VitrelloSession::code(reply), 100) << reply.dump() << "\n" << session.app().log();
+    EXPECT_EQ(reply["params"]["scriptResult"], "Vitrello Demo Page");
+    ASSERT_EQ(VitrelloSession::code(session.tap(json::array({ { { "class", "UINavigationItemButtonView" } } }))), 100);
+    EXPECT_EQ(session.waitForValue(VitrelloSession::byText("UIWebView"), "UIWebView"), "UIWebView") << "back on the menu";
 }
 
 }

@@ -53,7 +53,6 @@ public:
     uint16_t port() const { return m_port; }
     pid_t pid() const { return m_pid; }
     bool started() const { return m_pid > 0; }
-    pid_t pid() const { return m_pid; }
 
     // Connects `runner`, retrying while the app starts; answers whether it
     // got through before `seconds` passed or the app ended.

@@ -66,6 +66,18 @@ public:
         return seen;
     }
 
+    // Reads the property until it can be read or the time is up; null when it never could.
+    json waitForReadable(const json& query, const std::string& property, double seconds = 15)
+    {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        json seen = value(query, property);
+        while (seen.is_null() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            seen = value(query, property);
+        }
+        return seen;
+    }
+
     json tap(const json& query, json extra = json::object())
     {
         json params = { { "query", query }, { "tapType", 0 } };
@@ -99,4 +111,17 @@ public:
 private:
     VitrelloProcess m_app;
     BVTestRunnerClient m_runner;
+};
+
+// A test on one screen: the app started, shaken hands with and the screen
+// opened from the menu.
+class VitrelloScreenTest : public ::testing::Test {
+protected:
+    void open(const std::string& entry)
+    {
+        ASSERT_TRUE(session.start());
+        ASSERT_TRUE(session.open(entry));
+    }
+
+    VitrelloSession session;
 };
