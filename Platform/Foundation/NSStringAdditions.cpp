@@ -207,6 +207,28 @@ std::string lowercaseString(std::string_view text)
     return out;
 }
 
+std::string stringByFoldingWithOptions(std::string_view text, NSUInteger options)
+{
+    std::string out = objc::sanitizeUtf8(text);
+    if (options & NSDiacriticInsensitiveSearch) {
+        gchar* decomposed = g_utf8_normalize(out.data(), static_cast<gssize>(out.size()), G_NORMALIZE_NFD);
+        std::string kept;
+        for (const gchar* p = decomposed; p && *p; p = g_utf8_next_char(p)) {
+            gunichar c = g_utf8_get_char(p);
+            if (!g_unichar_ismark(c))
+                kept.append(p, static_cast<size_t>(g_utf8_next_char(p) - p));
+        }
+        g_free(decomposed);
+        out = std::move(kept);
+    }
+    if (options & NSCaseInsensitiveSearch) {
+        gchar* folded = g_utf8_casefold(out.data(), static_cast<gssize>(out.size()));
+        out = folded;
+        g_free(folded);
+    }
+    return out;
+}
+
 std::string uppercaseString(std::string_view text)
 {
     std::string valid = objc::sanitizeUtf8(text);

@@ -17,6 +17,7 @@ enum NSStringCompareOptions : NSUInteger {
     NSBackwardsSearch = 4,
     NSAnchoredSearch = 8,
     NSNumericSearch = 64,
+    NSDiacriticInsensitiveSearch = 128,
 };
 
 NSUInteger utf16Length(std::string_view text);
@@ -53,6 +54,12 @@ inline NSComparisonResult localizedCaseInsensitiveCompare(std::string_view text,
 // Full Unicode case mapping (GLib): "ÄB" -> "äb", "ß" -> "SS".
 std::string lowercaseString(std::string_view text);
 std::string uppercaseString(std::string_view text);
+
+// The text with the differences that `options` ignores taken out:
+// NSDiacriticInsensitiveSearch drops combining marks after canonical
+// decomposition ("Ré" -> "Re"), NSCaseInsensitiveSearch folds case ("ß" ->
+// "ss"). Folded texts compare as a search with those options would.
+std::string stringByFoldingWithOptions(std::string_view text, NSUInteger options);
 
 // Throw NSRangeException beyond the text.
 std::string substringWithRange(std::string_view text, NSRange range);

@@ -3,6 +3,7 @@
 #include "ClassBuilder.h"
 #include "MessageSend.h"
 #include "UIColor.h"
+#include "UIControlDrawing.h"
 #include "UINavigationButton.h"
 #include "UINavigationItemButtonView.h"
 #include "UINavigationItemView.h"
@@ -36,6 +37,11 @@ void UINavigationBar::setBarStyle(NSInteger style)
 UINavigationBar::UINavigationBar(CGRect frame)
     : UIView(frame)
 {
+}
+
+void UINavigationBar::drawRect(CGRect)
+{
+    UIControlDrawing::drawBarBackground(bounds(), m_barStyle != 0);
 }
 
 UINavigationBar::~UINavigationBar()

@@ -37,6 +37,7 @@ public:
     void backButtonTapped();
 
     void layoutSubviews() override;
+    void drawRect(CGRect rect) override;
 
     static void describe(objc::ClassBuilder<UINavigationBar>& builder);
 

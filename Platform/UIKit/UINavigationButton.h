@@ -14,6 +14,7 @@ public:
     std::string title() const;
     UIBarButtonItem* item() const { return m_item.lock().get(); }
     void itemTapped();
+    void drawRect(CGRect rect) override;
 
     static void describe(objc::ClassBuilder<UINavigationButton>& builder);
 

@@ -1,6 +1,8 @@
 #include "UINavigationItemButtonView.h"
 
 #include "ClassBuilder.h"
+#include "UIColor.h"
+#include "UIControlDrawing.h"
 #include "UITouch.h"
 
 OBJC_IMPLEMENT_CLASS(UINavigationItemButtonView)
@@ -22,6 +24,15 @@ void UINavigationItemButtonView::setTitle(const std::string& title)
 UINavigationItemButtonView::UINavigationItemButtonView(CGRect frame)
     : UIView(frame)
 {
+    setOpaque(false);
+}
+
+void UINavigationItemButtonView::drawRect(CGRect)
+{
+    Ref<UIColor> color = UIControlDrawing::tintColor();
+    if (m_pressed)
+        color = color->colorWithAlphaComponent(0.3);
+    UIControlDrawing::drawCenteredText("\u2039 " + m_title, bounds(), color.get(), 17);
 }
 
 bool UINavigationItemButtonView::isInside(NSArray* touches) const

@@ -14,6 +14,7 @@ public:
     bool isPressed() const { return m_pressed; }
     void setPressed(bool pressed);
     void setTapHandler(std::function<void()> handler) { m_tapped = std::move(handler); }
+    void drawRect(CGRect rect) override;
 
     void touchesBeganImpl(NSArray* touches, UIEvent* event) override;
     void touchesMovedImpl(NSArray* touches, UIEvent* event) override;

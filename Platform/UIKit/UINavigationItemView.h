@@ -9,10 +9,12 @@ public:
     explicit UINavigationItemView(CGRect frame = CGRectZero)
         : UIView(frame)
     {
+        setOpaque(false);
     }
 
     std::string title() const { return m_title; }
     void setTitle(const std::string& title);
+    void drawRect(CGRect rect) override;
 
     static void describe(objc::ClassBuilder<UINavigationItemView>& builder);
 

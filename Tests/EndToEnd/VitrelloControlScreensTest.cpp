@@ -51,6 +51,41 @@ TEST_F(VitrelloControlScreens, SteppersShowOneDecimal)
     EXPECT_EQ(session.waitForValue(VitrelloSession::byTag(102), "Value: 3.0"), "Value: 3.0");
 }
 
+TEST_F(VitrelloControlScreens, SearchListsTheNamesBeginningWithTheTypedText)
+{
+    open("UISearchBar");
+    json table = VitrelloSession::byClass("UITableView");
+    json field = VitrelloSession::byClass("UISearchBarTextField");
+    // The bar starts hidden above the first row.
+    ASSERT_EQ(session.waitForValue(table, "{0, 44}", "contentOffset"), "{0, 44}");
+    struct Case {
+        const char* typed;
+        std::vector<std::string> listed;
+    };
+    const Case cases[] = {
+        { "an", { "Andromeda" } },
+        { "ER", { "Eridanus" } },
+        { "x", {} },
+        { "s", { "Sagittaris" } },
+    };
+    for (const Case& c : cases) {
+        // As a person does: pull the list down to bring the bar out, tap it, type.
+        ASSERT_EQ(VitrelloSession::code(session.command("ios.drag", { { "query", table }, { "dragType", 1 }, { "toPoint", { { "x", 160 }, { "y", 450 } } }, { "steps", 30 } })), 100) << c.typed;
+        ASSERT_EQ(session.waitForValue(table, "{0, -0}", "contentOffset"), "{0, -0}") << c.typed;
+        ASSERT_EQ(VitrelloSession::code(session.tap(field)), 100) << c.typed;
+        json typed = session.command("ios.typeText", { { "query", field }, { "strValue", c.typed }, { "keyDelay", 0.02 } });
+        ASSERT_EQ(VitrelloSession::code(typed), 100) << c.typed << ": " << typed.dump();
+        // The results table lies over the content, after it in the tree.
+        std::vector<json> tables = VitrelloSession::elementsOfType(session.command("ctrl.getElements"), "UITableView");
+        ASSERT_EQ(tables.size(), 2u) << c.typed;
+        EXPECT_EQ(VitrelloSession::labelsTopToBottom(tables[1]), c.listed) << c.typed;
+        // Cancel ends the search and shows the whole list again.
+        ASSERT_EQ(VitrelloSession::code(session.tap(VitrelloSession::byText("Cancel"))), 100) << c.typed;
+        json shown = session.command("ios.elementExists", { { "query", VitrelloSession::byClass("UITableView", 1) }, { "queryTimeout", 0 } });
+        EXPECT_EQ(shown["params"]["exists"], false) << c.typed;
+    }
+}
+
 TEST_F(VitrelloControlScreens, PickerShowsTheChosenWordOfEachComponent)
 {
     open("UIPickerView");

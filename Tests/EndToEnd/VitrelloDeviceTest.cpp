@@ -89,6 +89,12 @@ TEST(VitrelloDevice, ScreenshotShowsTheScreen)
     // and the screen's white beside it.
     EXPECT_TRUE(near(picture->pixelAt(2 * 40, 2 * (64 + 150)), 0x3366cc)) << std::hex << picture->pixelAt(80, 428);
     EXPECT_TRUE(near(picture->pixelAt(2 * 10, 2 * (64 + 300)), 0xffffff)) << std::hex << picture->pixelAt(20, 728);
+    // The navigation bar's back button, in the tint colour, at its left (8, 27, 88 x 30).
+    bool backButtonDrawn = false;
+    for (unsigned y = 2 * 27; y < 2 * 57 && !backButtonDrawn; ++y)
+        for (unsigned x = 2 * 8; x < 2 * 96 && !backButtonDrawn; ++x)
+            backButtonDrawn = near(picture->pixelAt(x, y), 0x007aff);
+    EXPECT_TRUE(backButtonDrawn);
 }
 
 // A click sent to the X server lands on the app's window as a touch.

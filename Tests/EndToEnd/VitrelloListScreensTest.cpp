@@ -1,10 +1,6 @@
 // The list, scroll, image, web and gesture screens, driven through the agent.
 #include "VitrelloSession.h"
 
-#include <algorithm>
-#include <cstdio>
-#include <functional>
-
 using nlohmann::json;
 
 namespace {
@@ -15,40 +11,12 @@ protected:
     // headers and rows.
     std::vector<std::string> tableTexts()
     {
-        json elements = session.command("ctrl.getElements");
-        std::vector<std::pair<double, std::string>> found;
-        std::function<void(const json&, double)> walk = [&](const json& node, double top) {
-            if (node.is_array()) {
-                for (auto& item : node)
-                    walk(item, top);
-                return;
-            }
-            if (!node.is_object())
-                return;
-            if (!node.contains("type")) {
-                for (auto& [key, value] : node.items())
-                    walk(value, top);
-                return;
-            }
-            double y = top;
-            if (node.contains("properties") && node["properties"].is_object()) {
-                double x = 0, frameY = 0;
-                if (std::sscanf(node["properties"].value("frame", "").c_str(), "{{%lf, %lf}", &x, &frameY) == 2)
-                    y = top + frameY;
-                std::string type = node.value("type", "");
-                std::string text = node["properties"].value("text", "");
-                if (type == "UILabel" && (text.rfind("Item ", 0) == 0 || text.rfind("Section ", 0) == 0))
-                    found.emplace_back(y, text);
-            }
-            for (auto& [key, value] : node.items())
-                if (key == "children")
-                    walk(value, y);
-        };
-        walk(elements, 0);
-        std::stable_sort(found.begin(), found.end(), [](auto& a, auto& b) { return a.first < b.first; });
+        std::vector<json> tables = VitrelloSession::elementsOfType(session.command("ctrl.getElements"), "UITableView");
         std::vector<std::string> texts;
-        for (auto& [y, text] : found)
-            texts.push_back(text);
+        for (const std::string& text : tables.empty() ? std::vector<std::string>() : VitrelloSession::labelsTopToBottom(tables.front())) {
+            if (text.starts_with("Item ") || text.starts_with("Section "))
+                texts.push_back(text);
+        }
         return texts;
     }
 };

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
 class VitrelloSession {
 public:
     using json = nlohmann::json;
@@ -98,6 +102,50 @@ public:
         if (code(tapped) != 100)
             return ::testing::AssertionFailure() << "tapping " << entry << ": " << tapped.dump() << "\n" << m_app.log();
         return ::testing::AssertionSuccess();
+    }
+
+    // The elements of a "ctrl.getElements" answer (or of an element's
+    // subtree) of one class, in the order of the tree.
+    static std::vector<json> elementsOfType(const json& node, const std::string& type)
+    {
+        std::vector<json> found;
+        std::function<void(const json&)> walk = [&](const json& item) {
+            if (item.is_object() && item.contains("type") && item["type"] == type)
+                found.push_back(item);
+            if (item.is_object() || item.is_array())
+                for (auto& [key, value] : item.items())
+                    walk(value);
+        };
+        walk(node);
+        return found;
+    }
+
+    // The texts of the labels within an element, top to bottom as laid out
+    // (frames add up from parent to child).
+    static std::vector<std::string> labelsTopToBottom(const json& element)
+    {
+        std::vector<std::pair<double, std::string>> found;
+        std::function<void(const json&, double)> walk = [&](const json& node, double top) {
+            if (!node.is_object())
+                return;
+            double y = top;
+            if (node.contains("properties") && node["properties"].is_object()) {
+                double x = 0, frameY = 0;
+                if (std::sscanf(node["properties"].value("frame", "").c_str(), "{{%lf, %lf}", &x, &frameY) == 2)
+                    y = top + frameY;
+                if (node.value("type", "") == "UILabel" && node["properties"].contains("text") && node["properties"]["text"].is_string())
+                    found.emplace_back(y, node["properties"]["text"].get<std::string>());
+            }
+            if (node.contains("children") && node["children"].is_array())
+                for (auto& child : node["children"])
+                    walk(child, y);
+        };
+        walk(element, 0);
+        std::stable_sort(found.begin(), found.end(), [](auto& a, auto& b) { return a.first < b.first; });
+        std::vector<std::string> texts;
+        for (auto& [y, text] : found)
+            texts.push_back(text);
+        return texts;
     }
 
     static const std::vector<std::string>& menu()

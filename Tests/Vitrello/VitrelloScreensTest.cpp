@@ -9,6 +9,7 @@
 #include "NSTimeZone.h"
 #include "PageControlViewController.h"
 #include "RootViewController.h"
+#include "SearchBarViewController.h"
 #include "UIDevice.h"
 #include "UIImage.h"
 #include "UILayoutLoader.h"
@@ -18,7 +19,6 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
-#include <set>
 
 namespace {
 
@@ -47,15 +47,11 @@ private:
 
 TEST_F(VitrelloScreensTest, EveryScreenLoadsFromItsLayoutOnPhoneAndPad)
 {
-    std::set<std::string> missing;
     for (UIUserInterfaceIdiom idiom : { UIUserInterfaceIdiomPhone, UIUserInterfaceIdiomPad }) {
         UIDevice::currentDevice()->setUserInterfaceIdiom(idiom);
         for (auto& [entry, className] : RootViewController::menu()) {
             const VitrelloScreen* screen = vitrelloScreenNamed(className);
-            if (!screen) {
-                missing.insert(className);
-                continue;
-            }
+            ASSERT_TRUE(screen) << className;
             std::string nib = screen->loadsNib ? RootViewController::nibNameForClass(className) : std::string();
             EXPECT_EQ(nib.ends_with("-iPad"), screen->loadsNib && idiom == UIUserInterfaceIdiomPad) << nib;
             Ref<UIViewController> controller = screen->make(nib);
@@ -65,8 +61,28 @@ TEST_F(VitrelloScreensTest, EveryScreenLoadsFromItsLayoutOnPhoneAndPad)
             EXPECT_TRUE(view) << nib;
         }
     }
-    // The search screen waits for the platform's search display controller.
-    EXPECT_EQ(missing, std::set<std::string>({ "SearchBarViewController" }));
+}
+
+TEST_F(VitrelloScreensTest, SearchFindsTheItemsBeginningWithTheTextCaseAndAccentsAside)
+{
+    const std::vector<std::string> items { "Andromeda", "Cassiopeia", "Eridanus", "Éridan", "Ursa Minor", "Straße" };
+    struct Case {
+        const char* search;
+        std::vector<std::string> found;
+    };
+    const Case cases[] = {
+        { "an", { "Andromeda" } },
+        { "ER", { "Eridanus", "Éridan" } },
+        { "érid", { "Eridanus", "Éridan" } },
+        { "x", {} },
+        { "", items },
+        { "ursa m", { "Ursa Minor" } },
+        { "ursam", {} },
+        { "STRASS", { "Straße" } },
+        { "dromeda", {} },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SearchBarViewController::itemsBeginningWith(items, c.search), c.found) << c.search;
 }
 
 TEST_F(VitrelloScreensTest, PageComesFromTheOffsetOnlyWithAPositiveWidth)

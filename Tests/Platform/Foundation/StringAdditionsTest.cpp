@@ -123,6 +123,31 @@ TEST(StringAdditions, CaseMapping)
     EXPECT_EQ(lowercaseString("A\xFF"), "a\xEF\xBF\xBD");
 }
 
+TEST(StringAdditions, FoldingForSearch)
+{
+    constexpr NSUInteger both = NSCaseInsensitiveSearch | NSDiacriticInsensitiveSearch;
+    struct Case {
+        const char* text;
+        NSUInteger options;
+        const char* folded;
+    };
+    const Case cases[] = {
+        { "Éridanus", both, "eridanus" },
+        { "Éridanus", NSDiacriticInsensitiveSearch, "Eridanus" },
+        { "Éridanus", NSCaseInsensitiveSearch, "éridanus" },
+        { "Éridanus", 0, "Éridanus" },
+        // Already decomposed: E and a combining acute accent.
+        { "E\xCC\x81ridanus", both, "eridanus" },
+        { "Straße", both, "strasse" },
+        { "Ångström Ω", both, "angstrom ω" },
+        { "", both, "" },
+        // Not UTF-8: the bad byte becomes the replacement character.
+        { "A\xFF", both, "a\xEF\xBF\xBD" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(stringByFoldingWithOptions(c.text, c.options), c.folded) << c.text << " " << c.options;
+}
+
 TEST(StringAdditions, Substrings)
 {
     EXPECT_EQ(substringWithRange("a😀bc", NSMakeRange(1, 3)), "😀b");

@@ -1,0 +1,88 @@
+#include "SearchBarViewController.h"
+
+#include "ClassBuilder.h"
+#include "NSIndexPath.h"
+#include "NSStringAdditions.h"
+#include "UISearchBar.h"
+#include "UISearchDisplayController.h"
+#include "VitrelloScreens.h"
+
+OBJC_IMPLEMENT_CLASS(SearchBarViewController)
+VITRELLO_SCREEN(SearchBarViewController);
+
+SearchBarViewController::SearchBarViewController(std::string nibName)
+    : UIViewController(std::move(nibName))
+    , m_items { "Andromeda", "Cassiopeia", "Draco", "Eridanus", "Fornax", "Gemini", "Hercules", "Indus", "Leo", "Mensa", "Norma", "Orion", "Pegasus",
+        "Reticulum", "Sagittaris", "Taurus", "Ursa Minor", "Virgo" }
+{
+}
+
+SearchBarViewController::~SearchBarViewController() = default;
+
+void SearchBarViewController::viewWillAppear(bool animated)
+{
+    UIViewController::viewWillAppear(animated);
+    // The bar starts hidden above the first row.
+    UISearchDisplayController* search = searchDisplayController();
+    if (m_tableView && search && search->searchBar())
+        m_tableView->setContentOffset(CGPointMake(0, search->searchBar()->frame().size.height));
+    setTitle("UISearchBar");
+}
+
+void SearchBarViewController::viewDidUnload()
+{
+    UIViewController::viewDidUnload();
+    m_tableView = nullptr;
+}
+
+std::vector<std::string> SearchBarViewController::itemsBeginningWith(const std::vector<std::string>& items, const std::string& search)
+{
+    constexpr NSUInteger options = NSCaseInsensitiveSearch | NSDiacriticInsensitiveSearch;
+    std::string prefix = stringByFoldingWithOptions(search, options);
+    std::vector<std::string> found;
+    for (const std::string& item : items) {
+        if (stringByFoldingWithOptions(item, options).starts_with(prefix))
+            found.push_back(item);
+    }
+    return found;
+}
+
+bool SearchBarViewController::shouldReloadTableForSearchString(NSObject*, NSString* searchString)
+{
+    m_searchedItems = itemsBeginningWith(m_items, searchString ? searchString->UTF8String() : std::string());
+    return true;
+}
+
+const std::vector<std::string>& SearchBarViewController::listFor(NSObject* tableView) const
+{
+    UISearchDisplayController* search = searchDisplayController();
+    bool results = search && tableView && tableView == search->searchResultsTableView();
+    return results ? m_searchedItems : m_items;
+}
+
+NSInteger SearchBarViewController::numberOfRows(NSObject* tableView, NSInteger)
+{
+    return static_cast<NSInteger>(listFor(tableView).size());
+}
+
+Ref<NSObject> SearchBarViewController::cellForRow(NSObject* tableView, NSObject* indexPath)
+{
+    auto* table = objc_cast<UITableView>(tableView);
+    auto* path = objc_cast<NSIndexPath>(indexPath);
+    if (!table || !path)
+        return nullptr;
+    const std::vector<std::string>& list = listFor(tableView);
+    bool known = path->row() >= 0 && static_cast<size_t>(path->row()) < list.size();
+    return vitrelloTableCell(table, "reuseIdentifier", known ? list[static_cast<size_t>(path->row())] : std::string());
+}
+
+void SearchBarViewController::describe(objc::ClassBuilder<SearchBarViewController>& b)
+{
+    b.adoptsProtocol("UITableViewDataSource");
+    b.adoptsProtocol("UITableViewDelegate");
+    b.adoptsProtocol("UISearchDisplayDelegate");
+    b.method<&SearchBarViewController::shouldReloadTableForSearchString>("searchDisplayController:shouldReloadTableForSearchString:");
+    b.method<&SearchBarViewController::numberOfRows>("tableView:numberOfRowsInSection:");
+    b.method<&SearchBarViewController::cellForRow>("tableView:cellForRowAtIndexPath:");
+    b.ivar<&SearchBarViewController::m_tableView>("tableView");
+}
