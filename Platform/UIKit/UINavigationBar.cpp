@@ -7,6 +7,7 @@
 #include "UINavigationButton.h"
 #include "UINavigationItemButtonView.h"
 #include "UINavigationItemView.h"
+#include "UITouch.h"
 
 #include <algorithm>
 
@@ -85,6 +86,46 @@ Ref<UINavigationItem> UINavigationBar::popNavigationItemAnimated(bool)
 void UINavigationBar::setDelegate(NSObject* delegate)
 {
     msgSend(this, "setDelegate:"_sel, delegate);
+}
+
+// The bar takes the touches on its back button, which shows as pressed
+// while the finger stays near it.
+void UINavigationBar::touchesBeganImpl(NSArray* touches, UIEvent* event)
+{
+    auto* touch = objc_cast<UITouch>(touches->firstObject());
+    UINavigationItemButtonView* back = m_backButtonView.get();
+    if (!touch || !back || back->isHidden() || !CGRectContainsPoint(back->bounds(), touch->locationInView(back))) {
+        UIView::touchesBeganImpl(touches, event);
+        return;
+    }
+    m_trackedBackButton = Ref<UINavigationItemButtonView>(back);
+    back->touchesBeganImpl(touches, event);
+}
+
+void UINavigationBar::touchesMovedImpl(NSArray* touches, UIEvent* event)
+{
+    if (m_trackedBackButton)
+        m_trackedBackButton->touchesMovedImpl(touches, event);
+    else
+        UIView::touchesMovedImpl(touches, event);
+}
+
+void UINavigationBar::touchesEndedImpl(NSArray* touches, UIEvent* event)
+{
+    Ref<UINavigationItemButtonView> back = std::move(m_trackedBackButton);
+    if (back)
+        back->touchesEndedImpl(touches, event);
+    else
+        UIView::touchesEndedImpl(touches, event);
+}
+
+void UINavigationBar::touchesCancelledImpl(NSArray* touches, UIEvent* event)
+{
+    Ref<UINavigationItemButtonView> back = std::move(m_trackedBackButton);
+    if (back)
+        back->touchesCancelledImpl(touches, event);
+    else
+        UIView::touchesCancelledImpl(touches, event);
 }
 
 void UINavigationBar::backButtonTapped()

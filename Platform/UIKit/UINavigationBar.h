@@ -38,6 +38,10 @@ public:
 
     void layoutSubviews() override;
     void drawRect(CGRect rect) override;
+    void touchesBeganImpl(NSArray* touches, UIEvent* event) override;
+    void touchesMovedImpl(NSArray* touches, UIEvent* event) override;
+    void touchesEndedImpl(NSArray* touches, UIEvent* event) override;
+    void touchesCancelledImpl(NSArray* touches, UIEvent* event) override;
 
     static void describe(objc::ClassBuilder<UINavigationBar>& builder);
 
@@ -51,6 +55,8 @@ private:
     bool m_translucent { true };
     Ref<UIColor> m_tintColor;
     Ref<UINavigationItemButtonView> m_backButtonView;
+    // The back button a finger went down on, tracked until it lifts.
+    Ref<UINavigationItemButtonView> m_trackedBackButton;
     Ref<UIView> m_titleView;
     Ref<UIView> m_leftView;
     Ref<UIView> m_rightView;

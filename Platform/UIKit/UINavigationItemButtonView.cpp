@@ -25,6 +25,8 @@ UINavigationItemButtonView::UINavigationItemButtonView(CGRect frame)
     : UIView(frame)
 {
     setOpaque(false);
+    // A hit test finds the bar, which hands this button the finger on it.
+    setUserInteractionEnabled(false);
 }
 
 void UINavigationItemButtonView::drawRect(CGRect)

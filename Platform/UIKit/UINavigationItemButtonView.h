@@ -3,7 +3,8 @@
 #include "UIView.h"
 
 // The navigation bar's back button: pressed while a finger is down on it;
-// lifting the finger inside calls the handler (the bar pops).
+// lifting the finger inside calls the handler (the bar pops). The bar
+// receives the touches and hands them on.
 class UINavigationItemButtonView : public UIView {
     OBJC_CLASS(UINavigationItemButtonView, UIView)
 public:

@@ -10,6 +10,8 @@ public:
         : UIView(frame)
     {
         setOpaque(false);
+        // A touch on the title belongs to the bar.
+        setUserInteractionEnabled(false);
     }
 
     std::string title() const { return m_title; }

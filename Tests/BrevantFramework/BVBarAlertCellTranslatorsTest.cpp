@@ -1,0 +1,160 @@
+#include "BVTranslatorTestSupport.h"
+
+#include "ClassBuilder.h"
+#include "NSIndexPath.h"
+#include "UIAlertControllerActionView.h"
+#include "UIAlertView.h"
+#include "UINavigationBar.h"
+#include "UINavigationItem.h"
+#include "UINavigationItemButtonView.h"
+#include "UITableView.h"
+#include "UITableViewCell.h"
+#include "UITableViewCellDeleteConfirmationButton.h"
+#include "UITableViewCellDeleteConfirmationControl.h"
+#include "UITableViewCellEditControl.h"
+
+#include <gtest/gtest.h>
+
+using namespace bv_translator_test;
+
+namespace {
+
+// Hears an alert's clicks, and holds rows that can be deleted.
+class BarAlertCellTestPeer : public NSObject {
+    OBJC_CLASS(BarAlertCellTestPeer, NSObject)
+public:
+    std::vector<NSInteger> clicked;
+    std::vector<std::string> rows;
+
+    void click(NSObject*, NSInteger index) { clicked.push_back(index); }
+    NSInteger count(NSObject*, NSInteger) { return static_cast<NSInteger>(rows.size()); }
+    Ref<NSObject> cell(NSObject* table, NSObject* indexPath)
+    {
+        Ref<UITableViewCell> cell = static_cast<UITableView*>(table)->dequeueReusableCellWithIdentifier("row");
+        if (!cell)
+            cell = UITableViewCell::cellWithStyle(UITableViewCellStyleDefault, "row");
+        cell->textLabel()->setText(rows.at(static_cast<size_t>(objc_cast<NSIndexPath>(indexPath)->row())));
+        return cell;
+    }
+    void commit(NSObject* table, NSInteger style, NSObject* indexPath)
+    {
+        if (style != UITableViewCellEditingStyleDelete)
+            return;
+        rows.erase(rows.begin() + objc_cast<NSIndexPath>(indexPath)->row());
+        msgSend(table, "deleteRowsAtIndexPaths:withRowAnimation:"_sel, NSArray::arrayWithObjects({ Ref<NSObject>(indexPath) }),
+            static_cast<NSInteger>(UITableViewRowAnimationNone));
+    }
+    static void describe(objc::ClassBuilder<BarAlertCellTestPeer>& b)
+    {
+        b.adoptsProtocol("UIAlertViewDelegate");
+        b.adoptsProtocol("UITableViewDataSource");
+        b.method<&BarAlertCellTestPeer::click>("alertView:clickedButtonAtIndex:");
+        b.method<&BarAlertCellTestPeer::count>("tableView:numberOfRowsInSection:");
+        b.method<&BarAlertCellTestPeer::cell>("tableView:cellForRowAtIndexPath:");
+        b.method<&BarAlertCellTestPeer::commit>("tableView:commitEditingStyle:forRowAtIndexPath:");
+    }
+};
+
+}
+
+OBJC_IMPLEMENT_CLASS(BarAlertCellTestPeer)
+
+namespace {
+
+UIView* subviewOfClass(UIView* root, const char* name)
+{
+    Class* cls = NSClassFromString(name);
+    for (auto& view : root->subviewList()) {
+        if (cls && view->isKindOfClass(cls))
+            return view.get();
+        if (UIView* found = subviewOfClass(view.get(), name))
+            return found;
+    }
+    return nullptr;
+}
+
+class BarAlertCellTranslatorsTest : public TranslatorTest {
+protected:
+    Ref<BarAlertCellTestPeer> peer = make<BarAlertCellTestPeer>();
+};
+
+TEST_F(BarAlertCellTranslatorsTest, TheBackButtonRecordsACentreLeftTapAndTheTitleNothing)
+{
+    auto bar = add<UINavigationBar>(CGRectMake(0, 20, 320, 44));
+    auto pushed = [&bar] {
+        bar->setItems({ make<UINavigationItem>("Root"), make<UINavigationItem>("Detail") }, false);
+        bar->layoutIfNeeded();
+    };
+    pushed();
+    tapView(bar->titleView());
+    EXPECT_TRUE(recorded.empty()) << testing::PrintToString(commands());
+    EXPECT_EQ(bar->items()->count(), 2u);
+
+    ASSERT_NE(bar->backButtonView(), nullptr);
+    tapView(bar->backButtonView());
+    ASSERT_EQ(commands(), (std::vector<std::string> { "ios.tap" }));
+    EXPECT_EQ(recorded[0].params.value("tapType", -1), 2);
+    EXPECT_EQ(recorded[0].element->query()->view().get(), bar.get()) << "recorded on the bar";
+    EXPECT_EQ(bar->items()->count(), 1u);
+
+    pushed();
+    EXPECT_TRUE(succeeded(replay(recorded[0])));
+    EXPECT_EQ(bar->items()->count(), 1u) << "the replay went back";
+}
+
+TEST_F(BarAlertCellTranslatorsTest, AnAlertButtonTapRecordsATapAndALiftOutsideNothing)
+{
+    auto show = [this] {
+        auto alert = make<UIAlertView>("Title", "Message", peer.get(), "Cancel", std::vector<std::string> { "OK" });
+        alert->show();
+        return alert;
+    };
+    auto alert = show();
+    ASSERT_EQ(alert->buttonViews().size(), 2u);
+    UIAlertControllerActionView* ok = alert->buttonViews()[1];
+    uikit_test::drag(alert->alertWindow(), centerOf(ok), CGPointMake(centerOf(ok).x, centerOf(ok).y + 200), 4, 0.02);
+    EXPECT_TRUE(recorded.empty()) << testing::PrintToString(commands());
+    EXPECT_TRUE(peer->clicked.empty());
+
+    tapView(ok);
+    ASSERT_EQ(commands(), (std::vector<std::string> { "ios.tap" }));
+    EXPECT_EQ(recorded[0].params.value("tapType", -1), 0);
+    EXPECT_EQ(peer->clicked, (std::vector<NSInteger> { 1 }));
+    EXPECT_FALSE(alert->isVisible());
+
+    auto again = show();
+    EXPECT_TRUE(succeeded(replay(recorded[0])));
+    EXPECT_EQ(peer->clicked, (std::vector<NSInteger> { 1, 1 }));
+    EXPECT_FALSE(again->isVisible());
+}
+
+TEST_F(BarAlertCellTranslatorsTest, TheEditControlAndTheDeleteConfirmationRecordTapsThatDeleteAgain)
+{
+    auto table = add<UITableView>(CGRectMake(0, 20, 320, 440));
+    peer->rows = { "One", "Two", "Three" };
+    table->setDataSource(peer.get());
+    table->setEditing(true, false);
+    table->layoutIfNeeded();
+    auto cellAt = [&table](NSInteger row) { return table->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(row, 0).get()); };
+
+    UIView* minus = subviewOfClass(cellAt(1), "UITableViewCellEditControl");
+    ASSERT_NE(minus, nullptr);
+    tapView(minus);
+    ASSERT_TRUE(cellAt(1)->showingDeleteConfirmation());
+    UIView* confirm = subviewOfClass(cellAt(1), "_UITableViewCellDeleteConfirmationControl");
+    ASSERT_NE(confirm, nullptr);
+    tapView(confirm);
+    ASSERT_EQ(commands(), (std::vector<std::string> { "ios.tap", "ios.tap" }));
+    EXPECT_EQ(peer->rows, (std::vector<std::string> { "One", "Three" }));
+    EXPECT_EQ(recorded[0].element->query()->view().get(), minus);
+
+    // The same rows again: the replays delete the same one.
+    peer->rows = { "One", "Two", "Three" };
+    table->reloadData();
+    table->layoutIfNeeded();
+    for (const Recorded& tap : recorded)
+        EXPECT_TRUE(succeeded(replay(tap))) << tap.params.dump();
+    EXPECT_EQ(peer->rows, (std::vector<std::string> { "One", "Three" }));
+}
+
+}
