@@ -185,7 +185,7 @@ TEST_F(ViewControllers, TappingTheBackButtonPops)
 
     CGPoint point = centreInWindow(backView);
     Ref<UITouch> touch = makeTouch(window.get(), point);
-    EXPECT_EQ(touch->view(), backView);
+    EXPECT_EQ(touch->view(), navigation->navigationBar()) << "the bar tracks the finger on its back button";
     send({ touch.get() });
     EXPECT_TRUE(objc_cast<NSNumber>(back->valueForKey("pressed"))->boolValue());
     move(touch.get(), point, UITouchPhaseEnded);
