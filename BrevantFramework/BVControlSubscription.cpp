@@ -1,21 +1,21 @@
 #include "BVControlSubscription.h"
 
-void BVControlSubscription::subscribe(NSObject* target, UIControl* control, BVEvent* event, SEL action, UIControlEvents events)
+void BVControlSubscription::subscribe(UIControl* control, BVEvent* event)
 {
-    unsubscribe(target, action, events);
+    unsubscribe();
     if (!control)
         return;
     // A leftover action on this control from an earlier touch goes too.
-    control->removeTarget(target, action, events);
-    control->addTarget(target, action, events);
+    control->removeTarget(m_target, m_action, m_events);
+    control->addTarget(m_target, m_action, m_events);
     m_control = control;
     m_event = Ref<BVEvent>(event);
 }
 
-void BVControlSubscription::unsubscribe(NSObject* target, SEL action, UIControlEvents events)
+void BVControlSubscription::unsubscribe()
 {
     if (Ref<UIControl> control = m_control.lock())
-        control->removeTarget(target, action, events);
+        control->removeTarget(m_target, m_action, m_events);
     m_control = WeakPtr<UIControl>();
     m_event = nullptr;
 }
@@ -26,11 +26,11 @@ BVEvent* BVControlSubscription::eventFromSender(const NSObject* sender) const
     return control && control.get() == sender ? m_event.get() : nullptr;
 }
 
-BVEvent* BVControlSubscription::takeEventFromSender(NSObject* target, NSObject* sender, SEL action, UIControlEvents events)
+BVEvent* BVControlSubscription::takeEventFromSender(NSObject* sender)
 {
     if (BVEvent* event = eventFromSender(sender))
         return event;
     if (auto* control = objc_cast<UIControl>(sender))
-        control->removeTarget(target, action, events);
+        control->removeTarget(m_target, m_action, m_events);
     return nullptr;
 }

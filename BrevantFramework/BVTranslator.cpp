@@ -37,6 +37,11 @@ void BVTranslator::postTranslation(BVEvent*, NSUInteger)
 {
 }
 
+UIView* BVTranslator::eventView(const BVEvent* event)
+{
+    return event->view();
+}
+
 BVTouchesEvent* BVTranslator::beganOffer(BVEvent* event)
 {
     auto* touches = objc_cast<BVTouchesEvent>(event);

@@ -86,7 +86,24 @@ protected:
     // The rule of the accessory translators: a tap when the sequence ended
     // inside its view. The offer is theirs either way.
     bool recordTapIfEndedInside(BVTouchesEvent* ended);
+    // The offers a translator that follows one control per touch takes: a
+    // began touch on a `Control` subscribes it, its ended touch is taken too
+    // (so the fallback does not replay it), nothing after dispatch.
+    template<typename Control, typename Subscribe>
+    static bool takeControlTouch(BVEvent* event, NSUInteger eventOrder, Subscribe&& subscribe)
+    {
+        auto* control = objc_cast<Control>(eventView(event));
+        if (eventOrder == BVEventOrderAfterDispatch || !control)
+            return false;
+        if (beganOffer(event)) {
+            subscribe(control);
+            return true;
+        }
+        return endedOffer(event) != nullptr;
+    }
 
 private:
+    static UIView* eventView(const BVEvent* event);
+
     WeakPtr<NSObject> m_delegate;
 };

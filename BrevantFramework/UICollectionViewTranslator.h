@@ -3,7 +3,7 @@
 #include "BVListSubscriptions.h"
 #include "BVTranslator.h"
 #include "UICollectionViewDummyDelegate.h"
-#include "UICollectionViewTranslatorStateInfo.h"
+#include "BVListTranslatorStateInfo.h"
 
 class UICollectionView;
 

@@ -18,15 +18,10 @@ bool isSearchField(UIView* view)
     return BVTranslator::isViewOfClassNamed(view, "UISearchBarTextField");
 }
 
-bool isKeyboardView(UIView* view)
-{
-    return BVTranslator::isViewOfClassNamed(view, "UIKeyboardLayoutStar");
-}
-
 }
 
 UISearchBarTranslator::UISearchBarTranslator()
-    : m_dummyDelegate(make<UISearchBarDummyDelegate>())
+    : m_subscription(decltype(m_subscription)::DummyTest::Identity)
 {
 }
 
@@ -39,9 +34,9 @@ bool UISearchBarTranslator::translateEvent(BVEvent* event, NSUInteger eventOrder
         return translateFieldEvent(event);
     if (auto* searchBar = objc_cast<UISearchBar>(view))
         return translateBarEvent(event, searchBar);
-    if (m_subscribedSearchBar && isKeyboardView(view))
+    if (subscribedSearchBar() && bvIsKeyboardView(view))
         return true;
-    m_shouldIgnoreNextTextChange = true;
+    m_subscription.setShouldIgnoreNextTextChange(true);
     return false;
 }
 
@@ -65,7 +60,7 @@ bool UISearchBarTranslator::translateFieldEvent(BVEvent* event)
         return true;
     }
     if (event->subtype() == BVEventSubtypeResignFirstResponder) {
-        if (searchBar == m_subscribedSearchBar.get())
+        if (searchBar == subscribedSearchBar())
             unsubscribeSearchBar();
         return true;
     }
@@ -76,41 +71,24 @@ bool UISearchBarTranslator::translateBarEvent(BVEvent* event, UISearchBar* searc
 {
     if (event->type() != BVEventTypeValueChanged)
         return false;
-    if (m_shouldIgnoreNextTextChange) {
-        m_shouldIgnoreNextTextChange = false;
-        return true;
-    }
-    recordText(event->element(), searchBar->text());
+    if (m_subscription.takeTextChange())
+        recordText(event->element(), searchBar->text());
     return true;
 }
 
 void UISearchBarTranslator::postTranslation(BVEvent* event, NSUInteger eventOrder)
 {
-    if (eventOrder == BVEventOrderAfterDispatch || !m_subscribedSearchBar)
-        return;
-    if (!isSearchField(event->view()) && !isKeyboardView(event->view()))
-        m_shouldIgnoreNextTextChange = true;
+    m_subscription.noteOffer(event, eventOrder, isSearchField(event->view()));
 }
 
 void UISearchBarTranslator::subscribeSearchBar(UISearchBar* searchBar, BVQuery* query)
 {
-    if (!searchBar || searchBar == m_subscribedSearchBar.get())
-        return;
-    unsubscribeSearchBar();
-    // The hook lives in the delegate's class: a bar without one gets ours.
-    if (!searchBar->delegate())
-        searchBar->setDelegate(m_dummyDelegate.get());
-    m_subscribedSearchBar = Ref<UISearchBar>(searchBar);
-    m_subscribedSearchBarQuery = Ref<BVQuery>(query);
-    m_shouldIgnoreNextTextChange = false;
+    m_subscription.subscribe(searchBar, query);
 }
 
 void UISearchBarTranslator::unsubscribeSearchBar()
 {
-    if (m_subscribedSearchBar && m_subscribedSearchBar->delegate() == m_dummyDelegate.get())
-        m_subscribedSearchBar->setDelegate(nullptr);
-    m_subscribedSearchBar = nullptr;
-    m_subscribedSearchBarQuery = nullptr;
+    m_subscription.unsubscribe();
 }
 
 void UISearchBarTranslator::describe(objc::ClassBuilder<UISearchBarTranslator>&)

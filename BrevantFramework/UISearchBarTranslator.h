@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BVTextSubscription.h"
 #include "BVTranslator.h"
 #include "UISearchBarDummyDelegate.h"
 
@@ -20,10 +21,10 @@ public:
     void subscribeSearchBar(UISearchBar* searchBar, BVQuery* query);
     void unsubscribeSearchBar();
 
-    bool shouldIgnoreNextTextChange() const { return m_shouldIgnoreNextTextChange; }
-    UISearchBar* subscribedSearchBar() const { return m_subscribedSearchBar.get(); }
-    BVQuery* subscribedSearchBarQuery() const { return m_subscribedSearchBarQuery.get(); }
-    UISearchBarDummyDelegate* dummyDelegate() const { return m_dummyDelegate.get(); }
+    bool shouldIgnoreNextTextChange() const { return m_subscription.shouldIgnoreNextTextChange(); }
+    UISearchBar* subscribedSearchBar() const { return m_subscription.control(); }
+    BVQuery* subscribedSearchBarQuery() const { return m_subscription.kept(); }
+    UISearchBarDummyDelegate* dummyDelegate() const { return m_subscription.dummyDelegate(); }
 
     static void describe(objc::ClassBuilder<UISearchBarTranslator>& builder);
 
@@ -31,8 +32,5 @@ private:
     bool translateFieldEvent(BVEvent* event);
     bool translateBarEvent(BVEvent* event, UISearchBar* searchBar);
 
-    bool m_shouldIgnoreNextTextChange { false };
-    Ref<UISearchBar> m_subscribedSearchBar;
-    Ref<BVQuery> m_subscribedSearchBarQuery;
-    Ref<UISearchBarDummyDelegate> m_dummyDelegate;
+    BVTextSubscription<UISearchBar, BVQuery, UISearchBarDummyDelegate> m_subscription;
 };

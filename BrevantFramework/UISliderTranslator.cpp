@@ -14,33 +14,29 @@ constexpr UIControlEvents kTouchUpEvents = UIControlEventTouchUpInside | UIContr
 
 }
 
-UISliderTranslator::UISliderTranslator() = default;
+UISliderTranslator::UISliderTranslator()
+    : m_subscription(this, kTouchUp, kTouchUpEvents)
+{
+}
 
 bool UISliderTranslator::translateEvent(BVEvent* event, NSUInteger eventOrder)
 {
-    auto* slider = objc_cast<UISlider>(event->view());
-    if (eventOrder == BVEventOrderAfterDispatch || !slider)
-        return false;
-    if (beganOffer(event)) {
-        subscribeSlider(slider, event);
-        return true;
-    }
-    return endedOffer(event) != nullptr;
+    return takeControlTouch<UISlider>(event, eventOrder, [&](UISlider* slider) { subscribeSlider(slider, event); });
 }
 
 void UISliderTranslator::subscribeSlider(UISlider* slider, BVEvent* event)
 {
-    m_subscription.subscribe(this, slider, event, kTouchUp, kTouchUpEvents);
+    m_subscription.subscribe(slider, event);
 }
 
 void UISliderTranslator::unsubscribeSlider(UISlider*)
 {
-    m_subscription.unsubscribe(this, kTouchUp, kTouchUpEvents);
+    m_subscription.unsubscribe();
 }
 
 void UISliderTranslator::bvSliderTouchUp(NSObject* sender)
 {
-    Ref<BVEvent> began(m_subscription.takeEventFromSender(this, sender, kTouchUp, kTouchUpEvents));
+    Ref<BVEvent> began(m_subscription.takeEventFromSender(sender));
     auto* slider = objc_cast<UISlider>(sender);
     if (!began || !slider)
         return;

@@ -14,33 +14,29 @@ constexpr UIControlEvents kTouchUpEvents = UIControlEventTouchUpInside;
 
 }
 
-UIStepperTranslator::UIStepperTranslator() = default;
+UIStepperTranslator::UIStepperTranslator()
+    : m_subscription(this, kTouchUp, kTouchUpEvents)
+{
+}
 
 bool UIStepperTranslator::translateEvent(BVEvent* event, NSUInteger eventOrder)
 {
-    auto* stepper = objc_cast<UIStepper>(event->view());
-    if (eventOrder == BVEventOrderAfterDispatch || !stepper)
-        return false;
-    if (beganOffer(event)) {
-        subscribeStepper(stepper, event);
-        return true;
-    }
-    return endedOffer(event) != nullptr;
+    return takeControlTouch<UIStepper>(event, eventOrder, [&](UIStepper* stepper) { subscribeStepper(stepper, event); });
 }
 
 void UIStepperTranslator::subscribeStepper(UIStepper* stepper, BVEvent* event)
 {
-    m_subscription.subscribe(this, stepper, event, kTouchUp, kTouchUpEvents);
+    m_subscription.subscribe(stepper, event);
 }
 
 void UIStepperTranslator::unsubscribeStepper(UIStepper*)
 {
-    m_subscription.unsubscribe(this, kTouchUp, kTouchUpEvents);
+    m_subscription.unsubscribe();
 }
 
 void UIStepperTranslator::bvStepperTouchUp(NSObject* sender)
 {
-    Ref<BVEvent> began(m_subscription.takeEventFromSender(this, sender, kTouchUp, kTouchUpEvents));
+    Ref<BVEvent> began(m_subscription.takeEventFromSender(sender));
     auto* stepper = objc_cast<UIStepper>(sender);
     if (!began || !stepper)
         return;

@@ -3,7 +3,7 @@
 #include "BVListSubscriptions.h"
 #include "BVTranslator.h"
 #include "UITableViewDummyDelegate.h"
-#include "UITableViewTranslatorStateInfo.h"
+#include "BVListTranslatorStateInfo.h"
 
 class UITableView;
 

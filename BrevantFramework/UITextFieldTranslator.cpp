@@ -17,11 +17,6 @@ bool isFieldView(UIView* view)
     return view && (view->isKindOf<UITextField>() || BVTranslator::isViewOfClassNamed(view, "UIFieldEditor"));
 }
 
-bool isKeyboardView(UIView* view)
-{
-    return BVTranslator::isViewOfClassNamed(view, "UIKeyboardLayoutStar");
-}
-
 // A field editor stands for the field it edits.
 UITextField* fieldOf(UIView* view)
 {
@@ -31,7 +26,7 @@ UITextField* fieldOf(UIView* view)
 }
 
 UITextFieldTranslator::UITextFieldTranslator()
-    : m_dummyDelegate(make<UITextFieldDummyDelegate>())
+    : m_subscription(decltype(m_subscription)::DummyTest::KindOf)
 {
 }
 
@@ -41,16 +36,13 @@ bool UITextFieldTranslator::translateEvent(BVEvent* event, NSUInteger eventOrder
         return false;
     UIView* view = event->view();
     if (!isFieldView(view)) {
-        if (!m_subscribedTextField)
+        if (!subscribedTextField())
             return false;
         // Key touches are the user typing; anything else may change the
         // field's text without the user typing it.
-        if (isKeyboardView(view)) {
-            m_shouldIgnoreNextTextChange = false;
-            return true;
-        }
-        m_shouldIgnoreNextTextChange = true;
-        return false;
+        bool typing = bvIsKeyboardView(view);
+        m_subscription.setShouldIgnoreNextTextChange(!typing);
+        return typing;
     }
     if (beganOffer(event))
         return true;
@@ -63,7 +55,7 @@ bool UITextFieldTranslator::translateEvent(BVEvent* event, NSUInteger eventOrder
         return true;
     }
     if (event->type() == BVEventTypeResponder && event->subtype() == BVEventSubtypeResignFirstResponder) {
-        if (m_subscribedTextField && fieldOf(view) == m_subscribedTextField.get())
+        if (subscribedTextField() && fieldOf(view) == subscribedTextField())
             unsubscribeTextField();
         return true;
     }
@@ -73,44 +65,30 @@ bool UITextFieldTranslator::translateEvent(BVEvent* event, NSUInteger eventOrder
 
 void UITextFieldTranslator::postTranslation(BVEvent* event, NSUInteger eventOrder)
 {
-    if (eventOrder == BVEventOrderAfterDispatch || !m_subscribedTextField)
-        return;
-    if (!isFieldView(event->view()) && !isKeyboardView(event->view()))
-        m_shouldIgnoreNextTextChange = true;
+    m_subscription.noteOffer(event, eventOrder, isFieldView(event->view()));
 }
 
 void UITextFieldTranslator::subscribeTextField(UITextField* textField, BVEvent* event)
 {
-    if (!textField || textField == m_subscribedTextField.get())
+    Ref<UITextField> previous(subscribedTextField());
+    if (!m_subscription.subscribe(textField, event))
         return;
-    unsubscribeTextField();
-    // The hooks live in the delegate's class: a field without one gets ours.
-    if (!textField->delegate())
-        textField->setDelegate(m_dummyDelegate.get());
+    if (previous)
+        previous->removeTarget(this, kEditingChanged, UIControlEventEditingChanged);
     textField->addTarget(this, kEditingChanged, UIControlEventEditingChanged);
-    m_subscribedTextField = Ref<UITextField>(textField);
-    m_event = Ref<BVEvent>(event);
-    m_shouldIgnoreNextTextChange = false;
 }
 
 void UITextFieldTranslator::unsubscribeTextField()
 {
-    if (!m_subscribedTextField)
-        return;
-    if (objc_cast<UITextFieldDummyDelegate>(m_subscribedTextField->delegate()))
-        m_subscribedTextField->setDelegate(nullptr);
-    m_subscribedTextField->removeTarget(this, kEditingChanged, UIControlEventEditingChanged);
-    m_subscribedTextField = nullptr;
-    m_event = nullptr;
+    if (Ref<UITextField> field = m_subscription.unsubscribe())
+        field->removeTarget(this, kEditingChanged, UIControlEventEditingChanged);
 }
 
 void UITextFieldTranslator::bvTextFieldValueChanged(NSObject* sender)
 {
     auto* field = objc_cast<UITextField>(sender);
-    if (!m_shouldIgnoreNextTextChange && field && m_event) {
-        recordText(m_event->element(), field->text());
-    }
-    m_shouldIgnoreNextTextChange = false;
+    if (m_subscription.takeTextChange() && field && event())
+        recordText(event()->element(), field->text());
 }
 
 void UITextFieldTranslator::describe(objc::ClassBuilder<UITextFieldTranslator>& b)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BVTextSubscription.h"
 #include "BVTranslator.h"
 #include "UITextFieldDummyDelegate.h"
 
@@ -20,16 +21,14 @@ public:
     void unsubscribeTextField();
     void bvTextFieldValueChanged(NSObject* sender);
 
-    bool shouldIgnoreNextTextChange() const { return m_shouldIgnoreNextTextChange; }
-    UITextField* subscribedTextField() const { return m_subscribedTextField.get(); }
-    BVEvent* event() const { return m_event.get(); }
-    UITextFieldDummyDelegate* dummyDelegate() const { return m_dummyDelegate.get(); }
+    bool shouldIgnoreNextTextChange() const { return m_subscription.shouldIgnoreNextTextChange(); }
+    UITextField* subscribedTextField() const { return m_subscription.control(); }
+    // The field's become-first-responder event.
+    BVEvent* event() const { return m_subscription.kept(); }
+    UITextFieldDummyDelegate* dummyDelegate() const { return m_subscription.dummyDelegate(); }
 
     static void describe(objc::ClassBuilder<UITextFieldTranslator>& builder);
 
 private:
-    bool m_shouldIgnoreNextTextChange { false };
-    Ref<UITextField> m_subscribedTextField;
-    Ref<BVEvent> m_event;
-    Ref<UITextFieldDummyDelegate> m_dummyDelegate;
+    BVTextSubscription<UITextField, BVEvent, UITextFieldDummyDelegate> m_subscription;
 };

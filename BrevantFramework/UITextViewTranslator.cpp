@@ -9,7 +9,7 @@
 OBJC_IMPLEMENT_CLASS(UITextViewTranslator)
 
 UITextViewTranslator::UITextViewTranslator()
-    : m_dummyDelegate(make<UITextViewDummyDelegate>())
+    : m_subscription(decltype(m_subscription)::DummyTest::KindOf)
 {
 }
 
@@ -19,11 +19,11 @@ bool UITextViewTranslator::translateEvent(BVEvent* event, NSUInteger eventOrder)
         return false;
     if (auto* textView = objc_cast<UITextView>(event->view()))
         return translateTextViewEvent(event, textView);
-    if (!m_subscribedTextView)
+    if (!subscribedTextView())
         return false;
-    if (isViewOfClassNamed(event->view(), "UIKeyboardLayoutStar"))
+    if (bvIsKeyboardView(event->view()))
         return true;
-    m_shouldIgnoreNextTextChange = true;
+    m_subscription.setShouldIgnoreNextTextChange(true);
     return false;
 }
 
@@ -40,47 +40,30 @@ bool UITextViewTranslator::translateTextViewEvent(BVEvent* event, UITextView* te
         return true;
     }
     if (event->type() == BVEventTypeResponder && event->subtype() == BVEventSubtypeResignFirstResponder) {
-        if (textView == m_subscribedTextView.get())
+        if (textView == subscribedTextView())
             unsubscribeTextView();
         return true;
     }
     if (event->type() != BVEventTypeValueChanged)
         return false;
-    if (m_shouldIgnoreNextTextChange) {
-        m_shouldIgnoreNextTextChange = false;
-        return true;
-    }
-    recordText(event->element(), textView->text());
+    if (m_subscription.takeTextChange())
+        recordText(event->element(), textView->text());
     return true;
 }
 
 void UITextViewTranslator::postTranslation(BVEvent* event, NSUInteger eventOrder)
 {
-    if (eventOrder == BVEventOrderAfterDispatch || !m_subscribedTextView)
-        return;
-    if (!objc_cast<UITextView>(event->view()) && !isViewOfClassNamed(event->view(), "UIKeyboardLayoutStar"))
-        m_shouldIgnoreNextTextChange = true;
+    m_subscription.noteOffer(event, eventOrder, objc_cast<UITextView>(event->view()) != nullptr);
 }
 
 void UITextViewTranslator::subscribeTextView(UITextView* textView, BVJSONQuery* query)
 {
-    if (!textView || textView == m_subscribedTextView.get())
-        return;
-    unsubscribeTextView();
-    // The hook lives in the delegate's class: a view without one gets ours.
-    if (!textView->delegate())
-        textView->setDelegate(m_dummyDelegate.get());
-    m_subscribedTextView = Ref<UITextView>(textView);
-    m_subscribedTextViewQuery = Ref<BVJSONQuery>(query);
-    m_shouldIgnoreNextTextChange = false;
+    m_subscription.subscribe(textView, query);
 }
 
 void UITextViewTranslator::unsubscribeTextView()
 {
-    if (m_subscribedTextView && objc_cast<UITextViewDummyDelegate>(m_subscribedTextView->delegate()))
-        m_subscribedTextView->setDelegate(nullptr);
-    m_subscribedTextView = nullptr;
-    m_subscribedTextViewQuery = nullptr;
+    m_subscription.unsubscribe();
 }
 
 void UITextViewTranslator::describe(objc::ClassBuilder<UITextViewTranslator>&)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BVTextSubscription.h"
 #include "BVTranslator.h"
 #include "UITextViewDummyDelegate.h"
 
@@ -20,18 +21,15 @@ public:
     void subscribeTextView(UITextView* textView, BVJSONQuery* query);
     void unsubscribeTextView();
 
-    bool shouldIgnoreNextTextChange() const { return m_shouldIgnoreNextTextChange; }
-    UITextView* subscribedTextView() const { return m_subscribedTextView.get(); }
-    BVJSONQuery* subscribedTextViewQuery() const { return m_subscribedTextViewQuery.get(); }
-    UITextViewDummyDelegate* dummyDelegate() const { return m_dummyDelegate.get(); }
+    bool shouldIgnoreNextTextChange() const { return m_subscription.shouldIgnoreNextTextChange(); }
+    UITextView* subscribedTextView() const { return m_subscription.control(); }
+    BVJSONQuery* subscribedTextViewQuery() const { return m_subscription.kept(); }
+    UITextViewDummyDelegate* dummyDelegate() const { return m_subscription.dummyDelegate(); }
 
     static void describe(objc::ClassBuilder<UITextViewTranslator>& builder);
 
 private:
     bool translateTextViewEvent(BVEvent* event, UITextView* textView);
 
-    bool m_shouldIgnoreNextTextChange { false };
-    Ref<UITextView> m_subscribedTextView;
-    Ref<UITextViewDummyDelegate> m_dummyDelegate;
-    Ref<BVJSONQuery> m_subscribedTextViewQuery;
+    BVTextSubscription<UITextView, BVJSONQuery, UITextViewDummyDelegate> m_subscription;
 };
