@@ -426,7 +426,7 @@ protected:
     void SetUp() override
     {
         BVSelectionWrappersTest::SetUp();
-        automation->addAutomationHandlerMappings({ { "ios.tap", BVTapDescriptor::staticClass() }, { "ios.getValue", BVGetValueDescriptor::staticClass() } }, 1000);
+        bv_command_test::loadShippedCommands(automation.get());
     }
     json run(const char* command, json params)
     {

@@ -28,7 +28,7 @@ protected:
         // The agent's own wrappers: the built-in extension's and the WebKit one's.
         BVQuery::loadExtensions();
         automation = make<BVAutomation>();
-        automation->addAutomationHandlerMappings({ { "ios.automateWeb", BVAutomateWebDescriptor::staticClass() } }, 1000);
+        bv_command_test::loadShippedCommands(automation.get());
     }
     json run(json params) { return bv_command_test::replyFromCommandThread(automation.get(), bv_command_test::commandMessage("ios.automateWeb", std::move(params))); }
     static json failure(const char* reason) { return { { "result", { { "code", 200 }, { "reason", reason } } } }; }

@@ -2,6 +2,8 @@
 
 #include "../Support/RunLoopTestSupport.h"
 #include "BVAutomation.h"
+#include "BVRecordingExtensionLoader.h"
+#include "BVUIKitRecordingExtension.h"
 
 #include <nlohmann/json.hpp>
 
@@ -10,6 +12,13 @@
 #include <mutex>
 
 namespace bv_command_test {
+
+// The agent's own command table, handed to the dispatcher by its built-in
+// extension as at start-up.
+inline void loadShippedCommands(BVAutomation* automation)
+{
+    BVRecordingExtensionLoader::registerExtensions({ BVUIKitRecordingExtension::staticClass() }, automation, nullptr);
+}
 
 // The message a runner sends for one command.
 inline Ref<BVRemoteAutomationMessage> commandMessage(const char* command, nlohmann::json params)

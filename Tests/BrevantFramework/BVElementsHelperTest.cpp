@@ -137,8 +137,7 @@ protected:
     {
         BVQueryTestBase::SetUp();
         automation = make<BVAutomation>();
-        automation->addAutomationHandlerMappings(
-            BVAutomation::HandlerMappings { { "ctrl.getElements", BVGetElementsAutomationHandler::staticClass() } }, 0);
+        bv_command_test::loadShippedCommands(automation.get());
     }
     void TearDown() override
     {

@@ -137,10 +137,7 @@ protected:
         m_previousSource = BVQuery::wrapperSource();
         bv_query_test::wrapFoundViewsIn<BVView>();
 
-        automation->addAutomationHandlerMappings({ { "ios.tap", BVTapDescriptor::staticClass() }, { "ios.pinch", BVPinchDescriptor::staticClass() },
-                                                     { "ios.swipe", BVSwipeDescriptor::staticClass() }, { "ios.drag", BVDragDescriptor::staticClass() },
-                                                     { "ios.rotate", BVRotateDescriptor::staticClass() }, { "ios.touches", BVTouchesDescriptor::staticClass() } },
-            1000);
+        bv_command_test::loadShippedCommands(automation.get());
 
         screen = make<bv_test::BVTestRecordingWindow>(CGRectMake(0, 0, 320, 568));
         screen->makeKeyAndVisible();

@@ -62,9 +62,7 @@ protected:
         annotation = make<BVAnnotation>();
         BVAutomationHandler::setAnnotationService(annotation);
         automation = make<BVAutomation>();
-        automation->addAutomationHandlerMappings(
-            { { "ctrl.highlightElement", BVHighlightElementDescriptor::staticClass() }, { "coreApi.screenshot", BVScreenshotDescriptor::staticClass() } },
-            1000);
+        bv_command_test::loadShippedCommands(automation.get());
     }
     void TearDown() override
     {

@@ -55,10 +55,7 @@ protected:
         m_previousSource = BVQuery::wrapperSource();
         bv_query_test::wrapFoundViewsIn<BVView>();
         automation = make<BVAutomation>();
-        automation->addAutomationHandlerMappings({ { "ios.getValue", BVGetValueDescriptor::staticClass() },
-                                                     { "ios.elementExists", BVElementExistsDescriptor::staticClass() },
-                                                     { "ios.elementVisible", BVElementVisibleDescriptor::staticClass() } },
-            1000);
+        bv_command_test::loadShippedCommands(automation.get());
     }
     void TearDown() override
     {

@@ -158,11 +158,7 @@ protected:
     void SetUp() override
     {
         BVWrapperTestBase::SetUp();
-        automation->addAutomationHandlerMappings(
-            { { "ios.selectRow", BVSelectRowDescriptor::staticClass() }, { "ios.scrollToRow", BVScrollToRowDescriptor::staticClass() },
-                { "ios.dragCellToIndexPath", BVDragCellToIndexPathDescriptor::staticClass() }, { "ios.selectItem", BVSelectItemDescriptor::staticClass() },
-                { "ios.scrollToItem", BVScrollToItemDescriptor::staticClass() } },
-            1000);
+        bv_command_test::loadShippedCommands(automation.get());
         BVAutomationHandler::setAnnotationService(annotation);
     }
     void TearDown() override

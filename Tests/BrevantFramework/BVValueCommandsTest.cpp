@@ -131,12 +131,7 @@ protected:
     void SetUp() override
     {
         BVWrapperTestBase::SetUp();
-        automation->addAutomationHandlerMappings(
-            { { "ios.toggle", BVToggleDescriptor::staticClass() }, { "ios.text.setText", BVSetTextDescriptor::staticClass() },
-                { "ios.typeText", BVTypeStringDescriptor::staticClass() }, { "ios.pressKey", BVKeyboardDescriptor::staticClass() },
-                { "ios.range.setValue", BVSetRangeValueDescriptor::staticClass() }, { "ios.setDate", BVSetDateDescriptor::staticClass() },
-                { "ios.selectRowInComponent", BVPickDescriptor::staticClass() }, { "ios.selectionItem.select", BVSelectionDescriptor::staticClass() } },
-            1000);
+        bv_command_test::loadShippedCommands(automation.get());
     }
     void TearDown() override
     {

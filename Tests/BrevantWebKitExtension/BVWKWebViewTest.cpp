@@ -96,7 +96,7 @@ protected:
         webView = make<WKWebView>(CGRectMake(0, 0, 320, 400));
         window->addSubview(webView.get());
         automation = make<BVAutomation>();
-        automation->addAutomationHandlerMappings({ { "ios.automateWeb", BVAutomateWebDescriptor::staticClass() } }, 1000);
+        bv_command_test::loadShippedCommands(automation.get());
     }
     void TearDown() override
     {
