@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace bv_translator_test;
 
 namespace {
@@ -142,21 +144,55 @@ TEST_F(TouchTranslatorsTest, ToolbarAndTabBarItemsRecordTheirIndexOnTheBar)
     EXPECT_EQ(tabBar->selectedItem(), tabs[1].get());
 }
 
-TEST_F(TouchTranslatorsTest, AToolbarTouchOnNoItemsViewRecordsNothing)
+// A bar button the bar no longer lists matches no item: nothing is recorded,
+// not an index past the last item, and the fallback does not replay it.
+TEST_F(TouchTranslatorsTest, ABarTouchOnNoItemsViewRecordsNothing)
 {
-    auto toolbar = add<UIToolbar>(CGRectMake(0, 470, 320, 44));
-    auto item = make<UIBarButtonItem>("One", UIBarButtonItemStylePlain, target.get(), "fire:"_sel);
-    toolbar->setItems({ item });
-    window->layoutIfNeeded();
-    // The item holds its view weakly; the test keeps it past the bar.
-    Ref<UIView> shown(objc_cast<UIView>(item->valueForKey("_view").get()));
-    ASSERT_NE(shown, nullptr);
-    // The button stays, but the bar no longer lists its item.
-    toolbar->setItems({});
-    if (!shown->superview())
-        toolbar->addSubview(shown.get());
-    tapView(shown.get());
-    EXPECT_TRUE(recorded.empty()) << testing::PrintToString(commands());
+    struct Case {
+        const char* name;
+        // Adds a bar with one item and answers the item.
+        std::function<Ref<NSObject>()> addBarWithItem;
+        std::function<void()> dropItems;
+    };
+    Ref<UIToolbar> toolbar;
+    Ref<UITabBar> tabBar;
+    Ref<UIView> bar;
+    const Case cases[] = {
+        { "toolbar",
+            [&] {
+                toolbar = add<UIToolbar>(CGRectMake(0, 470, 320, 44));
+                bar = toolbar;
+                auto item = make<UIBarButtonItem>("One", UIBarButtonItemStylePlain, target.get(), "fire:"_sel);
+                toolbar->setItems({ item });
+                return Ref<NSObject>(item);
+            },
+            [&] { toolbar->setItems({}); } },
+        { "tab bar",
+            [&] {
+                tabBar = add<UITabBar>(CGRectMake(0, 519, 320, 49));
+                bar = tabBar;
+                auto item = make<UITabBarItem>("First", 1);
+                tabBar->setItems({ item });
+                return Ref<NSObject>(item);
+            },
+            [&] { tabBar->setItems({}); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorded.clear();
+        Ref<NSObject> item = c.addBarWithItem();
+        window->layoutIfNeeded();
+        // The item holds its view weakly; the test keeps it past the bar.
+        Ref<UIView> shown(objc_cast<UIView>(item->valueForKey("_view").get()));
+        ASSERT_NE(shown, nullptr);
+        // The button stays, but the bar no longer lists its item.
+        c.dropItems();
+        if (!shown->superview())
+            bar->addSubview(shown.get());
+        tapView(shown.get());
+        EXPECT_TRUE(recorded.empty()) << testing::PrintToString(commands());
+        bar->removeFromSuperview();
+    }
 }
 
 TEST_F(TouchTranslatorsTest, APageControlTapCountsItsHalvesWidenedAboveAndBelow)

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace bv_translator_test;
 
 namespace {
@@ -76,15 +78,50 @@ TEST_F(ValueTranslatorsTest, ASliderRecordsOneValueWhenTheFingerLifts)
     EXPECT_FLOAT_EQ(slider->value(), static_cast<float>(value));
 }
 
-TEST_F(ValueTranslatorsTest, AStepperTapRecordsItsNewValue)
+// A tap records one command with the control's new value; sent back, it
+// gives the control that value again.
+TEST_F(ValueTranslatorsTest, ATapOnAValueControlRecordsItsNewValueThatReplays)
 {
-    auto stepper = add<UIStepper>(CGRectMake(100, 200, 94, 29));
-    tapView(stepper.get(), CGPointMake(23, 0));
-    ASSERT_EQ(commands(), (std::vector<std::string> { "ios.range.setValue" }));
-    EXPECT_EQ(recorded[0].params.value("value", -1.0), 1.0);
-    stepper->setValue(0);
-    EXPECT_TRUE(succeeded(replay(recorded[0])));
-    EXPECT_EQ(stepper->value(), 1.0);
+    struct Case {
+        const char* name;
+        std::function<Ref<UIControl>()> make;
+        CGPoint offset;
+        const char* cmd;
+        const char* param;
+        double value;
+        std::function<double(UIControl*)> read;
+        std::function<void(UIControl*)> reset;
+    };
+    const Case cases[] = {
+        { "the plus half of a stepper", [this] { return Ref<UIControl>(add<UIStepper>(CGRectMake(100, 200, 94, 29))); }, CGPointMake(23, 0),
+            "ios.range.setValue", "value", 1.0, [](UIControl* c) { return static_cast<UIStepper*>(c)->value(); },
+            [](UIControl* c) { static_cast<UIStepper*>(c)->setValue(0); } },
+        { "the second of three segments",
+            [this] {
+                auto segmented = add<UISegmentedControl>(std::vector<std::string> { "First", "Second", "Third" });
+                segmented->setFrame(CGRectMake(10, 200, 300, 29));
+                return Ref<UIControl>(segmented);
+            },
+            CGPointMake(0, 0), "ios.selectionItem.select", "index", 1,
+            [](UIControl* c) { return static_cast<double>(static_cast<UISegmentedControl*>(c)->selectedSegmentIndex()); },
+            [](UIControl* c) { static_cast<UISegmentedControl*>(c)->setSelectedSegmentIndex(0); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorded.clear();
+        // The previous case's replay ended the subscription.
+        hub()->clearSubscribers();
+        ASSERT_TRUE(hub()->subscribe("runner"));
+        Ref<UIControl> control = c.make();
+        window->layoutIfNeeded();
+        tapView(control.get(), c.offset);
+        ASSERT_EQ(commands(), (std::vector<std::string> { c.cmd }));
+        EXPECT_EQ(recorded[0].params.value(c.param, -1.0), c.value);
+        c.reset(control.get());
+        EXPECT_TRUE(succeeded(replay(recorded[0])));
+        EXPECT_EQ(c.read(control.get()), c.value);
+        control->removeFromSuperview();
+    }
 }
 
 TEST_F(ValueTranslatorsTest, AStaleStepperActionRecordsNothing)
@@ -101,6 +138,65 @@ TEST_F(ValueTranslatorsTest, AStaleStepperActionRecordsNothing)
     first->sendActionsForControlEvents(UIControlEventTouchUpInside);
     EXPECT_EQ(recorded.size(), 1u) << "the first stepper's leftover action records nothing";
     EXPECT_EQ(first->allTargets()->count(), 0u);
+}
+
+// A touch-up action records only for the control whose touch began it, and
+// only once: a second action, or one from another control, is a leftover.
+TEST_F(ValueTranslatorsTest, RangeActionsFromAControlNotFollowedRecordNothing)
+{
+    struct Case {
+        const char* name;
+        const char* translator;
+        const char* action;
+        std::function<Ref<UIControl>(CGRect)> make;
+        // Where a finger changes the value, in window points.
+        std::function<CGPoint(UIControl*)> touchPoint;
+    };
+    const Case cases[] = {
+        { "slider", "UISliderTranslator", "bvSliderTouchUp:", [this](CGRect frame) { return Ref<UIControl>(add<UISlider>(frame)); },
+            [this](UIControl* c) {
+                CGRect thumb = static_cast<UISlider*>(c)->thumbRect();
+                return c->convertPointToView({ CGRectGetMidX(thumb), CGRectGetMidY(thumb) }, window.get());
+            } },
+        { "stepper", "UIStepperTranslator", "bvStepperTouchUp:", [this](CGRect frame) { return Ref<UIControl>(add<UIStepper>(frame)); },
+            [](UIControl* c) { return centerOf(c, CGPointMake(23, 0)); } },
+    };
+    NSArray* group = hub()->translationService()->translatorsAtPriority(1000);
+    ASSERT_NE(group, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NSObject* translator = nullptr;
+        for (NSUInteger i = 0; i < group->count(); ++i) {
+            if (group->objectAtIndex(i)->isa()->name() == c.translator)
+                translator = group->objectAtIndex(i);
+        }
+        ASSERT_NE(translator, nullptr);
+        recorded.clear();
+        Ref<UIControl> followed = c.make(CGRectMake(20, 100, 94, 34));
+        Ref<UIControl> other = c.make(CGRectMake(20, 300, 94, 34));
+        window->layoutIfNeeded();
+        SEL action = sel_registerName(c.action);
+
+        msgSend(translator, action, static_cast<NSObject*>(followed.get()));
+        EXPECT_TRUE(recorded.empty()) << "no touch began: " << testing::PrintToString(commands());
+
+        CGPoint point = c.touchPoint(followed.get());
+        Ref<UITouch> finger = uikit_test::makeTouch(window.get(), point);
+        uikit_test::send({ finger.get() });
+        uikit_test::spin(0.01);
+        msgSend(translator, action, static_cast<NSObject*>(other.get()));
+        EXPECT_TRUE(recorded.empty()) << "another control's action: " << testing::PrintToString(commands());
+        uikit_test::move(finger.get(), point, UITouchPhaseEnded);
+        uikit_test::send({ finger.get() });
+        uikit_test::spin(0.01);
+        ASSERT_EQ(commands(), (std::vector<std::string> { "ios.range.setValue" }));
+        msgSend(translator, action, static_cast<NSObject*>(followed.get()));
+        EXPECT_EQ(recorded.size(), 1u) << "the sequence was used: " << testing::PrintToString(commands());
+        EXPECT_EQ(followed->allTargets()->count(), 0u);
+        EXPECT_EQ(other->allTargets()->count(), 0u);
+        followed->removeFromSuperview();
+        other->removeFromSuperview();
+    }
 }
 
 TEST_F(ValueTranslatorsTest, ASwitchRecordsItsStateThroughItselfAndEachInnerView)
@@ -137,19 +233,6 @@ TEST_F(ValueTranslatorsTest, ASwitchRecordsItsStateThroughItselfAndEachInnerView
         EXPECT_TRUE(toggle->isOn());
         toggle->removeFromSuperview();
     }
-}
-
-TEST_F(ValueTranslatorsTest, TheSecondSegmentRecordsIndexOne)
-{
-    auto segmented = add<UISegmentedControl>(std::vector<std::string> { "First", "Second", "Third" });
-    segmented->setFrame(CGRectMake(10, 200, 300, 29));
-    window->layoutIfNeeded();
-    tapView(segmented.get());
-    ASSERT_EQ(commands(), (std::vector<std::string> { "ios.selectionItem.select" }));
-    EXPECT_EQ(recorded[0].params.value("index", -1), 1);
-    segmented->setSelectedSegmentIndex(0);
-    EXPECT_TRUE(succeeded(replay(recorded[0])));
-    EXPECT_EQ(segmented->selectedSegmentIndex(), 1);
 }
 
 TEST_F(ValueTranslatorsTest, APickerRecordsARowThatSettlesWithinItsWaitOnly)
