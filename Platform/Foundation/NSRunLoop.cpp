@@ -161,6 +161,10 @@ gboolean queueDispatch(GSource*, GSourceFunc, gpointer)
 {
     MainLoop& loop = MainLoop::shared();
     ++loop.m_queueDispatches;
+    // A timer that came due before a block was posted fires first, whatever
+    // this iteration's checks saw: the clock may have moved between them.
+    if (loop.nextFireDate() <= Clock::current().now())
+        loop.fireDueCallouts();
     loop.drainQueue();
     return G_SOURCE_CONTINUE;
 }

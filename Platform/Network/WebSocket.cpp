@@ -226,10 +226,12 @@ struct WebSocket::Impl : NetworkStrand<WebSocket::Impl> {
             chosenProtocol = chosen;
         }
         readyState = WebSocketOpen;
+        readNext();
+        // Scheduled before the delegate hears of the opening, so an owner
+        // that closes at once finds the keepalive there to cancel.
+        keepaliveCycle();
         if (Ref<WebSocket> socket = lockOwner())
             socket->m_relay.post<&WebSocketDelegate::webSocketDidOpen>(socket);
-        readNext();
-        keepaliveCycle();
     }
 
     void readNext()

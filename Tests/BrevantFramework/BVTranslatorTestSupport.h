@@ -59,11 +59,15 @@ protected:
     }
 
     // Sends a recorded command back through the hub's dispatcher, with
-    // recording off, and answers the reply.
+    // recording off, and answers the reply once the main loop has run on as
+    // long as a runner takes to send its next message: a scroll the command
+    // started may still have frames to draw when the reply leaves.
     nlohmann::json replay(const Recorded& entry)
     {
         hub()->clearSubscribers();
-        return bv_command_test::replyFromCommandThread(hub()->automationService(), bv_command_test::commandMessage(entry.cmd.c_str(), entry.params));
+        nlohmann::json reply = bv_command_test::replyFromCommandThread(hub()->automationService(), bv_command_test::commandMessage(entry.cmd.c_str(), entry.params));
+        uikit_test::spin(0.5);
+        return reply;
     }
     static bool succeeded(const nlohmann::json& reply) { return reply.value("/result/code"_json_pointer, 0) == 100; }
 

@@ -63,6 +63,13 @@ protected:
         loop()->reopen();
         for (int pass = 0; pass < 100 && loop()->pendingMainQueueBlockCount(); ++pass)
             loop()->runMode(NSDefaultRunLoopMode, 0);
+        // A socket closed at the end cancels its timers on its I/O thread, a
+        // moment later; the clock stays where it is meanwhile.
+        auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (loop()->scheduledCalloutCount() > m_callouts && std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            loop()->runMode(NSDefaultRunLoopMode, 0);
+        }
         EXPECT_EQ(loop()->pendingMainQueueBlockCount(), 0u) << "the test left main-queue blocks behind";
         EXPECT_EQ(loop()->scheduledCalloutCount(), m_callouts) << "the test left timers behind";
     }

@@ -195,6 +195,11 @@ private:
         std::deque<Message> outgoing;
         bool writing { false };
         bool done { false };
+        // Until the accept has completed its response write may still be
+        // pending, and a second write on the stream is not allowed: sends and
+        // a close asked for meanwhile wait for it.
+        bool open { false };
+        std::optional<websocket::close_reason> closeWhenOpen;
 
         void run()
         {
@@ -247,8 +252,12 @@ private:
                 ++self->server.m_connections;
                 if (self->server.m_options.dropAfterOpen)
                     return self->drop();
+                self->open = true;
                 if (!self->server.m_options.silent)
                     self->read();
+                self->pump();
+                if (self->closeWhenOpen)
+                    self->startClose(*std::exchange(self->closeWhenOpen, std::nullopt));
             });
         }
 
@@ -282,7 +291,7 @@ private:
 
         void pump()
         {
-            if (writing || outgoing.empty() || done)
+            if (writing || outgoing.empty() || done || !open)
                 return;
             writing = true;
             ws.text(outgoing.front().text);
@@ -302,6 +311,15 @@ private:
                 return;
             websocket::close_reason frame(code);
             frame.reason = reason;
+            if (!open) {
+                closeWhenOpen = frame;
+                return;
+            }
+            startClose(frame);
+        }
+
+        void startClose(const websocket::close_reason& frame)
+        {
             auto self = this->shared_from_this();
             ws.async_close(frame, [self](const boost::system::error_code&) { self->finish(); });
         }
