@@ -27,6 +27,11 @@ protected:
         launch();
         ASSERT_TRUE(manager()->stateMachine()->isStarted());
         ASSERT_TRUE(drive([&] { return runner.connect(port); }));
+        // The agent's side of the connection, and the handshake's time-out
+        // with it, begins when the main loop hears of it, not when the
+        // runner's connect returns.
+        pumpUntil([&] { return objc_cast<BVRemoteAutomationHandshakeState1>(currentState().get()) != nullptr; });
+        ASSERT_NE(objc_cast<BVRemoteAutomationHandshakeState1>(currentState().get()), nullptr);
     }
     Ref<NSObject> currentState() { return manager()->stateMachine()->state(); }
 };
