@@ -160,6 +160,14 @@ TEST_F(ListTranslatorsTest, ACollectionItemRecordsItsSelectionAndEmptySpaceNothi
     EXPECT_EQ(pathOf(recorded[0].params), std::make_pair(NSInteger(0), NSInteger(5)));
     EXPECT_EQ(collection->delegate(), nullptr);
 
+    Recorded selected = recorded[0];
+    collection->deselectItemAtIndexPath(NSIndexPath::indexPathForItem(5, 0).get(), false);
+    EXPECT_TRUE(succeeded(replay(selected)));
+    Ref<NSArray> chosen = collection->indexPathsForSelectedItems();
+    ASSERT_EQ(chosen ? chosen->count() : 0u, 1u);
+    EXPECT_EQ(objc_cast<NSIndexPath>(chosen->objectAtIndex(0))->item(), 5);
+
+    ASSERT_TRUE(hub()->subscribe("runner"));
     recorded.clear();
     uikit_test::tap(window.get(), collection->convertPointToView({ 160, 480 }, window.get()));
     EXPECT_TRUE(recorded.empty()) << testing::PrintToString(commands());
