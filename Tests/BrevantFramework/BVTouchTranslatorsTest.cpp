@@ -1,15 +1,21 @@
 #include "BVTranslatorTestSupport.h"
 
 #include "BVTouchesDescriptor.h"
+#include "BVTouchesEvent.h"
 #include "BVTouchesEventInfo.h"
 #include "ClassBuilder.h"
+#include "UIApplication.h"
 #include "UIBarButtonItem.h"
 #include "UIButton.h"
+#include "UIEvent.h"
 #include "UILabel.h"
 #include "UIPageControl.h"
 #include "UITabBar.h"
 #include "UITabBarItem.h"
+#include "UITabBarTranslator.h"
 #include "UIToolbar.h"
+#include "UIToolbarTranslator.h"
+#include "UITouch.h"
 
 #include <gtest/gtest.h>
 
@@ -192,6 +198,66 @@ TEST_F(TouchTranslatorsTest, ABarTouchOnNoItemsViewRecordsNothing)
         tapView(shown.get());
         EXPECT_TRUE(recorded.empty()) << testing::PrintToString(commands());
         bar->removeFromSuperview();
+    }
+}
+
+// The bar's query is made when its button's touch ends. A bar that has none
+// by then records nothing, and its translator still takes the offer, so the
+// fallback does not replay the touch on the button's own query.
+TEST_F(TouchTranslatorsTest, ABarWithoutAQueryRecordsNothingButKeepsTheOffer)
+{
+    struct Case {
+        const char* name;
+        Ref<BVTranslator> translator;
+        // Adds a bar with one item and answers the item's view.
+        std::function<Ref<UIView>()> addBar;
+    };
+    Ref<UIView> bar;
+    const Case cases[] = {
+        { "toolbar", make<UIToolbarTranslator>(),
+            [&] {
+                auto toolbar = add<UIToolbar>(CGRectMake(0, 470, 320, 44));
+                auto item = make<UIBarButtonItem>("One", UIBarButtonItemStylePlain, target.get(), "fire:"_sel);
+                toolbar->setItems({ item });
+                bar = toolbar;
+                window->layoutIfNeeded();
+                return Ref<UIView>(objc_cast<UIView>(item->valueForKey("_view").get()));
+            } },
+        { "tab bar", make<UITabBarTranslator>(),
+            [&] {
+                auto tabBar = add<UITabBar>(CGRectMake(0, 519, 320, 49));
+                auto item = make<UITabBarItem>("First", 1);
+                tabBar->setItems({ item });
+                bar = tabBar;
+                window->layoutIfNeeded();
+                return Ref<UIView>(objc_cast<UIView>(item->valueForKey("_view").get()));
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.translator->setDelegate(hub()->translationService());
+        for (bool barShown : { true, false }) {
+            SCOPED_TRACE(barShown ? "bar in the window" : "bar gone");
+            recorded.clear();
+            Ref<UIView> button = c.addBar();
+            ASSERT_NE(button, nullptr);
+            // The finger's sequence, made while the bar is shown.
+            Ref<UITouch> finger = uikit_test::makeTouch(window.get(), centerOf(button.get()));
+            UIEvent* event = UIApplication::sharedApplication()->touchesEvent();
+            event->clearTouches();
+            event->addTouch(finger.get(), false);
+            auto sequence = make<BVTouchesEvent>(event, button.get());
+            finger->setPhase(UITouchPhaseEnded);
+            ASSERT_TRUE(sequence->updateWithEvent(event));
+            event->clearTouches();
+            ASSERT_TRUE(sequence->element()->query());
+            if (!barShown)
+                bar->removeFromSuperview();
+
+            EXPECT_TRUE(c.translator->translateEvent(sequence.get(), BVEventOrderBeforeDispatch));
+            EXPECT_EQ(commands().size(), barShown ? 1u : 0u) << testing::PrintToString(commands());
+            bar->removeFromSuperview();
+        }
     }
 }
 
