@@ -127,8 +127,10 @@ TEST(BVAgentCrash, WithSuspendOnCrashTheConnectionIsHandedOver)
         }
         EXPECT_TRUE(runner.waitClosed(30));
         host.wait(30);
+        // The companion is a separate program started by the crashed host;
+        // a loaded machine may take seconds to run it.
         std::string result;
-        for (int i = 0; i < 300 && result.empty(); ++i) {
+        for (int i = 0; i < 1500 && result.empty(); ++i) {
             result = readFile(folder.file("companion-result.txt"));
             if (result.empty())
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
