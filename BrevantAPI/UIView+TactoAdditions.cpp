@@ -316,6 +316,15 @@ bool dragPointsAlongPaths(UIView* self, const std::vector<TactoPath>& paths, std
     if (!checkSteps(count, failure))
         return false;
 
+    // Fixed in the window when the fingers land: a view that turns or moves
+    // under the gesture must not bend the rest of its path.
+    std::vector<TactoPath> windowPaths;
+    for (const TactoPath& path : paths) {
+        TactoPath& windowPath = windowPaths.emplace_back();
+        for (CGPoint point : path)
+            windowPath.push_back(windowPoint(self, point));
+    }
+
     GestureTouches down(self);
     std::vector<Ref<UITouch>> touches;
     for (const TactoPath& path : paths) {
@@ -330,7 +339,7 @@ bool dragPointsAlongPaths(UIView* self, const std::vector<TactoPath>& paths, std
     for (size_t k = 1; k <= last; ++k) {
         for (size_t p = 0; p < paths.size(); ++p) {
             UITouch* touch = touches[p].get();
-            setLocationInWindow(touch, windowPoint(self, paths[p][std::min(k, count - 1)]));
+            setLocationInWindow(touch, windowPaths[p][std::min(k, count - 1)]);
             setPhaseAndUpdateTimestamp(touch, k == last ? UITouchPhaseEnded : UITouchPhaseMoved);
         }
         send(self, touches);
@@ -408,6 +417,12 @@ bool twoFingerRotateAtPoint(UIView* self, CGPoint centre, double angle, std::str
         double theta = i == n - 1 ? r : r * static_cast<double>(i) / static_cast<double>(n);
         finger1.push_back(CGPointMake(c.x + kRotationRadius * std::cos(theta), c.y + kRotationRadius * std::sin(theta)));
         finger2.push_back(CGPointMake(c.x - kRotationRadius * std::cos(theta), c.y - kRotationRadius * std::sin(theta)));
+    }
+    // The fingers rest at the full angle before they lift: a recognizer
+    // takes its last rotation from a move, not from the lifting.
+    if (n > 1) {
+        finger1.push_back(finger1.back());
+        finger2.push_back(finger2.back());
     }
     return dragPointsAlongPaths(self, { finger1, finger2 }, failure);
 }

@@ -79,8 +79,10 @@ bool dragFromPointDisplacement(UIView* self, CGPoint from, CGPoint displacement,
 bool dragAlongPathWithPoints(UIView* self, const CGPoint* points, NSInteger count, std::string* failure = nullptr);
 // Plays one finger per path: point k of every path in event k; began at the
 // first points, moved in between, ended at the last, 0.01 s after each event
-// but the first. Nothing is sent for an empty or ragged set. A path of one
-// point begins and ends there.
+// but the first. Every point is taken to the window when the fingers land, so
+// the receiver moving or turning under them leaves the paths as they were.
+// Nothing is sent for an empty or ragged set. A path of one point begins and
+// ends there.
 bool dragPointsAlongPaths(UIView* self, const std::vector<TactoPath>& paths, std::string* failure = nullptr);
 bool twoFingerPanFromPoint(UIView* self, CGPoint from, CGPoint to, NSUInteger steps, std::string* failure = nullptr);
 
@@ -91,7 +93,8 @@ bool pinchAtPoint(UIView* self, CGPoint centre, CGPoint finger1Start, CGPoint fi
 bool pinchOutAtPoint(UIView* self, CGPoint centre, double distance, NSUInteger steps, std::string* failure = nullptr);
 bool pinchOutAtPoint(UIView* self, CGPoint centre, CGPoint finger1End, CGPoint finger2End, NSUInteger steps, std::string* failure = nullptr);
 // Two fingers 80 points from the centre turning by `angle` degrees, one step
-// per 2 degrees; clockwise on screen for a positive angle.
+// per 2 degrees, then a last step at rest at the full angle before they lift;
+// clockwise on screen for a positive angle.
 bool twoFingerRotateAtPoint(UIView* self, CGPoint centre, double angle, std::string* failure = nullptr);
 
 // `steps` points from start to end, both included; one step gives the start.

@@ -315,10 +315,11 @@ TEST_F(GestureEngineTest, RotationPoints)
     for (double angle : { 90.0, -90.0 }) {
         events().clear();
         ASSERT_TRUE(TactoAdditions::twoFingerRotateAtPoint(target.get(), CGPointMake(100, 100), angle));
-        ASSERT_EQ(events().size(), 45u) << angle;
+        // 45 steps, the last at the full angle, then the lift where they rest.
+        ASSERT_EQ(events().size(), 46u) << angle;
         std::vector<CGPoint> finger1, finger2;
-        for (int i = 0; i < 45; ++i) {
-            double degrees = i == 44 ? angle : std::copysign(2.0 * i, angle);
+        for (int i = 0; i < 46; ++i) {
+            double degrees = i >= 44 ? angle : std::copysign(2.0 * i, angle);
             double theta = degrees / 180 * std::numbers::pi;
             finger1.push_back({ 200 + 80 * std::cos(theta), 300 + 80 * std::sin(theta) });
             finger2.push_back({ 200 - 80 * std::cos(theta), 300 - 80 * std::sin(theta) });

@@ -49,6 +49,26 @@ public:
 };
 OBJC_IMPLEMENT_CLASS(GestureCommandTargetControl)
 
+// Turns a view by each change of a rotation recognizer's reading and lets
+// go at the lift, as a photo under the fingers does in a host app.
+class GestureCommandTurningTarget : public NSObject {
+    OBJC_CLASS(GestureCommandTurningTarget, NSObject)
+public:
+    void rotate(NSObject* sender)
+    {
+        auto* rotation = objc_cast<UIRotationGestureRecognizer>(sender);
+        if (rotation->state() == UIGestureRecognizerStateEnded) {
+            last = 0;
+            return;
+        }
+        view->setTransform(CGAffineTransformRotate(view->transform(), rotation->rotation() - last));
+        last = rotation->rotation();
+    }
+    static void describe(objc::ClassBuilder<GestureCommandTurningTarget>& b) { b.method<&GestureCommandTurningTarget::rotate>("rotate:"); }
+    Ref<UIView> view;
+    double last { 0 };
+};
+OBJC_IMPLEMENT_CLASS(GestureCommandTurningTarget)
 
 // A wrapper family with gestures of its own: the commands must go through it.
 class GestureCommandFamilyWrapper : public BVView {
@@ -436,10 +456,35 @@ TEST_F(BVGestureCommandsTest, RotationTurnsAroundTheResolvedCentre)
 {
     target->setMultipleTouchEnabled(true);
     ASSERT_EQ(codeOf(run("ios.rotate", onTarget({ { "angleInDegrees", 90 }, { "point", { { "x", 40 }, { "y", -5 } } } }))), 100);
-    ASSERT_EQ(events().size(), 45u);
+    ASSERT_EQ(events().size(), 46u) << "45 steps and the lift at rest";
     expectPoint(fingerPath(0).front(), inWindow({ 40 + 80, 50 }), "finger 1 start");
     expectPoint(fingerPath(0).back(), inWindow({ 40, 50 + 80 }), "finger 1 end, clockwise");
     expectPoint(fingerPath(1).back(), inWindow({ 40, 50 - 80 }), "finger 2 end");
+}
+
+TEST_F(BVGestureCommandsTest, AViewTurnedByTheRotationEndsAtTheGivenAngle)
+{
+    // The recognizer sits on a canvas behind the target, and the target turns
+    // under the fingers: its turning must not feed back into their path, and
+    // the last move must reach the full angle before the lift.
+    auto canvas = make<UIView>(screen->bounds());
+    screen->addSubview(canvas.get());
+    canvas->addSubview(target.get());
+    target->setMultipleTouchEnabled(true);
+    auto turning = make<GestureCommandTurningTarget>();
+    turning->view = target;
+    auto rotation = make<UIRotationGestureRecognizer>(turning.get(), "rotate:"_sel);
+    canvas->addGestureRecognizer(rotation.get());
+    for (double angle : { 30.0, 10.0, -45.0 }) {
+        target->setTransform(CGAffineTransformIdentity);
+        ASSERT_EQ(codeOf(run("ios.rotate", onTarget({ { "angleInDegrees", angle } }))), 100) << angle;
+        CGAffineTransform turned = target->transform();
+        EXPECT_NEAR(std::atan2(turned.b, turned.a) * 180 / std::numbers::pi, angle, 0.5) << angle;
+    }
+    target->setTransform(CGAffineTransformIdentity);
+    canvas->removeGestureRecognizer(rotation.get());
+    screen->addSubview(target.get());
+    canvas->removeFromSuperview();
 }
 
 TEST_F(BVGestureCommandsTest, RecordedTouchesReplayOnAControl)
