@@ -4,11 +4,15 @@
 
 namespace {
 
+// The agent would put a port below 5000 aside for its default 8082, so the
+// app would listen where it was not asked to.
+constexpr unsigned kLowestPort = 5000;
+
 std::optional<uint16_t> portNumber(const std::string& text)
 {
     unsigned value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value == 0 || value > 65535)
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < kLowestPort || value > 65535)
         return std::nullopt;
     return static_cast<uint16_t>(value);
 }
@@ -51,7 +55,7 @@ VitrelloOptions VitrelloOptions::parse(const std::vector<std::string>& arguments
             auto text = value();
             options.port = text ? portNumber(*text) : std::nullopt;
             if (!options.port)
-                options.error = "--port needs a number from 1 to 65535";
+                options.error = "--port needs a whole number from 5000 to 65535";
         } else if (argument == "--device") {
             auto text = value();
             if (text == "phone")
@@ -78,7 +82,7 @@ VitrelloOptions VitrelloOptions::parse(const std::vector<std::string>& arguments
 const char* VitrelloOptions::usage()
 {
     return "usage: VitrelloQA [--port N] [--device phone|pad] [--os VERSION] [--headless]\n"
-           "  --port N        serve runners on port N instead of the Info.plist's CVSocketsPort\n"
+           "  --port N        serve runners on port N (5000 to 65535) instead of the Info.plist's CVSocketsPort\n"
            "  --device KIND   the stand-in device: phone (320x568 points) or pad (768x1024)\n"
            "  --os VERSION    the system version the app and the agent see (default 9.3)\n"
            "  --headless      show no window even when a display is present\n";

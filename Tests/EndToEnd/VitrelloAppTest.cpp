@@ -47,16 +47,31 @@ TEST(VitrelloApp, ShakesHandsWithARunnerAndQuitsCleanlyOnSigterm)
 
 TEST(VitrelloApp, RefusesArgumentsItDoesNotUnderstand)
 {
-    for (const char* bad : { "--port=1", "--device", "--os", "--bogus" }) {
-        std::vector<std::string> arguments { bad };
-        if (std::string(bad) == "--device")
-            arguments.push_back("watch");
-        if (std::string(bad) == "--os")
-            arguments.push_back("nine");
-        VitrelloProcess app(VITRELLO_QA, arguments);
+    // The test's own free port comes first; a later --port is read again.
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* message;
+    };
+    const char* port = "--port needs a whole number from 5000 to 65535";
+    const Case cases[] = {
+        { { "--port=1" }, "unknown argument: --port=1" },
+        { { "--bogus" }, "unknown argument: --bogus" },
+        { { "--device", "watch" }, "--device is phone or pad" },
+        { { "--os", "nine" }, "--os needs a version such as 7.1 or 9.3" },
+        { { "--port", "1" }, port },
+        { { "--port", "4999" }, port },
+        { { "--port", "65536" }, port },
+        { { "--port", "eighty" }, port },
+        { { "--port", "-8082" }, port },
+        { { "--port" }, port },
+    };
+    for (const Case& c : cases) {
+        std::string name = c.arguments.front() + (c.arguments.size() > 1 ? " " + c.arguments.back() : "");
+        VitrelloProcess app(VITRELLO_QA, c.arguments);
         auto status = app.waitForExit();
-        ASSERT_TRUE(status) << bad;
-        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 2) << bad << "\n" << app.log();
+        ASSERT_TRUE(status) << name;
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 2) << name << "\n" << app.log();
+        EXPECT_NE(app.log().find(std::string("VitrelloQA: ") + c.message + "\n"), std::string::npos) << name << "\n" << app.log();
     }
 }
 
