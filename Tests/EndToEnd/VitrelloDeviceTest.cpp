@@ -97,21 +97,42 @@ TEST(VitrelloDevice, ScreenshotShowsTheScreen)
     EXPECT_TRUE(backButtonDrawn);
 }
 
-// A click sent to the X server lands on the app's window as a touch.
-TEST(VitrelloDevice, PointerClickOnTheWindowIsATouch)
+// A click sent to the X server lands on the app's window as a touch that a
+// recording runner hears of, and the command it is told of does it again.
+TEST(VitrelloDevice, PointerClickOnTheWindowIsARecordedTouch)
 {
     if (!std::getenv("DISPLAY") || std::system("command -v xdotool >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "needs a display and xdotool";
     VitrelloSession session(std::vector<std::string> {});
     ASSERT_TRUE(session.start());
     ASSERT_TRUE(session.open("UIButton"));
-    ASSERT_EQ(session.waitForValue(VitrelloSession::byTag(100), "Tap a button"), "Tap a button");
+    json label = VitrelloSession::byTag(100);
+    ASSERT_EQ(session.waitForValue(label, "Tap a button", "text", 30), "Tap a button");
+    ASSERT_EQ(VitrelloSession::code(session.command("ctrl.subscribe")), 100);
 
     // The "OK" button's centre: (160, 92) in the screen's view, below 64 points of bars.
     std::string click = "timeout 20 xdotool search --sync --onlyvisible --pid " + std::to_string(session.app().pid())
         + " | head -n 1 | xargs -I{} xdotool mousemove --window {} 160 156 click 1";
     ASSERT_EQ(std::system(click.c_str()), 0);
-    EXPECT_EQ(session.waitForValue(VitrelloSession::byTag(100), "Button Tapped: OK"), "Button Tapped: OK") << session.app().log();
+    EXPECT_EQ(session.waitForValue(label, "Button Tapped: OK", "text", 30), "Button Tapped: OK") << session.app().log();
+
+    json recorded;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (recorded.is_null() && std::chrono::steady_clock::now() < deadline) {
+        auto message = session.runner().receive(1);
+        if (message && (*message)["data"].is_object() && (*message)["data"].value("cmd", "") == "notify.descriptorRecorded")
+            recorded = (*message)["data"]["params"]["descriptor"];
+    }
+    ASSERT_TRUE(recorded.is_object()) << "no recorded command\n" << session.app().log();
+    ASSERT_TRUE(recorded["cmd"].is_string()) << recorded.dump();
+
+    // Another button changes the label; the recorded command taps OK again.
+    json custom = json::array({ { { "class", "UIButton" }, { "properties", { { "currentTitle", "Custom" } } } } });
+    ASSERT_EQ(VitrelloSession::code(session.tap(custom)), 100);
+    ASSERT_EQ(session.waitForValue(label, "Button Tapped: Custom", "text", 30), "Button Tapped: Custom");
+    json replayed = session.command(recorded["cmd"].get<std::string>(), recorded.value("params", json::object()));
+    ASSERT_EQ(VitrelloSession::code(replayed), 100) << recorded.dump() << "\n" << replayed.dump();
+    EXPECT_EQ(session.waitForValue(label, "Button Tapped: OK", "text", 30), "Button Tapped: OK") << recorded.dump();
 }
 
 }

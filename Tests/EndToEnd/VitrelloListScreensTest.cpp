@@ -1,6 +1,8 @@
 // The list, scroll, image, web and gesture screens, driven through the agent.
 #include "VitrelloSession.h"
 
+#include <cmath>
+
 using nlohmann::json;
 
 namespace {
@@ -131,6 +133,35 @@ TEST_F(VitrelloListScreens, ImageFollowsPinchRotationAndPan)
     EXPECT_NE(session.value(photo, "center"), centre);
 }
 
+TEST_F(VitrelloListScreens, ImageTurnsByTheAngleOfTheRotation)
+{
+    open("UIImageView");
+    // The 200-point square photo turned by a turns its frame into a box of
+    // 200 (|cos a| + |sin a|) points each way.
+    json photo = VitrelloSession::byClass("UIImageView");
+    ASSERT_EQ(session.waitForValue(photo, "{{60, 140}, {200, 200}}", "frame", 30), "{{60, 140}, {200, 200}}");
+    auto width = [&] {
+        double x = 0, y = 0, w = 0, h = 0;
+        json frame = session.value(photo, "frame");
+        if (frame.is_string())
+            std::sscanf(frame.get<std::string>().c_str(), "{{%lf, %lf}, {%lf, %lf}}", &x, &y, &w, &h);
+        return w;
+    };
+    auto box = [](double degrees) {
+        double radians = degrees / 180 * 3.141592653589793;
+        return 200 * (std::fabs(std::cos(radians)) + std::fabs(std::sin(radians)));
+    };
+    struct Step {
+        double angle;
+        double total;
+    };
+    for (Step step : { Step { 30, 30 }, Step { 10, 40 }, Step { -40, 0 } }) {
+        json reply = session.command("ios.rotate", { { "query", photo }, { "angleInDegrees", step.angle } });
+        ASSERT_EQ(VitrelloSession::code(reply), 100) << step.angle << ": " << reply.dump();
+        EXPECT_NEAR(width(), box(step.total), 2.0) << "after turning by " << step.angle << " to " << step.total;
+    }
+}
+
 TEST_F(VitrelloListScreens, GesturesAreNamedInTheLabel)
 {
     open("UIGestureRecognizers");
@@ -170,6 +201,17 @@ TEST_F(VitrelloListScreens, UIKitWebScreenRunsScriptsInTheDemoPage)
     EXPECT_EQ(reply["params"]["scriptResult"], "Vitrello Demo Page");
     ASSERT_EQ(VitrelloSession::code(session.tap(json::array({ { { "class", "UINavigationItemButtonView" } } }))), 100);
     EXPECT_EQ(session.waitForValue(VitrelloSession::byText("UIWebView"), "UIWebView"), "UIWebView") << "back on the menu";
+}
+
+TEST_F(VitrelloListScreens, WebKitWebScreenRunsScriptsInTheDemoPage)
+{
+    open("WKWebViewController");
+    json web = VitrelloSession::byClass("WKWebView");
+    ASSERT_TRUE(session.waitForExists(web, true));
+    json script = { { "cmd", "web.executeScript" }, { "params", { { "script", "document.title + ' ' + (6 * 7)" }, { "getResult", true } } } };
+    json reply = session.command("ios.automateWeb", { { "query", web }, { "webCommand", script } }, 60);
+    ASSERT_EQ(VitrelloSession::code(reply), 100) << reply.dump() << "\n" << session.app().log();
+    EXPECT_EQ(reply["params"]["scriptResult"], "Vitrello Demo Page 42");
 }
 
 }

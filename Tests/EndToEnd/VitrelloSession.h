@@ -82,6 +82,25 @@ public:
         return seen;
     }
 
+    // Whether the query finds a view now.
+    bool exists(const json& query)
+    {
+        json reply = command("ios.elementExists", { { "query", query } });
+        return reply.contains("params") && reply["params"].value("exists", false);
+    }
+
+    // Asks until the query finds a view (or none, for `expected` false) or the time is up.
+    bool waitForExists(const json& query, bool expected, double seconds = 30)
+    {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (exists(query) != expected) {
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return true;
+    }
+
     json tap(const json& query, json extra = json::object())
     {
         json params = { { "query", query }, { "tapType", 0 } };

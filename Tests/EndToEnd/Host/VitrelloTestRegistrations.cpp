@@ -1,28 +1,23 @@
-// Linked only into the test build of the app: registers the value types and
-// the wrapper families when launching finishes, as the agent's in-process
-// tests do. The command table comes from the built-in recording extension.
-#include "../../BrevantAPI/BVWrapperTestSupport.h"
-
-#include "Brevant.h"
+// Linked only into the test build of the app: loads the agent's extensions
+// when launching finishes, as the agent's in-process tests do. The value
+// types, wrapper families and command table are the built-in extensions'
+// own; registering families here besides would put a second, lower-priority
+// copy of the UIKit families ahead of the WebKit extension's web view.
+#include "BVAPIExtensionLoader.h"
 #include "NSNotificationCenter.h"
 #include "Runtime.h"
 #include "UIApplication.h"
 
 namespace {
 
-void registerBuiltIns(NSNotification*)
+void loadExtensions(NSNotification*)
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    bv_query_test::installBuiltInValueTypes();
-    BVViewFactory::factory()->addViewTypes(bv_wrapper_test::builtInWrapperTypes(), 1000);
+    BVAPIExtensionLoader::sharedExtensionLoader()->loadExtensions();
 }
 
 }
 
-OBJC_LOAD_HOOK(registerBuiltInsForTheTestApp)
+OBJC_LOAD_HOOK(loadExtensionsForTheTestApp)
 {
-    static Ref<NSObject> token = NSNotificationCenter::defaultCenter()->addObserverForName(UIApplicationDidFinishLaunchingNotification, nullptr, nullptr, &registerBuiltIns);
+    static Ref<NSObject> token = NSNotificationCenter::defaultCenter()->addObserverForName(UIApplicationDidFinishLaunchingNotification, nullptr, nullptr, &loadExtensions);
 }
