@@ -192,6 +192,12 @@ struct PropertyOptions {
     bool weak { false };
 };
 
+// A member function the builder of T may register: one of T or of a base of
+// T. A derived class's member is refused, since its thunk would treat an
+// instance of T as the derived type.
+template<auto Function, typename T>
+concept MemberOf = std::is_base_of_v<typename FunctionTraits<decltype(Function)>::Owner, T>;
+
 void addMethodEntry(Class& cls, bool classSide, SEL sel, const TypedImp& imp, bool isGetter);
 void addPropertyEntry(Class& cls, Property property);
 void addIvarEntry(Class& cls, Ivar ivar);
@@ -210,6 +216,7 @@ public:
     Class& cls() { return m_class; }
 
     template<auto Getter, auto Setter = nullptr>
+        requires MemberOf<Getter, T> && (std::is_same_v<decltype(Setter), std::nullptr_t> || MemberOf<Setter, T>)
     ClassBuilder& property(const char* name, PropertyOptions options = {})
     {
         using Traits = FunctionTraits<decltype(Getter)>;
@@ -242,14 +249,14 @@ public:
 
     // A zero-argument method that key-value coding may read.
     template<auto Getter>
+        requires MemberOf<Getter, T>
     ClassBuilder& getter(const char* name) { return method<Getter>(name, true); }
 
     template<auto Function>
+        requires MemberOf<Function, T>
     ClassBuilder& method(const char* selector, bool isGetter = false)
     {
-        using Traits = FunctionTraits<decltype(Function)>;
-        using Thunk = typename Traits::template Apply<MemberThunk, Function>;
-        static_assert(std::is_base_of_v<typename Traits::Owner, T> || std::is_base_of_v<T, typename Traits::Owner>);
+        using Thunk = typename FunctionTraits<decltype(Function)>::template Apply<MemberThunk, Function>;
         addMethodEntry(m_class, false, sel_registerName(selector), Thunk::typed(), isGetter);
         return *this;
     }

@@ -41,7 +41,10 @@ R callMethod(const Method& method, const char* receiverName, Self self, SEL sel,
 // Sends a message through the receiver's method table, so exchanged and added
 // methods are honoured. A nil receiver answers the zero value; an unknown
 // selector or a signature that differs from the stored one throws
-// NSInvalidArgumentException and calls nothing.
+// NSInvalidArgumentException and calls nothing. Arguments are never
+// converted here: an int sent to an NSInteger (long) parameter is refused
+// with a reason that names the expected and the given signature. To convert,
+// name the signature: msgSend<void(long)>(receiver, sel, 3) (ProtocolSend.h).
 template<typename R = void, typename... A>
 R msgSend(NSObject* self, SEL sel, A&&... args)
 {

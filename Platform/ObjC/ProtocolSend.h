@@ -12,6 +12,22 @@
 // typed message send that converts its arguments.
 namespace objc {
 
+template<typename T>
+struct IsRef : std::false_type { };
+template<typename T>
+struct IsRef<Ref<T>> : std::true_type { };
+
+// An argument as the declared parameter type; a Ref passes its object where
+// a pointer is declared.
+template<typename P, typename A>
+P argumentAs(A&& argument)
+{
+    if constexpr (std::is_pointer_v<P> && IsRef<std::remove_cvref_t<A>>::value)
+        return static_cast<P>(argument.get());
+    else
+        return static_cast<P>(std::forward<A>(argument));
+}
+
 template<typename F>
 struct SignatureOf;
 template<typename R, typename... P>
@@ -20,7 +36,7 @@ struct SignatureOf<R(P...)> {
     template<typename Receiver, typename... A>
     static R send(Receiver self, SEL sel, A&&... args)
     {
-        return ::msgSend<R, P...>(self, sel, static_cast<P>(std::forward<A>(args))...);
+        return ::msgSend<R, P...>(self, sel, argumentAs<P>(std::forward<A>(args))...);
     }
 };
 
@@ -83,7 +99,7 @@ struct ProtocolSend<Member> {
         template<typename... A>
         static R send(NSObject* object, SEL sel, A&&... args)
         {
-            return ::msgSend<R, P...>(object, sel, static_cast<P>(std::forward<A>(args))...);
+            return ::msgSend<R, P...>(object, sel, argumentAs<P>(std::forward<A>(args))...);
         }
     };
     using Signature = MemberSignature<decltype(Member)>;

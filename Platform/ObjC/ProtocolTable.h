@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Runtime.h"
+
 #include <cstddef>
 #include <type_traits>
 

@@ -78,15 +78,12 @@ objc::ClassRegistration::ClassRegistration(const char* name, const char* superNa
     g_classes = this;
 }
 
-objc::ProtocolRegistration::ProtocolRegistration(const char* name, std::initializer_list<const char*> list)
+objc::ProtocolRegistration::ProtocolRegistration(const char* name, const char* const* incorporated, size_t count)
     : name(name)
+    , incorporated(incorporated)
+    , incorporatedCount(count)
     , next(g_protocols)
 {
-    size_t i = 0;
-    for (const char* protocol : list) {
-        if (i < std::size(incorporated))
-            incorporated[i++] = protocol;
-    }
     g_protocols = this;
 }
 
@@ -133,10 +130,8 @@ void Runtime::load()
 
         for (auto* node : inRegistrationOrder(g_protocols)) {
             Protocol* protocol = state.protocolNamed(node->name, true);
-            for (const char* incorporated : node->incorporated) {
-                if (incorporated)
-                    RuntimeAccess::incorporated(*protocol).push_back(state.protocolNamed(incorporated, true));
-            }
+            for (size_t i = 0; i < node->incorporatedCount; ++i)
+                RuntimeAccess::incorporated(*protocol).push_back(state.protocolNamed(node->incorporated[i], true));
         }
         std::sort(parentFirst.begin(), parentFirst.end(), [](auto* a, auto* b) {
             return std::string_view(a->name) < std::string_view(b->name);

@@ -2,7 +2,7 @@
 
 #include "Class.h"
 
-#include <initializer_list>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,9 +25,16 @@ struct ClassRegistration {
 };
 
 struct ProtocolRegistration {
-    ProtocolRegistration(const char* name, std::initializer_list<const char*> incorporated);
+    template<size_t N>
+    ProtocolRegistration(const char* name, const char* const (&incorporated)[N])
+        : ProtocolRegistration(name, incorporated + 1, N - 1)
+    {
+    }
+    ProtocolRegistration(const char* name, const char* const* incorporated, size_t count);
     const char* name;
-    const char* incorporated[4] {};
+    // A static array the registration macro makes; any length.
+    const char* const* incorporated;
+    size_t incorporatedCount;
     ProtocolRegistration* next { nullptr };
 };
 
@@ -96,8 +103,10 @@ void objc_removeAssociatedObjects(NSObject* object);
     ::Class* Type::isa() const { return staticClass(); }
 
 // Registers a protocol record and the protocols it incorporates.
-#define OBJC_IMPLEMENT_PROTOCOL(Name, ...) \
-    static ::objc::ProtocolRegistration OBJC_PP_CAT(s_protocolRegistration_, __LINE__)(Name, { __VA_ARGS__ });
+// The array starts with a null entry so that it is never empty.
+#define OBJC_IMPLEMENT_PROTOCOL(Name, ...)                                                                   \
+    static constexpr const char* OBJC_PP_CAT(s_protocolIncorporated_, __LINE__)[] = { nullptr __VA_OPT__(, ) __VA_ARGS__ }; \
+    static ::objc::ProtocolRegistration OBJC_PP_CAT(s_protocolRegistration_, __LINE__)(Name, OBJC_PP_CAT(s_protocolIncorporated_, __LINE__));
 
 // A class-load hook: OBJC_LOAD_HOOK(installHooks) { ... }
 #define OBJC_LOAD_HOOK(Name)                                                                   \

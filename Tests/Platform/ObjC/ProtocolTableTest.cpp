@@ -51,6 +51,20 @@ public:
     static void describe(objc::ClassBuilder<PTCounter>& b) { b.method<&PTCounter::add>("add:"); }
 };
 
+// Adds a member the base's builder must not register.
+class PTDerivedCounter : public PTCounter {
+public:
+    void addTwice(long amount) { total += 2 * amount; }
+};
+
+// Whether ClassBuilder<T> accepts the member; a template so that a refused
+// member is a false answer, not a compile error here.
+template<typename T, auto Member>
+constexpr bool builderAccepts = requires(objc::ClassBuilder<T>& builder) {
+    builder.template method<Member>("member:");
+    builder.template getter<Member>("member:");
+};
+
 void replacementTurn(NSObject* self, SEL, NSObject*, long steps)
 {
     static_cast<PTListener*>(self)->turned += 100 * steps;
@@ -124,6 +138,15 @@ TEST(ProtocolTable, MisdeclaredSelectorsAreRefused)
     EXPECT_THROW(builder.method<&PTCounter::add>("add:with:"), NSException);
     EXPECT_NO_THROW(builder.method<&PTCounter::add>("add:"));
     EXPECT_FALSE(class_addMethod(PTCounter::staticClass(), "pt_noColon"_sel, objc::imp(&replacementTurn), "v@:@q"));
+}
+
+TEST(ProtocolTable, MembersOfDerivedClassesAreRefusedAtCompileTime)
+{
+    static_assert(builderAccepts<PTCounter, &PTCounter::add>);
+    static_assert(builderAccepts<PTDerivedCounter, &PTCounter::add>, "a base's member serves a derived class");
+    static_assert(!builderAccepts<PTCounter, &PTDerivedCounter::addTwice>, "a derived class's member is refused");
+    static_assert(!builderAccepts<PTCounter, &PTListener::dialShouldBegin>, "an unrelated class's member is refused");
+    SUCCEED();
 }
 
 TEST(ProtocolTable, IntSentToALongMethodIsRefusedUnlessConvertedThroughTheTypedForm)

@@ -93,6 +93,13 @@ OBJC_IMPLEMENT_CLASS(RTShape)
 OBJC_IMPLEMENT_CLASS(RTCircle)
 OBJC_IMPLEMENT_CLASS(RTSmallCircle)
 OBJC_IMPLEMENT_PROTOCOL("RTGreeting")
+OBJC_IMPLEMENT_PROTOCOL("RTPart1")
+OBJC_IMPLEMENT_PROTOCOL("RTPart2")
+OBJC_IMPLEMENT_PROTOCOL("RTPart3", "RTPart1")
+OBJC_IMPLEMENT_PROTOCOL("RTPart4")
+OBJC_IMPLEMENT_PROTOCOL("RTPart5")
+OBJC_IMPLEMENT_PROTOCOL("RTPart6")
+OBJC_IMPLEMENT_PROTOCOL("RTWhole", "RTPart1", "RTPart2", "RTPart3", "RTPart4", "RTPart5", "RTPart6")
 
 TEST(Runtime, ClassesAreFoundByNameAndKnowTheirChain)
 {
@@ -133,6 +140,22 @@ TEST(Runtime, ConformanceOfTheClassAloneVersusInherited)
     EXPECT_EQ(conformsTo<Greeting>(small.get())->greet(), "round");
     EXPECT_EQ(conformsTo<Greeting>(make<RTShape>().get()), nullptr);
     EXPECT_EQ(objc_getProtocol("RTNoSuchProtocol"), nullptr);
+}
+
+TEST(Runtime, ProtocolsIncorporateAnyNumberOfProtocols)
+{
+    Protocol* whole = objc_getProtocol("RTWhole");
+    ASSERT_NE(whole, nullptr);
+    ASSERT_EQ(whole->incorporated().size(), 6u);
+    for (int i = 1; i <= 6; ++i) {
+        Protocol* part = objc_getProtocol("RTPart" + std::to_string(i));
+        ASSERT_NE(part, nullptr) << i;
+        EXPECT_EQ(whole->incorporated()[static_cast<size_t>(i - 1)], part) << "in declaration order";
+        EXPECT_TRUE(whole->conformsTo(part)) << i;
+        EXPECT_FALSE(part->conformsTo(whole)) << i;
+    }
+    EXPECT_TRUE(objc_getProtocol("RTPart3")->conformsTo(objc_getProtocol("RTPart1")));
+    EXPECT_FALSE(whole->conformsTo(objc_getProtocol("RTGreeting")));
 }
 
 TEST(Runtime, PropertiesKeepGetterNamesAndDerivedEncodings)
