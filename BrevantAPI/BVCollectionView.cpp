@@ -5,6 +5,7 @@
 #include "ClassBuilder.h"
 #include "NSThread.h"
 #include "UICollectionView.h"
+#include "UICollectionViewDataSource.h"
 #include "UICollectionViewLayoutAttributes.h"
 
 OBJC_IMPLEMENT_CLASS(BVCollectionView)
@@ -55,8 +56,8 @@ bool BVCollectionView::scrollToItemAtIndexPath(NSIndexPath* indexPath, unsigned 
         // Without a data source every count is 0, so nothing passes.
         Ref<NSObject> dataSource(collection->dataSource());
         if (!collectionHasItem(collection, section, item)
-            || !BVIndexPathRange::dataSourceCounts(dataSource.get(), collection, "numberOfSectionsInCollectionView:"_sel,
-                "collectionView:numberOfItemsInSection:"_sel, section, item))
+            || !BVIndexPathRange::dataSourceCounts<&UICollectionViewDataSource::numberOfSectionsInCollectionView,
+                &UICollectionViewDataSource::collectionViewNumberOfItemsInSection>(dataSource.get(), collection, section, item))
             return;
         started = collection->scrollToItemAtIndexPath(indexPath, scrollPosition, true);
     });

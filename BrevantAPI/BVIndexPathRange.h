@@ -1,7 +1,7 @@
 #pragma once
 
 #include "NSIndexPath.h"
-#include "Selector.h"
+#include "ProtocolSend.h"
 
 // Range tests of the index paths that name rows and items, shared by the
 // table and collection wrappers.
@@ -14,6 +14,17 @@ bool nonNegativeIndexes(const NSIndexPath* indexPath, NSInteger& section, NSInte
 // Whether the data source counts the index in the section: below its
 // section count (section 0 only when it does not count sections) and below
 // its count for that section. No data source counts nothing. Main thread.
-bool dataSourceCounts(NSObject* dataSource, NSObject* view, SEL sectionCount, SEL indexCount, NSInteger section, NSInteger index);
+// SectionCount and IndexCount are the data source protocol's members.
+template<auto SectionCount, auto IndexCount, typename View>
+bool dataSourceCounts(NSObject* dataSource, View* view, NSInteger section, NSInteger index)
+{
+    if (!objc::respondsTo<SectionCount>(dataSource)) {
+        if (section != 0)
+            return false;
+    } else if (section >= objc::send<SectionCount>(dataSource, view)) {
+        return false;
+    }
+    return objc::respondsTo<IndexCount>(dataSource) && index < objc::send<IndexCount>(dataSource, view, section);
+}
 
 }

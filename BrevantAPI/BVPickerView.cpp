@@ -4,7 +4,9 @@
 #include "ClassBuilder.h"
 #include "MessageSend.h"
 #include "NSThread.h"
-#include "UIDelegateCall.h"
+#include "ProtocolSend.h"
+#include "UIPickerViewDataSource.h"
+#include "UIPickerViewDelegate.h"
 #include "UIPickerView.h"
 
 OBJC_IMPLEMENT_CLASS(BVPickerView)
@@ -61,15 +63,13 @@ bool BVPickerView::selectRow(long row, long component)
             return;
         // The data source is what must count the rows, so it is the one
         // tested for being a data source (not the delegate, which need not be).
-        Protocol* dataSourceProtocol = objc_getProtocol("UIPickerViewDataSource");
-        if (!dataSourceProtocol || !dataSource->conformsToProtocol(dataSourceProtocol))
+        if (!dataSource->conformsToProtocol(UIPickerViewDataSource::protocol()))
             return;
-        auto* sender = static_cast<NSObject*>(picker);
-        auto components = askIfAnswered<NSInteger>(dataSource.get(), "numberOfComponentsInPickerView:"_sel, sender);
-        if (!components || component >= *components)
+        constexpr auto componentCount = &UIPickerViewDataSource::numberOfComponentsInPickerView;
+        constexpr auto rowCount = &UIPickerViewDataSource::pickerViewNumberOfRowsInComponent;
+        if (!objc::respondsTo<componentCount>(dataSource) || component >= objc::send<componentCount>(dataSource, picker))
             return;
-        auto rows = askIfAnswered<NSInteger>(dataSource.get(), "pickerView:numberOfRowsInComponent:"_sel, sender, static_cast<NSInteger>(component));
-        if (!rows || row >= *rows)
+        if (!objc::respondsTo<rowCount>(dataSource) || row >= objc::send<rowCount>(dataSource, picker, component))
             return;
         msgSend(picker, "selectRow:inComponent:animated:"_sel, static_cast<NSInteger>(row), static_cast<NSInteger>(component), true);
         selected = true;
@@ -78,10 +78,8 @@ bool BVPickerView::selectRow(long row, long component)
         NSThread::sleepForTimeInterval(kSelectWaitSeconds);
         onMainWith<UIPickerView>([&](UIPickerView* picker) {
             Ref<NSObject> delegate(picker->delegate());
-            Protocol* delegateProtocol = objc_getProtocol("UIPickerViewDelegate");
-            if (delegate && delegateProtocol && delegate->conformsToProtocol(delegateProtocol))
-                tellIfAnswered(delegate.get(), "pickerView:didSelectRow:inComponent:"_sel, static_cast<NSObject*>(picker), static_cast<NSInteger>(row),
-                    static_cast<NSInteger>(component));
+            if (delegate && delegate->conformsToProtocol(UIPickerViewDelegate::protocol()))
+                objc::send<&UIPickerViewDelegate::pickerViewDidSelectRow>(delegate, picker, row, component);
         });
     }
     NSThread::sleepForTimeInterval(kSettleWaitSeconds);

@@ -4,7 +4,8 @@
 #include "ClassBuilder.h"
 #include "Dispatch.h"
 #include "NSThread.h"
-#include "UIDelegateCall.h"
+#include "ProtocolSend.h"
+#include "UITextFieldDelegate.h"
 #include "UISearchBar.h"
 #include "UITextField.h"
 #include "UIView+BVHierarchy.h"
@@ -147,9 +148,7 @@ void BVSearchBar::shouldChangeCharactersInRange(NSRange range, const NSString* r
         UITextField* field = innerField(bar);
         if (!field)
             return;
-        Ref<NSObject> delegate(field->delegate());
-        askIfAnswered<bool>(delegate.get(), "textField:shouldChangeCharactersInRange:replacementString:"_sel, static_cast<NSObject*>(field), range,
-            const_cast<NSString*>(replacementString));
+        objc::send<&UITextFieldDelegate::textFieldShouldChangeCharacters>(field->delegate(), field, range, const_cast<NSString*>(replacementString));
     });
 }
 

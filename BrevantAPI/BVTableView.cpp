@@ -5,7 +5,8 @@
 #include "ClassBuilder.h"
 #include "NSError+BVError.h"
 #include "NSThread.h"
-#include "UIDelegateCall.h"
+#include "UITableViewDataSource.h"
+#include "UITableViewDelegate.h"
 #include "UITableView+TactoAdditions.h"
 #include "UITableView.h"
 
@@ -57,7 +58,8 @@ bool BVTableView::scrollToRowAtIndexPath(NSIndexPath* indexPath, long scrollPosi
         // A table without a data source scrolls nowhere.
         Ref<NSObject> dataSource(table->dataSource());
         if (!dataSource || !tableHasRow(table, section, row)
-            || !BVIndexPathRange::dataSourceCounts(dataSource.get(), table, "numberOfSectionsInTableView:"_sel, "tableView:numberOfRowsInSection:"_sel, section, row))
+            || !BVIndexPathRange::dataSourceCounts<&UITableViewDataSource::numberOfSectionsInTableView, &UITableViewDataSource::tableViewNumberOfRowsInSection>(
+                dataSource.get(), table, section, row))
             return;
         started = table->scrollToRowAtIndexPath(indexPath, static_cast<UITableViewScrollPosition>(scrollPosition), true);
     });
@@ -77,8 +79,7 @@ bool BVTableView::selectRowAtIndexPath(NSIndexPath* indexPath, long scrollPositi
         if (!table->selectRowAtIndexPath(indexPath, true, static_cast<UITableViewScrollPosition>(scrollPosition)))
             return;
         selected = true;
-        Ref<NSObject> delegate(table->delegate());
-        tellIfAnswered(delegate.get(), "tableView:didSelectRowAtIndexPath:"_sel, static_cast<NSObject*>(table), Ref<NSIndexPath>(indexPath));
+        objc::send<&UITableViewDelegate::tableViewDidSelectRowAtIndexPath>(table->delegate(), table, indexPath);
     });
     NSThread::sleepForTimeInterval(kSelectWaitSeconds);
     return selected;

@@ -2,7 +2,8 @@
 
 #include "BVQueryFilter.h"
 #include "ClassBuilder.h"
-#include "UIDelegateCall.h"
+#include "ProtocolSend.h"
+#include "UITextFieldDelegate.h"
 #include "UITextField.h"
 
 OBJC_IMPLEMENT_CLASS(BVTextField)
@@ -98,9 +99,7 @@ void BVTextField::setText(const NSString* text)
 void BVTextField::shouldChangeCharactersInRange(NSRange range, const NSString* replacementString)
 {
     onMainWith<UITextField>([&](UITextField* field) {
-        Ref<NSObject> delegate(field->delegate());
-        askIfAnswered<bool>(delegate.get(), "textField:shouldChangeCharactersInRange:replacementString:"_sel, static_cast<NSObject*>(field), range,
-            const_cast<NSString*>(replacementString));
+        objc::send<&UITextFieldDelegate::textFieldShouldChangeCharacters>(field->delegate(), field, range, const_cast<NSString*>(replacementString));
     });
 }
 

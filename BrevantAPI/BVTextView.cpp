@@ -2,7 +2,8 @@
 
 #include "BVQueryFilter.h"
 #include "ClassBuilder.h"
-#include "UIDelegateCall.h"
+#include "ProtocolSend.h"
+#include "UITextViewDelegate.h"
 #include "UITextView.h"
 
 OBJC_IMPLEMENT_CLASS(BVTextView)
@@ -61,18 +62,15 @@ void BVTextView::setText(const NSString* text)
         Ref<UITextView> keep(textView);
         textView->setText(const_cast<NSString*>(text));
         Ref<NSObject> delegate(textView->delegate());
-        Protocol* protocol = objc_getProtocol("UITextViewDelegate");
-        if (delegate && protocol && delegate->conformsToProtocol(protocol))
-            tellIfAnswered(delegate.get(), "textViewDidChange:"_sel, static_cast<NSObject*>(textView));
+        if (delegate && delegate->conformsToProtocol(UITextViewDelegate::protocol()))
+            objc::send<&UITextViewDelegate::textViewDidChange>(delegate, textView);
     });
 }
 
 void BVTextView::shouldChangeCharactersInRange(NSRange range, const NSString* replacementString)
 {
     onMainWith<UITextView>([&](UITextView* textView) {
-        Ref<NSObject> delegate(textView->delegate());
-        askIfAnswered<bool>(delegate.get(), "textView:shouldChangeTextInRange:replacementText:"_sel, static_cast<NSObject*>(textView), range,
-            const_cast<NSString*>(replacementString));
+        objc::send<&UITextViewDelegate::textViewShouldChangeTextInRange>(textView->delegate(), textView, range, const_cast<NSString*>(replacementString));
     });
 }
 

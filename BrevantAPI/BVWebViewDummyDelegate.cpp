@@ -1,14 +1,14 @@
 #include "BVWebViewDummyDelegate.h"
 
 #include "ClassBuilder.h"
+#include "ProtocolSend.h"
+#include "UIWebView.h"
 
 OBJC_IMPLEMENT_CLASS(BVWebViewDummyDelegate)
 
 void BVWebViewDummyDelegate::describe(objc::ClassBuilder<BVWebViewDummyDelegate>& b)
 {
-    b.adoptsProtocol("UIWebViewDelegate");
-    b.method<&BVWebViewDummyDelegate::webViewShouldStartLoadWithRequest>("webView:shouldStartLoadWithRequest:navigationType:");
-    b.method<&BVWebViewDummyDelegate::webViewDidStartLoad>("webViewDidStartLoad:");
-    b.method<&BVWebViewDummyDelegate::webViewDidFinishLoad>("webViewDidFinishLoad:");
-    b.method<&BVWebViewDummyDelegate::webViewDidFailLoadWithError>("webView:didFailLoadWithError:");
+    using Delegate = UIWebViewDelegate;
+    objc::adoptProtocol<Delegate, &Delegate::webViewShouldStartLoadWithRequest, &Delegate::webViewDidStartLoad, &Delegate::webViewDidFinishLoad,
+        &Delegate::webViewDidFailLoadWithError>(b);
 }

@@ -1,11 +1,12 @@
 #include "UIPickerViewDummyDelegate.h"
 
 #include "ClassBuilder.h"
+#include "ProtocolSend.h"
+#include "UIPickerView.h"
 
 OBJC_IMPLEMENT_CLASS(UIPickerViewDummyDelegate)
 
 void UIPickerViewDummyDelegate::describe(objc::ClassBuilder<UIPickerViewDummyDelegate>& b)
 {
-    b.adoptsProtocol("UIPickerViewDelegate");
-    b.method<&UIPickerViewDummyDelegate::pickerViewDidSelectRow>("pickerView:didSelectRow:inComponent:");
+    objc::adoptProtocol<UIPickerViewDelegate, &UIPickerViewDelegate::pickerViewDidSelectRow>(b);
 }

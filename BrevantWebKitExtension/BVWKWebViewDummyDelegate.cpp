@@ -1,21 +1,22 @@
 #include "BVWKWebViewDummyDelegate.h"
 
 #include "ClassBuilder.h"
+#include "ProtocolSend.h"
 #include "WKDecisionHandler.h"
+#include "WKNavigationAction.h"
+#include "WKWebView.h"
 
 OBJC_IMPLEMENT_CLASS(BVWKWebViewDummyDelegate)
 
-void BVWKWebViewDummyDelegate::webViewDecidePolicyForNavigationAction(NSObject*, NSObject*, NSObject* decisionHandler)
+void BVWKWebViewDummyDelegate::webViewDecidePolicyForNavigationAction(WKWebView*, WKNavigationAction*, WKDecisionHandler* handler)
 {
-    if (auto* handler = objc_cast<WKDecisionHandler>(decisionHandler))
+    if (handler)
         (*handler)(WKNavigationActionPolicyAllow);
 }
 
 void BVWKWebViewDummyDelegate::describe(objc::ClassBuilder<BVWKWebViewDummyDelegate>& b)
 {
-    b.adoptsProtocol("WKNavigationDelegate");
-    b.method<&BVWKWebViewDummyDelegate::webViewDidStartProvisionalNavigation>("webView:didStartProvisionalNavigation:");
-    b.method<&BVWKWebViewDummyDelegate::webViewDidFinishNavigation>("webView:didFinishNavigation:");
-    b.method<&BVWKWebViewDummyDelegate::webViewDidFailProvisionalNavigationWithError>("webView:didFailProvisionalNavigation:withError:");
-    b.method<&BVWKWebViewDummyDelegate::webViewDecidePolicyForNavigationAction>("webView:decidePolicyForNavigationAction:decisionHandler:");
+    using Delegate = WKNavigationDelegate;
+    objc::adoptProtocol<Delegate, &Delegate::webViewDidStartProvisionalNavigation, &Delegate::webViewDidFinishNavigation,
+        &Delegate::webViewDidFailProvisionalNavigation, &Delegate::webViewDecidePolicyForNavigationAction>(b);
 }

@@ -1,18 +1,16 @@
 #pragma once
 
 #include "NSObject.h"
+#include "WKNavigationDelegate.h"
 
 // The navigation delegate a wrapper gives a WKWebView that has none, so that
 // its class is hooked and its pages tracked: it allows every navigation.
-class BVWKWebViewDummyDelegate : public NSObject {
+class BVWKWebViewDummyDelegate : public NSObject, public WKNavigationDelegate {
     OBJC_CLASS(BVWKWebViewDummyDelegate, NSObject)
 public:
     BVWKWebViewDummyDelegate() = default;
 
-    void webViewDidStartProvisionalNavigation(NSObject*, NSObject*) { }
-    void webViewDidFinishNavigation(NSObject*, NSObject*) { }
-    void webViewDidFailProvisionalNavigationWithError(NSObject*, NSObject*, NSObject*) { }
-    void webViewDecidePolicyForNavigationAction(NSObject* webView, NSObject* action, NSObject* decisionHandler);
+    void webViewDecidePolicyForNavigationAction(WKWebView* webView, WKNavigationAction* action, WKDecisionHandler* decisionHandler) override;
 
     static void describe(objc::ClassBuilder<BVWKWebViewDummyDelegate>& builder);
 };

@@ -2,6 +2,7 @@
 
 #include "BVCollectionCell.h"
 #include "ClassBuilder.h"
+#include "ProtocolSend.h"
 #include "NSIndexPath.h"
 #include "UICollectionViewFlowLayout.h"
 #include "UIDevice.h"
@@ -59,21 +60,20 @@ void CollectionViewController::viewDidUnload()
     m_collectionView = nullptr;
 }
 
-NSInteger CollectionViewController::numberOfSections(NSObject*)
+NSInteger CollectionViewController::numberOfSectionsInCollectionView(UICollectionView*)
 {
     return static_cast<NSInteger>(m_dataArray.size());
 }
 
-NSInteger CollectionViewController::numberOfItems(NSObject*, NSInteger section)
+NSInteger CollectionViewController::collectionViewNumberOfItemsInSection(UICollectionView*, NSInteger section)
 {
     if (section < 0 || static_cast<size_t>(section) >= m_dataArray.size())
         return 0;
     return static_cast<NSInteger>(m_dataArray[static_cast<size_t>(section)].size());
 }
 
-UIColor* CollectionViewController::storedColour(NSObject* indexPath) const
+UIColor* CollectionViewController::storedColour(NSIndexPath* path) const
 {
-    auto* path = objc_cast<NSIndexPath>(indexPath);
     if (!path || path->section() < 0 || static_cast<size_t>(path->section()) >= m_dataArray.size())
         return nullptr;
     auto& colours = m_dataArray[static_cast<size_t>(path->section())];
@@ -82,34 +82,28 @@ UIColor* CollectionViewController::storedColour(NSObject* indexPath) const
     return colours[static_cast<size_t>(path->item())].get();
 }
 
-Ref<NSObject> CollectionViewController::cellForItem(NSObject* collectionView, NSObject* indexPath)
+Ref<NSObject> CollectionViewController::collectionViewCellForItemAtIndexPath(UICollectionView* collection, NSIndexPath* indexPath)
 {
-    auto* collection = objc_cast<UICollectionView>(collectionView);
     if (!collection)
         return nullptr;
-    Ref<UICollectionViewCell> cell = collection->dequeueReusableCellWithReuseIdentifier(cellIdentifier, objc_cast<NSIndexPath>(indexPath));
+    Ref<UICollectionViewCell> cell = collection->dequeueReusableCellWithReuseIdentifier(cellIdentifier, indexPath);
     cell->setBackgroundColor(storedColour(indexPath));
     return cell;
 }
 
-void CollectionViewController::didSelectItem(NSObject* collectionView, NSObject* indexPath)
+void CollectionViewController::collectionViewDidSelectItemAtIndexPath(UICollectionView* collection, NSIndexPath* indexPath)
 {
-    auto* collection = objc_cast<UICollectionView>(collectionView);
     if (!collection)
         return;
     // Only the cell on screen changes; the stored colour comes back when it is shown again.
-    if (UICollectionViewCell* cell = collection->cellForItemAtIndexPath(objc_cast<NSIndexPath>(indexPath)))
+    if (UICollectionViewCell* cell = collection->cellForItemAtIndexPath(indexPath))
         cell->setBackgroundColor(getRandomColor().get());
 }
 
 void CollectionViewController::describe(objc::ClassBuilder<CollectionViewController>& b)
 {
-    b.adoptsProtocol("UICollectionViewDelegate");
-    b.adoptsProtocol("UICollectionViewDataSource");
+    objc::adoptProtocol<UICollectionViewDelegate, &UICollectionViewDelegate::collectionViewDidSelectItemAtIndexPath>(b);
+    objc::adoptProtocol<UICollectionViewDataSource, &UICollectionViewDataSource::numberOfSectionsInCollectionView>(b);
     b.adoptsProtocol(SupportedOS::protocolName());
-    b.method<&CollectionViewController::numberOfSections>("numberOfSectionsInCollectionView:");
-    b.method<&CollectionViewController::numberOfItems>("collectionView:numberOfItemsInSection:");
-    b.method<&CollectionViewController::cellForItem>("collectionView:cellForItemAtIndexPath:");
-    b.method<&CollectionViewController::didSelectItem>("collectionView:didSelectItemAtIndexPath:");
     b.ivar<&CollectionViewController::m_collectionView>("collectionView");
 }

@@ -2,6 +2,8 @@
 
 #include "SupportedOS.h"
 #include "UICollectionView.h"
+#include "UICollectionViewDataSource.h"
+#include "UICollectionViewDelegate.h"
 #include "UIColor.h"
 #include "UIViewController.h"
 
@@ -9,7 +11,7 @@
 
 // "UICollectionView": 56 cells of random colours; a selected cell takes a
 // new colour while it stays visible. Needs system 6.0.
-class CollectionViewController : public UIViewController, public SupportedOS {
+class CollectionViewController : public UIViewController, public SupportedOS, public UICollectionViewDataSource, public UICollectionViewDelegate {
     OBJC_CLASS(CollectionViewController, UIViewController)
 public:
     static constexpr const char* minimumSystemVersion = "6.0";
@@ -23,17 +25,17 @@ public:
     void viewDidUnload() override;
     bool doesCurrentDeviceOSSupportController() override;
 
-    NSInteger numberOfSections(NSObject* collectionView);
-    NSInteger numberOfItems(NSObject* collectionView, NSInteger section);
-    Ref<NSObject> cellForItem(NSObject* collectionView, NSObject* indexPath);
-    void didSelectItem(NSObject* collectionView, NSObject* indexPath);
+    NSInteger numberOfSectionsInCollectionView(UICollectionView* collectionView) override;
+    NSInteger collectionViewNumberOfItemsInSection(UICollectionView* collectionView, NSInteger section) override;
+    Ref<NSObject> collectionViewCellForItemAtIndexPath(UICollectionView* collectionView, NSIndexPath* indexPath) override;
+    void collectionViewDidSelectItemAtIndexPath(UICollectionView* collectionView, NSIndexPath* indexPath) override;
 
     static Ref<UIColor> getRandomColor();
 
     static void describe(objc::ClassBuilder<CollectionViewController>& builder);
 
 private:
-    UIColor* storedColour(NSObject* indexPath) const;
+    UIColor* storedColour(NSIndexPath* path) const;
 
     Ref<UICollectionView> m_collectionView;
     std::vector<std::vector<Ref<UIColor>>> m_dataArray;

@@ -1,6 +1,7 @@
 #include "PageControlViewController.h"
 
 #include "ClassBuilder.h"
+#include "ProtocolSend.h"
 #include "VitrelloScreens.h"
 
 #include <algorithm>
@@ -74,7 +75,7 @@ std::optional<NSInteger> PageControlViewController::pageForOffset(CGFloat x, CGF
     return static_cast<NSInteger>(std::clamp(page, -1.0, static_cast<double>(pageCount)));
 }
 
-void PageControlViewController::scrollViewDidScroll(NSObject*)
+void PageControlViewController::scrollViewDidScroll(UIScrollView*)
 {
     // The scrolling that a tap on the page control started is not a swipe.
     if (m_pageControlUsed || !m_scrollView)
@@ -102,17 +103,15 @@ void PageControlViewController::changePage(NSObject*)
     m_pageControlUsed = true;
 }
 
-void PageControlViewController::scrollViewDidEndDecelerating(NSObject*)
+void PageControlViewController::scrollViewDidEndDecelerating(UIScrollView*)
 {
     m_pageControlUsed = false;
 }
 
 void PageControlViewController::describe(objc::ClassBuilder<PageControlViewController>& b)
 {
-    b.adoptsProtocol("UIScrollViewDelegate");
+    objc::adoptProtocol<UIScrollViewDelegate, &UIScrollViewDelegate::scrollViewDidScroll, &UIScrollViewDelegate::scrollViewDidEndDecelerating>(b);
     b.method<&PageControlViewController::changePage>("changePage:");
-    b.method<&PageControlViewController::scrollViewDidScroll>("scrollViewDidScroll:");
-    b.method<&PageControlViewController::scrollViewDidEndDecelerating>("scrollViewDidEndDecelerating:");
     b.ivar<&PageControlViewController::m_scrollView>("scrollView");
     b.ivar<&PageControlViewController::m_pageControl>("pageControl");
 }

@@ -3,6 +3,7 @@
 #include "PageControlPageViewController.h"
 #include "UIPageControl.h"
 #include "UIScrollView.h"
+#include "UIScrollViewDelegate.h"
 #include "UIViewController.h"
 
 #include <array>
@@ -10,7 +11,7 @@
 
 // "UIPageControl": five pages side by side in a paging scroll view, and a
 // page control that follows the scrolling or, when tapped, scrolls.
-class PageControlViewController : public UIViewController {
+class PageControlViewController : public UIViewController, public UIScrollViewDelegate {
     OBJC_CLASS(PageControlViewController, UIViewController)
 public:
     static constexpr NSInteger pageCount = 5;
@@ -22,8 +23,8 @@ public:
     void viewDidUnload() override;
     void loadScrollViewWithPage(NSInteger page);
     void changePage(NSObject* sender);
-    void scrollViewDidScroll(NSObject* scrollView);
-    void scrollViewDidEndDecelerating(NSObject* scrollView);
+    void scrollViewDidScroll(UIScrollView* scrollView) override;
+    void scrollViewDidEndDecelerating(UIScrollView* scrollView) override;
 
     // The page a scroll offset shows; nothing while the width is not positive.
     static std::optional<NSInteger> pageForOffset(CGFloat x, CGFloat width);

@@ -1,6 +1,8 @@
 #include "PickerViewController.h"
 
 #include "ClassBuilder.h"
+#include "ProtocolSend.h"
+#include "UIPickerView.h"
 #include "VitrelloScreens.h"
 
 OBJC_IMPLEMENT_CLASS(PickerViewController)
@@ -41,25 +43,25 @@ const std::string* PickerViewController::word(NSInteger row, NSInteger component
     return &words[static_cast<size_t>(row)];
 }
 
-NSInteger PickerViewController::numberOfComponents(NSObject*)
+NSInteger PickerViewController::numberOfComponentsInPickerView(UIPickerView*)
 {
     return static_cast<NSInteger>(m_pickerItems.size());
 }
 
-NSInteger PickerViewController::numberOfRows(NSObject*, NSInteger component)
+NSInteger PickerViewController::pickerViewNumberOfRowsInComponent(UIPickerView*, NSInteger component)
 {
     if (component < 0 || static_cast<size_t>(component) >= m_pickerItems.size())
         return 0;
     return static_cast<NSInteger>(m_pickerItems[static_cast<size_t>(component)].size());
 }
 
-Ref<NSString> PickerViewController::titleForRow(NSObject*, NSInteger row, NSInteger component)
+Ref<NSObject> PickerViewController::pickerViewTitleForRow(UIPickerView*, NSInteger row, NSInteger component)
 {
     const std::string* text = word(row, component);
-    return text ? NSString::create(*text) : nullptr;
+    return text ? Ref<NSObject>(NSString::create(*text)) : nullptr;
 }
 
-void PickerViewController::didSelectRow(NSObject*, NSInteger row, NSInteger component)
+void PickerViewController::pickerViewDidSelectRow(UIPickerView*, NSInteger row, NSInteger component)
 {
     const std::string* text = word(row, component);
     UILabel* label = component == 0 ? m_lblCmp1.get() : component == 1 ? m_lblCmp2.get() : nullptr;
@@ -69,12 +71,8 @@ void PickerViewController::didSelectRow(NSObject*, NSInteger row, NSInteger comp
 
 void PickerViewController::describe(objc::ClassBuilder<PickerViewController>& b)
 {
-    b.adoptsProtocol("UIPickerViewDataSource");
-    b.adoptsProtocol("UIPickerViewDelegate");
-    b.method<&PickerViewController::numberOfComponents>("numberOfComponentsInPickerView:");
-    b.method<&PickerViewController::numberOfRows>("pickerView:numberOfRowsInComponent:");
-    b.method<&PickerViewController::titleForRow>("pickerView:titleForRow:forComponent:");
-    b.method<&PickerViewController::didSelectRow>("pickerView:didSelectRow:inComponent:");
+    objc::adoptProtocol<UIPickerViewDataSource>(b);
+    objc::adoptProtocol<UIPickerViewDelegate, &UIPickerViewDelegate::pickerViewTitleForRow, &UIPickerViewDelegate::pickerViewDidSelectRow>(b);
     b.ivar<&PickerViewController::m_lblCmp1>("lblCmp1");
     b.ivar<&PickerViewController::m_lblCmp2>("lblCmp2");
 }

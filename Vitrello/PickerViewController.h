@@ -1,6 +1,8 @@
 #pragma once
 
 #include "UILabel.h"
+#include "UIPickerViewDataSource.h"
+#include "UIPickerViewDelegate.h"
 #include "UIViewController.h"
 
 #include <string>
@@ -8,7 +10,7 @@
 
 // "UIPickerView": two components of words; each label shows its
 // component's chosen word.
-class PickerViewController : public UIViewController {
+class PickerViewController : public UIViewController, public UIPickerViewDataSource, public UIPickerViewDelegate {
     OBJC_CLASS(PickerViewController, UIViewController)
 public:
     explicit PickerViewController(std::string nibName = {});
@@ -17,10 +19,10 @@ public:
     void viewDidLoad() override;
     void viewDidUnload() override;
 
-    NSInteger numberOfComponents(NSObject* pickerView);
-    NSInteger numberOfRows(NSObject* pickerView, NSInteger component);
-    Ref<NSString> titleForRow(NSObject* pickerView, NSInteger row, NSInteger component);
-    void didSelectRow(NSObject* pickerView, NSInteger row, NSInteger component);
+    NSInteger numberOfComponentsInPickerView(UIPickerView* pickerView) override;
+    NSInteger pickerViewNumberOfRowsInComponent(UIPickerView* pickerView, NSInteger component) override;
+    Ref<NSObject> pickerViewTitleForRow(UIPickerView* pickerView, NSInteger row, NSInteger component) override;
+    void pickerViewDidSelectRow(UIPickerView* pickerView, NSInteger row, NSInteger component) override;
 
     static void describe(objc::ClassBuilder<PickerViewController>& builder);
 

@@ -1,6 +1,7 @@
 #include "RootViewController.h"
 
 #include "ClassBuilder.h"
+#include "ProtocolSend.h"
 #include "NSLog.h"
 #include "SupportedOS.h"
 #include "UIAlertView.h"
@@ -70,15 +71,13 @@ void RootViewController::showAbout(NSObject*)
     alert->show();
 }
 
-NSInteger RootViewController::numberOfRows(NSObject*, NSInteger)
+NSInteger RootViewController::tableViewNumberOfRowsInSection(UITableView*, NSInteger)
 {
     return static_cast<NSInteger>(m_menuItems.size());
 }
 
-Ref<NSObject> RootViewController::cellForRow(NSObject* tableView, NSObject* indexPath)
+Ref<NSObject> RootViewController::tableViewCellForRowAtIndexPath(UITableView* table, NSIndexPath* path)
 {
-    auto* table = objc_cast<UITableView>(tableView);
-    auto* path = objc_cast<NSIndexPath>(indexPath);
     if (!table || !path)
         return nullptr;
     NSInteger row = path->row();
@@ -93,9 +92,8 @@ std::string RootViewController::nibNameForClass(const std::string& className)
     return UIDevice::currentDevice()->userInterfaceIdiom() == UIUserInterfaceIdiomPad ? className + "-iPad" : className;
 }
 
-void RootViewController::didSelectRow(NSObject*, NSObject* indexPath)
+void RootViewController::tableViewDidSelectRowAtIndexPath(UITableView*, NSIndexPath* path)
 {
-    auto* path = objc_cast<NSIndexPath>(indexPath);
     if (!path || path->row() < 0 || static_cast<size_t>(path->row()) >= m_menuItemControllers.size())
         return;
     const auto& [name, className] = m_menuItemControllers[static_cast<size_t>(path->row())];
@@ -115,10 +113,7 @@ void RootViewController::didSelectRow(NSObject*, NSObject* indexPath)
 
 void RootViewController::describe(objc::ClassBuilder<RootViewController>& b)
 {
-    b.adoptsProtocol("UITableViewDataSource");
-    b.adoptsProtocol("UITableViewDelegate");
+    objc::adoptProtocol<UITableViewDataSource>(b);
+    objc::adoptProtocol<UITableViewDelegate, &UITableViewDelegate::tableViewDidSelectRowAtIndexPath>(b);
     b.method<&RootViewController::showAbout>("showAbout:");
-    b.method<&RootViewController::numberOfRows>("tableView:numberOfRowsInSection:");
-    b.method<&RootViewController::cellForRow>("tableView:cellForRowAtIndexPath:");
-    b.method<&RootViewController::didSelectRow>("tableView:didSelectRowAtIndexPath:");
 }

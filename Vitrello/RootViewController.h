@@ -1,13 +1,15 @@
 #pragma once
 
 #include "UITableViewController.h"
+#include "UITableViewDataSource.h"
+#include "UITableViewDelegate.h"
 
 #include <string>
 #include <utility>
 #include <vector>
 
 // The menu: one row per control, each opening its screen.
-class RootViewController : public UITableViewController {
+class RootViewController : public UITableViewController, public UITableViewDataSource, public UITableViewDelegate {
     OBJC_CLASS(RootViewController, UITableViewController)
 public:
     RootViewController();
@@ -21,9 +23,9 @@ public:
     bool shouldAutorotateToInterfaceOrientation(UIInterfaceOrientation) override { return true; }
     void showAbout(NSObject* sender);
 
-    NSInteger numberOfRows(NSObject* tableView, NSInteger section);
-    Ref<NSObject> cellForRow(NSObject* tableView, NSObject* indexPath);
-    void didSelectRow(NSObject* tableView, NSObject* indexPath);
+    NSInteger tableViewNumberOfRowsInSection(UITableView* tableView, NSInteger section) override;
+    Ref<NSObject> tableViewCellForRowAtIndexPath(UITableView* tableView, NSIndexPath* indexPath) override;
+    void tableViewDidSelectRowAtIndexPath(UITableView* tableView, NSIndexPath* indexPath) override;
 
     // The layout resource name for a screen class on the current device.
     static std::string nibNameForClass(const std::string& className);

@@ -1,6 +1,7 @@
 #include "SearchBarViewController.h"
 
 #include "ClassBuilder.h"
+#include "ProtocolSend.h"
 #include "NSIndexPath.h"
 #include "NSStringAdditions.h"
 #include "UISearchBar.h"
@@ -60,29 +61,25 @@ const std::vector<std::string>& SearchBarViewController::listFor(NSObject* table
     return results ? m_searchedItems : m_items;
 }
 
-NSInteger SearchBarViewController::numberOfRows(NSObject* tableView, NSInteger)
+NSInteger SearchBarViewController::tableViewNumberOfRowsInSection(UITableView* tableView, NSInteger)
 {
     return static_cast<NSInteger>(listFor(tableView).size());
 }
 
-Ref<NSObject> SearchBarViewController::cellForRow(NSObject* tableView, NSObject* indexPath)
+Ref<NSObject> SearchBarViewController::tableViewCellForRowAtIndexPath(UITableView* table, NSIndexPath* path)
 {
-    auto* table = objc_cast<UITableView>(tableView);
-    auto* path = objc_cast<NSIndexPath>(indexPath);
     if (!table || !path)
         return nullptr;
-    const std::vector<std::string>& list = listFor(tableView);
+    const std::vector<std::string>& list = listFor(table);
     bool known = path->row() >= 0 && static_cast<size_t>(path->row()) < list.size();
     return vitrelloTableCell(table, "reuseIdentifier", known ? list[static_cast<size_t>(path->row())] : std::string());
 }
 
 void SearchBarViewController::describe(objc::ClassBuilder<SearchBarViewController>& b)
 {
-    b.adoptsProtocol("UITableViewDataSource");
-    b.adoptsProtocol("UITableViewDelegate");
+    objc::adoptProtocol<UITableViewDataSource>(b);
+    objc::adoptProtocol<UITableViewDelegate>(b);
     b.adoptsProtocol("UISearchDisplayDelegate");
     b.method<&SearchBarViewController::shouldReloadTableForSearchString>("searchDisplayController:shouldReloadTableForSearchString:");
-    b.method<&SearchBarViewController::numberOfRows>("tableView:numberOfRowsInSection:");
-    b.method<&SearchBarViewController::cellForRow>("tableView:cellForRowAtIndexPath:");
     b.ivar<&SearchBarViewController::m_tableView>("tableView");
 }

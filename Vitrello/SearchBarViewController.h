@@ -1,6 +1,8 @@
 #pragma once
 
 #include "UITableView.h"
+#include "UITableViewDataSource.h"
+#include "UITableViewDelegate.h"
 #include "UIViewController.h"
 
 #include <string>
@@ -9,7 +11,7 @@
 // "UISearchBar": a table of constellations under a search bar; while text
 // is typed, the results table lists the names that begin with it, case and
 // accents aside.
-class SearchBarViewController : public UIViewController {
+class SearchBarViewController : public UIViewController, public UITableViewDataSource, public UITableViewDelegate {
     OBJC_CLASS(SearchBarViewController, UIViewController)
 public:
     explicit SearchBarViewController(std::string nibName = {});
@@ -19,8 +21,8 @@ public:
     void viewDidUnload() override;
 
     bool shouldReloadTableForSearchString(NSObject* controller, NSString* searchString);
-    NSInteger numberOfRows(NSObject* tableView, NSInteger section);
-    Ref<NSObject> cellForRow(NSObject* tableView, NSObject* indexPath);
+    NSInteger tableViewNumberOfRowsInSection(UITableView* tableView, NSInteger section) override;
+    Ref<NSObject> tableViewCellForRowAtIndexPath(UITableView* tableView, NSIndexPath* indexPath) override;
 
     // The items that begin with `search`, ignoring case and diacritics, in their order.
     static std::vector<std::string> itemsBeginningWith(const std::vector<std::string>& items, const std::string& search);

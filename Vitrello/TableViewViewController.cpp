@@ -1,6 +1,7 @@
 #include "TableViewViewController.h"
 
 #include "ClassBuilder.h"
+#include "ProtocolSend.h"
 #include "MessageSend.h"
 #include "NSIndexPath.h"
 #include "UINavigationItem.h"
@@ -66,28 +67,26 @@ std::vector<std::string>* TableViewViewController::itemsOfSection(NSInteger sect
     return &m_itemsDictionary[m_orderedSections[static_cast<size_t>(section)]];
 }
 
-NSInteger TableViewViewController::numberOfSections(NSObject*)
+NSInteger TableViewViewController::numberOfSectionsInTableView(UITableView*)
 {
     return static_cast<NSInteger>(m_orderedSections.size());
 }
 
-NSInteger TableViewViewController::numberOfRows(NSObject*, NSInteger section)
+NSInteger TableViewViewController::tableViewNumberOfRowsInSection(UITableView*, NSInteger section)
 {
     auto* items = itemsOfSection(section);
     return items ? static_cast<NSInteger>(items->size()) : 0;
 }
 
-Ref<NSObject> TableViewViewController::titleForHeader(NSObject*, NSInteger section)
+Ref<NSObject> TableViewViewController::tableViewTitleForHeaderInSection(UITableView*, NSInteger section)
 {
     if (section < 0 || static_cast<size_t>(section) >= m_orderedSections.size())
         return nullptr;
     return NSString::create(m_orderedSections[static_cast<size_t>(section)]);
 }
 
-Ref<NSObject> TableViewViewController::cellForRow(NSObject* tableView, NSObject* indexPath)
+Ref<NSObject> TableViewViewController::tableViewCellForRowAtIndexPath(UITableView* table, NSIndexPath* path)
 {
-    auto* table = objc_cast<UITableView>(tableView);
-    auto* path = objc_cast<NSIndexPath>(indexPath);
     if (!table || !path)
         return nullptr;
     auto* items = itemsOfSection(path->section());
@@ -95,31 +94,18 @@ Ref<NSObject> TableViewViewController::cellForRow(NSObject* tableView, NSObject*
     return vitrelloTableCell(table, cellIdentifier, known ? (*items)[static_cast<size_t>(path->row())] : std::string());
 }
 
-bool TableViewViewController::canEditRow(NSObject*, NSObject*)
+void TableViewViewController::tableViewCommitEditingStyle(UITableView* table, UITableViewCellEditingStyle style, NSIndexPath* path)
 {
-    return true;
-}
-
-bool TableViewViewController::canMoveRow(NSObject*, NSObject*)
-{
-    return true;
-}
-
-void TableViewViewController::commitEditingStyle(NSObject* tableView, NSInteger style, NSObject* indexPath)
-{
-    auto* path = objc_cast<NSIndexPath>(indexPath);
     auto* items = path ? itemsOfSection(path->section()) : nullptr;
     if (style != UITableViewCellEditingStyleDelete || !items || path->row() < 0 || static_cast<size_t>(path->row()) >= items->size())
         return;
     items->erase(items->begin() + path->row());
-    if (auto* table = objc_cast<UITableView>(tableView))
-        table->deleteRowsAtIndexPaths(NSArray::arrayWithObjects({ Ref<NSObject>(indexPath) }).get(), UITableViewRowAnimationFade);
+    if (table)
+        table->deleteRowsAtIndexPaths(NSArray::arrayWithObjects({ Ref<NSObject>(path) }).get(), UITableViewRowAnimationFade);
 }
 
-void TableViewViewController::moveRow(NSObject*, NSObject* fromPath, NSObject* toPath)
+void TableViewViewController::tableViewMoveRowAtIndexPath(UITableView*, NSIndexPath* from, NSIndexPath* to)
 {
-    auto* from = objc_cast<NSIndexPath>(fromPath);
-    auto* to = objc_cast<NSIndexPath>(toPath);
     auto* source = from ? itemsOfSection(from->section()) : nullptr;
     auto* target = to ? itemsOfSection(to->section()) : nullptr;
     if (!source || !target || from->row() < 0 || static_cast<size_t>(from->row()) >= source->size())
@@ -132,16 +118,10 @@ void TableViewViewController::moveRow(NSObject*, NSObject* fromPath, NSObject* t
 
 void TableViewViewController::describe(objc::ClassBuilder<TableViewViewController>& b)
 {
-    b.adoptsProtocol("UITableViewDataSource");
-    b.adoptsProtocol("UITableViewDelegate");
+    using Source = UITableViewDataSource;
+    objc::adoptProtocol<Source, &Source::numberOfSectionsInTableView, &Source::tableViewTitleForHeaderInSection, &Source::tableViewCanEditRowAtIndexPath,
+        &Source::tableViewCanMoveRowAtIndexPath, &Source::tableViewCommitEditingStyle, &Source::tableViewMoveRowAtIndexPath>(b);
+    objc::adoptProtocol<UITableViewDelegate>(b);
     b.method<&TableViewViewController::toggleEditing>("toggleEditing:");
-    b.method<&TableViewViewController::numberOfSections>("numberOfSectionsInTableView:");
-    b.method<&TableViewViewController::numberOfRows>("tableView:numberOfRowsInSection:");
-    b.method<&TableViewViewController::titleForHeader>("tableView:titleForHeaderInSection:");
-    b.method<&TableViewViewController::cellForRow>("tableView:cellForRowAtIndexPath:");
-    b.method<&TableViewViewController::canEditRow>("tableView:canEditRowAtIndexPath:");
-    b.method<&TableViewViewController::canMoveRow>("tableView:canMoveRowAtIndexPath:");
-    b.method<&TableViewViewController::commitEditingStyle>("tableView:commitEditingStyle:forRowAtIndexPath:");
-    b.method<&TableViewViewController::moveRow>("tableView:moveRowAtIndexPath:toIndexPath:");
     b.ivar<&TableViewViewController::m_tableView>("tableView");
 }

@@ -2,6 +2,8 @@
 
 #include "UIBarButtonItem.h"
 #include "UITableView.h"
+#include "UITableViewDataSource.h"
+#include "UITableViewDelegate.h"
 #include "UIViewController.h"
 
 #include <map>
@@ -10,7 +12,7 @@
 
 // "UITableView": five sections of five items, rows deleted and moved while
 // editing.
-class TableViewViewController : public UIViewController {
+class TableViewViewController : public UIViewController, public UITableViewDataSource, public UITableViewDelegate {
     OBJC_CLASS(TableViewViewController, UIViewController)
 public:
     explicit TableViewViewController(std::string nibName = {});
@@ -22,14 +24,14 @@ public:
     void setEditing(bool editing, bool animated) override;
     void toggleEditing(NSObject* sender);
 
-    NSInteger numberOfSections(NSObject* tableView);
-    NSInteger numberOfRows(NSObject* tableView, NSInteger section);
-    Ref<NSObject> titleForHeader(NSObject* tableView, NSInteger section);
-    Ref<NSObject> cellForRow(NSObject* tableView, NSObject* indexPath);
-    bool canEditRow(NSObject* tableView, NSObject* indexPath);
-    bool canMoveRow(NSObject* tableView, NSObject* indexPath);
-    void commitEditingStyle(NSObject* tableView, NSInteger style, NSObject* indexPath);
-    void moveRow(NSObject* tableView, NSObject* from, NSObject* to);
+    NSInteger numberOfSectionsInTableView(UITableView* tableView) override;
+    NSInteger tableViewNumberOfRowsInSection(UITableView* tableView, NSInteger section) override;
+    Ref<NSObject> tableViewTitleForHeaderInSection(UITableView* tableView, NSInteger section) override;
+    Ref<NSObject> tableViewCellForRowAtIndexPath(UITableView* tableView, NSIndexPath* indexPath) override;
+    bool tableViewCanEditRowAtIndexPath(UITableView*, NSIndexPath*) override { return true; }
+    bool tableViewCanMoveRowAtIndexPath(UITableView*, NSIndexPath*) override { return true; }
+    void tableViewCommitEditingStyle(UITableView* tableView, UITableViewCellEditingStyle style, NSIndexPath* indexPath) override;
+    void tableViewMoveRowAtIndexPath(UITableView* tableView, NSIndexPath* from, NSIndexPath* to) override;
 
     static void describe(objc::ClassBuilder<TableViewViewController>& builder);
 

@@ -3,13 +3,23 @@
 #include "ClassBuilder.h"
 #include "MessageSend.h"
 #include "UICollectionViewFlowLayout.h"
-#include "UIDelegateCall.h"
+#include "ProtocolSend.h"
+#include "UICollectionViewDataSource.h"
+#include "UICollectionViewDelegate.h"
 #include "UITouch.h"
 
 #include <algorithm>
 #include <cmath>
 
 OBJC_IMPLEMENT_CLASS(UICollectionView)
+OBJC_IMPLEMENT_PROTOCOL("UICollectionViewDataSource")
+OBJC_IMPLEMENT_PROTOCOL("UICollectionViewDelegate", "UIScrollViewDelegate")
+OBJC_IMPLEMENT_PROTOCOL("UICollectionViewDelegateFlowLayout", "UICollectionViewDelegate")
+
+namespace {
+using Source = UICollectionViewDataSource;
+using Delegate = UICollectionViewDelegate;
+}
 
 UICollectionView::UICollectionView(CGRect frame, UICollectionViewLayout* layout)
     : UIScrollView(frame)
@@ -96,10 +106,10 @@ void UICollectionView::loadData()
     Ref<NSObject> dataSource = m_dataSource.lock();
     NSInteger sections = 0;
     if (dataSource)
-        sections = std::max<NSInteger>(askIfAnswered<NSInteger>(dataSource.get(), "numberOfSectionsInCollectionView:"_sel, this).value_or(1), 0);
+        sections = std::max<NSInteger>(objc::sendOr<&Source::numberOfSectionsInCollectionView>(1, dataSource, this), 0);
     m_counts.assign(static_cast<size_t>(sections), 0);
     for (NSInteger section = 0; section < sections; ++section)
-        m_counts[static_cast<size_t>(section)] = std::max<NSInteger>(askIfAnswered<NSInteger>(dataSource.get(), "collectionView:numberOfItemsInSection:"_sel, this, section).value_or(0), 0);
+        m_counts[static_cast<size_t>(section)] = std::max<NSInteger>(objc::sendOr<&Source::collectionViewNumberOfItemsInSection>(0, dataSource, this, section), 0);
     m_layout->invalidateLayout();
     prepareLayout();
 }
@@ -258,7 +268,7 @@ void UICollectionView::tile()
             continue;
         }
         Ref<NSIndexPath> path = pathFor(key);
-        Ref<NSObject> answer = askIfAnswered<Ref<NSObject>>(dataSource.get(), "collectionView:cellForItemAtIndexPath:"_sel, this, path).value_or(nullptr);
+        Ref<NSObject> answer = objc::sendOr<&Source::collectionViewCellForItemAtIndexPath>(nullptr, dataSource, this, path);
         Ref<UICollectionViewCell> cell(objc_cast<UICollectionViewCell>(answer.get()));
         // A data source that answers no cell gets an empty item, not a crash.
         if (!cell)
@@ -267,7 +277,7 @@ void UICollectionView::tile()
         bool selected = m_selected.count(key) > 0;
         if (cell->isSelected() != selected)
             cell->setSelected(selected);
-        tellIfAnswered(delegate.get(), "collectionView:willDisplayCell:forItemAtIndexPath:"_sel, this, cell, path);
+        objc::send<&Delegate::collectionViewWillDisplayCell>(delegate, this, cell, path);
         insertSubviewAtIndex(cell.get(), 0);
         cell->layoutIfNeeded();
         m_visibleCells.emplace(key, std::move(cell));
@@ -403,11 +413,11 @@ void UICollectionView::touchesBeganImpl(NSArray* touches, UIEvent*)
     Ref<NSIndexPath> path = cell ? indexPathForCell(cell) : nullptr;
     if (!path || !m_allowsSelection)
         return;
-    if (!askIfAnswered<bool>(delegate(), "collectionView:shouldHighlightItemAtIndexPath:"_sel, this, path).value_or(true))
+    if (!objc::sendOr<&Delegate::collectionViewShouldHighlightItemAtIndexPath>(true, delegate(), this, path))
         return;
     m_touched = keyFor(path.get());
     cell->setHighlighted(true);
-    tellIfAnswered(delegate(), "collectionView:didHighlightItemAtIndexPath:"_sel, this, path);
+    objc::send<&Delegate::collectionViewDidHighlightItemAtIndexPath>(delegate(), this, path);
 }
 
 void UICollectionView::unhighlightTouched()
@@ -418,7 +428,7 @@ void UICollectionView::unhighlightTouched()
         return;
     if (auto it = m_visibleCells.find(*touched); it != m_visibleCells.end())
         it->second->setHighlighted(false);
-    tellIfAnswered(delegate(), "collectionView:didUnhighlightItemAtIndexPath:"_sel, this, pathFor(*touched));
+    objc::send<&Delegate::collectionViewDidUnhighlightItemAtIndexPath>(delegate(), this, pathFor(*touched));
 }
 
 void UICollectionView::touchesEndedImpl(NSArray*, UIEvent*)
@@ -442,24 +452,24 @@ void UICollectionView::selectTapped(Key key)
     Ref<NSObject> delegate(this->delegate());
     Ref<NSIndexPath> path = pathFor(key);
     if (m_allowsMultipleSelection && m_selected.count(key)) {
-        if (!askIfAnswered<bool>(delegate.get(), "collectionView:shouldDeselectItemAtIndexPath:"_sel, this, path).value_or(true))
+        if (!objc::sendOr<&Delegate::collectionViewShouldDeselectItemAtIndexPath>(true, delegate, this, path))
             return;
         setCellSelected(key, false);
-        tellIfAnswered(delegate.get(), "collectionView:didDeselectItemAtIndexPath:"_sel, this, path);
+        objc::send<&Delegate::collectionViewDidDeselectItemAtIndexPath>(delegate, this, path);
         return;
     }
-    if (!askIfAnswered<bool>(delegate.get(), "collectionView:shouldSelectItemAtIndexPath:"_sel, this, path).value_or(true))
+    if (!objc::sendOr<&Delegate::collectionViewShouldSelectItemAtIndexPath>(true, delegate, this, path))
         return;
     if (!m_allowsMultipleSelection) {
         for (auto old : std::set<Key>(m_selected)) {
             if (old == key)
                 continue;
             setCellSelected(old, false);
-            tellIfAnswered(delegate.get(), "collectionView:didDeselectItemAtIndexPath:"_sel, this, pathFor(old));
+            objc::send<&Delegate::collectionViewDidDeselectItemAtIndexPath>(delegate, this, pathFor(old));
         }
     }
     setCellSelected(key, true);
-    tellIfAnswered(delegate.get(), "collectionView:didSelectItemAtIndexPath:"_sel, this, path);
+    objc::send<&Delegate::collectionViewDidSelectItemAtIndexPath>(delegate, this, path);
 }
 
 namespace {

@@ -2,7 +2,8 @@
 
 #include "ClassBuilder.h"
 #include "UICollectionView.h"
-#include "UIDelegateCall.h"
+#include "ProtocolSend.h"
+#include "UICollectionViewDelegate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,8 +71,8 @@ void UICollectionViewFlowLayout::prepareLayout()
     CGFloat crossEnd = vertical ? m_sectionInset.right : m_sectionInset.bottom;
     CGFloat avail = std::max<CGFloat>(crossExtent - crossStart - crossEnd, 0);
     NSObject* delegate = view->delegate();
-    SEL sizeSel = "collectionView:layout:sizeForItemAtIndexPath:"_sel;
-    bool variable = delegate && delegate->respondsToSelector(sizeSel);
+    constexpr auto sizeForItem = &UICollectionViewDelegateFlowLayout::collectionViewLayoutSizeForItemAtIndexPath;
+    bool variable = objc::respondsTo<sizeForItem>(delegate);
     CGFloat main = 0;
     NSInteger sections = view->numberOfSections();
     m_frames.resize(static_cast<size_t>(sections));
@@ -85,7 +86,7 @@ void UICollectionViewFlowLayout::prepareLayout()
         for (NSInteger item = 0; item < count; ++item) {
             CGSize size = m_itemSize;
             if (variable) {
-                CGSize asked = msgSend<CGSize>(delegate, sizeSel, view, this, NSIndexPath::indexPathForItem(item, section));
+                CGSize asked = objc::send<sizeForItem>(delegate, view, this, NSIndexPath::indexPathForItem(item, section));
                 if (usable(asked.width) && usable(asked.height))
                     size = asked;
             }

@@ -3,8 +3,11 @@
 #include "ClassBuilder.h"
 #include "MessageSend.h"
 #include "NSString.h"
+#include "ProtocolSend.h"
 #include "UIPickerTableView.h"
 #include "UIPickerTableViewCell.h"
+#include "UIPickerViewDataSource.h"
+#include "UIPickerViewDelegate.h"
 
 #include <algorithm>
 
@@ -56,11 +59,7 @@ void UIPickerView::setShowsSelectionIndicator(bool shows)
 
 NSInteger UIPickerView::askComponents() const
 {
-    Ref<NSObject> source = m_dataSource.lock();
-    SEL sel = "numberOfComponentsInPickerView:"_sel;
-    if (!source || !source->respondsToSelector(sel))
-        return 0;
-    auto count = msgSend<NSInteger>(source.get(), sel, static_cast<NSObject*>(const_cast<UIPickerView*>(this)));
+    auto count = objc::sendOr<&UIPickerViewDataSource::numberOfComponentsInPickerView>(0, m_dataSource, const_cast<UIPickerView*>(this));
     return std::clamp<NSInteger>(count, 0, maximumComponents);
 }
 
@@ -118,33 +117,24 @@ void UIPickerView::reloadComponent(NSInteger component)
 NSInteger UIPickerView::numberOfRowsInWheel(UIPickerTable* wheel)
 {
     NSInteger component = componentOf(wheel);
-    Ref<NSObject> source = m_dataSource.lock();
-    SEL sel = "pickerView:numberOfRowsInComponent:"_sel;
-    if (component < 0 || !source || !source->respondsToSelector(sel))
+    if (component < 0)
         return 0;
-    return msgSend<NSInteger>(source.get(), sel, static_cast<NSObject*>(this), component);
+    return objc::sendOr<&UIPickerViewDataSource::pickerViewNumberOfRowsInComponent>(0, m_dataSource, this, component);
 }
 
 void UIPickerView::configureCell(UIPickerTable* wheel, UIPickerTableViewCell* cell, NSInteger row)
 {
-    Ref<NSObject> delegate = m_delegate.lock();
-    SEL sel = "pickerView:titleForRow:forComponent:"_sel;
     std::string title;
-    if (delegate && delegate->respondsToSelector(sel)) {
-        Ref<NSObject> answer = msgSend<Ref<NSObject>>(delegate.get(), sel, static_cast<NSObject*>(this), row, componentOf(wheel));
-        if (auto* text = objc_cast<NSString>(answer.get()))
-            title = text->UTF8String();
-    }
+    Ref<NSObject> answer = objc::send<&UIPickerViewDelegate::pickerViewTitleForRow>(m_delegate, this, row, componentOf(wheel));
+    if (auto* text = objc_cast<NSString>(answer.get()))
+        title = text->UTF8String();
     cell->setTitle(title);
 }
 
 void UIPickerView::wheelDidSettle(UIPickerTable* wheel, NSInteger row)
 {
     Ref<UIPickerView> keep(this);
-    Ref<NSObject> delegate = m_delegate.lock();
-    SEL sel = "pickerView:didSelectRow:inComponent:"_sel;
-    if (delegate && delegate->respondsToSelector(sel))
-        msgSend(delegate.get(), sel, static_cast<NSObject*>(this), row, componentOf(wheel));
+    objc::send<&UIPickerViewDelegate::pickerViewDidSelectRow>(m_delegate, this, row, componentOf(wheel));
 }
 
 CGSize UIPickerView::sizeThatFits(CGSize) const
@@ -158,14 +148,14 @@ void UIPickerView::layoutSubviews()
     if (m_wheels.empty())
         return;
     Ref<NSObject> delegate = m_delegate.lock();
-    SEL widthSel = "pickerView:widthForComponent:"_sel;
-    SEL heightSel = "pickerView:rowHeightForComponent:"_sel;
-    bool askWidth = delegate && delegate->respondsToSelector(widthSel);
-    bool askHeight = delegate && delegate->respondsToSelector(heightSel);
+    constexpr auto widthFor = &UIPickerViewDelegate::pickerViewWidthForComponent;
+    constexpr auto heightFor = &UIPickerViewDelegate::pickerViewRowHeightForComponent;
+    bool askWidth = objc::respondsTo<widthFor>(delegate);
+    bool askHeight = objc::respondsTo<heightFor>(delegate);
     std::vector<CGFloat> widths;
     CGFloat total = 0;
     for (size_t i = 0; i < m_wheels.size(); ++i) {
-        CGFloat width = askWidth ? msgSend<double>(delegate.get(), widthSel, static_cast<NSObject*>(this), static_cast<NSInteger>(i)) : 0;
+        CGFloat width = askWidth ? objc::send<widthFor>(delegate, this, i) : 0;
         widths.push_back(width > 0 ? width : 0);
         total += widths.back();
     }
@@ -176,7 +166,7 @@ void UIPickerView::layoutSubviews()
     for (size_t i = 0; i < m_wheels.size(); ++i) {
         CGFloat width = widths[i] > 0 ? widths[i] : share;
         if (askHeight) {
-            double height = msgSend<double>(delegate.get(), heightSel, static_cast<NSObject*>(this), static_cast<NSInteger>(i));
+            CGFloat height = objc::send<heightFor>(delegate, this, i);
             if (height > 0 && height != m_wheels[i]->rowHeight())
                 m_wheels[i]->setRowHeight(height);
         }

@@ -4,12 +4,15 @@
 #include "Clock.h"
 #include "MessageSend.h"
 #include "NSTimer.h"
+#include "ProtocolSend.h"
+#include "UIScrollViewDelegate.h"
 #include "UIWindow.h"
 
 #include <algorithm>
 #include <cmath>
 
 OBJC_IMPLEMENT_CLASS(UIScrollView)
+OBJC_IMPLEMENT_PROTOCOL("UIScrollViewDelegate")
 
 namespace {
 
@@ -45,7 +48,7 @@ void UIScrollView::moveTo(CGPoint offset)
     bounds.origin = offset;
     UIView::setBounds(bounds);
     contentOffsetDidChange();
-    tellDelegate("scrollViewDidScroll:");
+    objc::send<&UIScrollViewDelegate::scrollViewDidScroll>(m_delegate, this);
 }
 
 void UIScrollView::setContentOffset(CGPoint offset, bool animated)
@@ -206,11 +209,7 @@ void UIScrollView::updatePinchRecognizer()
 
 UIView* UIScrollView::viewForZooming() const
 {
-    Ref<NSObject> delegate = m_delegate.lock();
-    SEL sel = "viewForZoomingInScrollView:"_sel;
-    if (!delegate || !delegate->respondsToSelector(sel))
-        return nullptr;
-    Ref<NSObject> view = msgSend<Ref<NSObject>>(delegate.get(), sel, static_cast<NSObject*>(const_cast<UIScrollView*>(this)));
+    Ref<NSObject> view = objc::send<&UIScrollViewDelegate::viewForZoomingInScrollView>(m_delegate, const_cast<UIScrollView*>(this));
     auto* zoomView = objc_cast<UIView>(view.get());
     return zoomView && zoomView->superview() == this ? zoomView : nullptr;
 }
@@ -237,22 +236,20 @@ void UIScrollView::zoomTo(CGFloat scale, CGPoint anchor)
     CGFloat factor = scale / old;
     stopAnimation();
     moveTo(clamped({ anchor.x * factor - onScreen.x, anchor.y * factor - onScreen.y }));
-    tellDelegate("scrollViewDidZoom:");
+    objc::send<&UIScrollViewDelegate::scrollViewDidZoom>(m_delegate, this);
 }
 
 void UIScrollView::handlePinch(UIPinchGestureRecognizer* recognizer)
 {
     Ref<UIScrollView> keep(this);
     UIView* view = viewForZooming();
-    Ref<NSObject> delegate = m_delegate.lock();
     switch (recognizer->state()) {
     case UIGestureRecognizerStateBegan:
         if (!view)
             return;
         m_zooming = true;
         m_zoomStart = m_zoomScale;
-        if (delegate && delegate->respondsToSelector("scrollViewWillBeginZooming:withView:"_sel))
-            msgSend(delegate.get(), "scrollViewWillBeginZooming:withView:"_sel, static_cast<NSObject*>(this), static_cast<NSObject*>(view));
+        objc::send<&UIScrollViewDelegate::scrollViewWillBeginZooming>(m_delegate, this, view);
         [[fallthrough]];
     case UIGestureRecognizerStateChanged:
         if (m_zooming)
@@ -263,8 +260,7 @@ void UIScrollView::handlePinch(UIPinchGestureRecognizer* recognizer)
         if (!m_zooming)
             return;
         m_zooming = false;
-        if (delegate && delegate->respondsToSelector("scrollViewDidEndZooming:withView:atScale:"_sel))
-            msgSend(delegate.get(), "scrollViewDidEndZooming:withView:atScale:"_sel, static_cast<NSObject*>(this), static_cast<NSObject*>(view), m_zoomScale);
+        objc::send<&UIScrollViewDelegate::scrollViewDidEndZooming>(m_delegate, this, view, m_zoomScale);
         return;
     default:
         return;
@@ -281,21 +277,13 @@ void UIScrollView::setDelegateImpl(NSObject* delegate)
     m_delegate = delegate;
 }
 
-void UIScrollView::tellDelegate(const char* selector)
-{
-    Ref<NSObject> delegate = m_delegate.lock();
-    SEL sel = sel_registerName(selector);
-    if (delegate && delegate->respondsToSelector(sel))
-        msgSend(delegate.get(), sel, static_cast<NSObject*>(this));
-}
-
 void UIScrollView::animateTo(CGPoint target, bool decelerating, double duration, CGFloat decay)
 {
     stopAnimation();
     if (target == contentOffset()) {
         if (decelerating) {
             m_decelerating = false;
-            tellDelegate("scrollViewDidEndDecelerating:");
+            objc::send<&UIScrollViewDelegate::scrollViewDidEndDecelerating>(m_delegate, this);
         }
         return;
     }
@@ -334,9 +322,9 @@ void UIScrollView::animationStep()
         return;
     if (m_decelerating) {
         m_decelerating = false;
-        tellDelegate("scrollViewDidEndDecelerating:");
+        objc::send<&UIScrollViewDelegate::scrollViewDidEndDecelerating>(m_delegate, this);
     } else {
-        tellDelegate("scrollViewDidEndScrollingAnimation:");
+        objc::send<&UIScrollViewDelegate::scrollViewDidEndScrollingAnimation>(m_delegate, this);
     }
 }
 
@@ -401,7 +389,7 @@ void UIScrollView::handlePan(UIPanGestureRecognizer* recognizer)
         m_lastDragTime = Clock::current().now();
         m_lastDragTranslation = {};
         m_dragVelocity = {};
-        tellDelegate("scrollViewWillBeginDragging:");
+        objc::send<&UIScrollViewDelegate::scrollViewWillBeginDragging>(m_delegate, this);
         [[fallthrough]];
     case UIGestureRecognizerStateChanged: {
         handlePanMove(recognizer);
@@ -434,12 +422,9 @@ void UIScrollView::handlePan(UIPanGestureRecognizer* recognizer)
             velocity = {};
         CGPoint target = settleTarget(velocity);
         bool decelerate = target != contentOffset();
-        Ref<NSObject> delegate = m_delegate.lock();
-        SEL endDragging = "scrollViewDidEndDragging:willDecelerate:"_sel;
-        if (delegate && delegate->respondsToSelector(endDragging))
-            msgSend(delegate.get(), endDragging, static_cast<NSObject*>(this), decelerate);
+        objc::send<&UIScrollViewDelegate::scrollViewDidEndDragging>(m_delegate, this, decelerate);
         if (decelerate) {
-            tellDelegate("scrollViewWillBeginDecelerating:");
+            objc::send<&UIScrollViewDelegate::scrollViewWillBeginDecelerating>(m_delegate, this);
             CGFloat speed = std::hypot(velocity.x, velocity.y);
             bool flick = !m_pagingEnabled && speed >= flickSpeed && contentOffset() == clamped(contentOffset());
             if (!flick) {

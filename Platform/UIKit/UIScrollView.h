@@ -127,7 +127,6 @@ private:
     void moveTo(CGPoint offset);
     CGPoint dragTranslation(UIPanGestureRecognizer* recognizer) const;
     void handlePanMove(UIPanGestureRecognizer* recognizer);
-    void tellDelegate(const char* selector);
     CGPoint clamped(CGPoint offset) const;
     void animateTo(CGPoint target, bool decelerating, double duration = animationDuration, CGFloat decay = 0);
     CGPoint settleTarget(CGPoint velocity) const;

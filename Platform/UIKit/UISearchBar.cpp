@@ -6,7 +6,8 @@
 #include "UIBezierPath.h"
 #include "UIButton.h"
 #include "UIColor.h"
-#include "UIDelegateCall.h"
+#include "ProtocolSend.h"
+#include "UISearchBarDelegate.h"
 #include "UILabel.h"
 
 #include <algorithm>
@@ -247,37 +248,37 @@ void UISearchBar::setDelegateImpl(NSObject* delegate)
 
 void UISearchBar::tellTextDidChange()
 {
-    tellIfAnswered(delegate(), "searchBar:textDidChange:"_sel, static_cast<NSObject*>(this), text());
+    objc::send<&UISearchBarDelegate::searchBarTextDidChange>(delegate(), this, text());
 }
 
 bool UISearchBar::textFieldShouldBeginEditing(UITextField*)
 {
-    return askIfAnswered<bool>(delegate(), "searchBarShouldBeginEditing:"_sel, static_cast<NSObject*>(this)).value_or(true);
+    return objc::sendOr<&UISearchBarDelegate::searchBarShouldBeginEditing>(true, delegate(), this);
 }
 
 void UISearchBar::textFieldDidBeginEditing(UITextField*)
 {
-    tellIfAnswered(delegate(), "searchBarTextDidBeginEditing:"_sel, static_cast<NSObject*>(this));
+    objc::send<&UISearchBarDelegate::searchBarTextDidBeginEditing>(delegate(), this);
 }
 
 bool UISearchBar::textFieldShouldEndEditing(UITextField*)
 {
-    return askIfAnswered<bool>(delegate(), "searchBarShouldEndEditing:"_sel, static_cast<NSObject*>(this)).value_or(true);
+    return objc::sendOr<&UISearchBarDelegate::searchBarShouldEndEditing>(true, delegate(), this);
 }
 
 void UISearchBar::textFieldDidEndEditing(UITextField*)
 {
-    tellIfAnswered(delegate(), "searchBarTextDidEndEditing:"_sel, static_cast<NSObject*>(this));
+    objc::send<&UISearchBarDelegate::searchBarTextDidEndEditing>(delegate(), this);
 }
 
 bool UISearchBar::textFieldShouldChangeCharacters(UITextField*, NSRange range, NSString* replacement)
 {
-    return askIfAnswered<bool>(delegate(), "searchBar:shouldChangeTextInRange:replacementText:"_sel, static_cast<NSObject*>(this), range, replacement).value_or(true);
+    return objc::sendOr<&UISearchBarDelegate::searchBarShouldChangeTextInRange>(true, delegate(), this, range, replacement);
 }
 
 bool UISearchBar::textFieldShouldReturn(UITextField*)
 {
-    tellIfAnswered(delegate(), "searchBarSearchButtonClicked:"_sel, static_cast<NSObject*>(this));
+    objc::send<&UISearchBarDelegate::searchBarSearchButtonClicked>(delegate(), this);
     return true;
 }
 
@@ -288,15 +289,15 @@ void UISearchBar::fieldTextChanged(NSObject*)
 
 void UISearchBar::cancelButtonPressed(NSObject*)
 {
-    tellIfAnswered(delegate(), "searchBarCancelButtonClicked:"_sel, static_cast<NSObject*>(this));
+    objc::send<&UISearchBarDelegate::searchBarCancelButtonClicked>(delegate(), this);
 }
 
 void UISearchBar::sideButtonPressed(NSObject*)
 {
     if (m_showsSearchResultsButton)
-        tellIfAnswered(delegate(), "searchBarResultsListButtonClicked:"_sel, static_cast<NSObject*>(this));
+        objc::send<&UISearchBarDelegate::searchBarResultsListButtonClicked>(delegate(), this);
     else
-        tellIfAnswered(delegate(), "searchBarBookmarkButtonClicked:"_sel, static_cast<NSObject*>(this));
+        objc::send<&UISearchBarDelegate::searchBarBookmarkButtonClicked>(delegate(), this);
 }
 
 void UISearchBar::scopeButtonPressed(NSObject* sender)
@@ -305,7 +306,7 @@ void UISearchBar::scopeButtonPressed(NSObject* sender)
     if (!button || button->tag() == m_selectedScopeButtonIndex)
         return;
     setSelectedScopeButtonIndex(button->tag());
-    tellIfAnswered(delegate(), "searchBar:selectedScopeButtonIndexDidChange:"_sel, static_cast<NSObject*>(this), m_selectedScopeButtonIndex);
+    objc::send<&UISearchBarDelegate::searchBarSelectedScopeButtonIndexDidChange>(delegate(), this, m_selectedScopeButtonIndex);
 }
 
 bool UISearchBar::becomeFirstResponderImpl()
@@ -365,7 +366,9 @@ using SetText = void (UISearchBar::*)(NSString*);
 
 void UISearchBar::describe(objc::ClassBuilder<UISearchBar>& b)
 {
-    b.adoptsProtocol("UITextFieldDelegate");
+    using Field = UITextFieldDelegate;
+    objc::adoptProtocol<Field, &Field::textFieldShouldBeginEditing, &Field::textFieldDidBeginEditing, &Field::textFieldShouldEndEditing,
+        &Field::textFieldDidEndEditing, &Field::textFieldShouldChangeCharacters, &Field::textFieldShouldReturn>(b);
     b.property<&UISearchBar::text, static_cast<SetText>(&UISearchBar::setText)>("text", { .copy = true });
     b.property<&UISearchBar::placeholder, &UISearchBar::setPlaceholder>("placeholder", { .copy = true });
     b.property<&UISearchBar::prompt, &UISearchBar::setPrompt>("prompt", { .copy = true });
@@ -386,12 +389,6 @@ void UISearchBar::describe(objc::ClassBuilder<UISearchBar>& b)
     b.property<&UISearchBar::showsScopeBar, &UISearchBar::setShowsScopeBar>("showsScopeBar");
     b.property<&UISearchBar::delegate, &UISearchBar::setDelegateImpl>("delegate", { .weak = true });
     b.method<&UISearchBar::setShowsCancelButtonAnimated>("setShowsCancelButton:animated:");
-    b.method<&UISearchBar::textFieldShouldBeginEditing>("textFieldShouldBeginEditing:");
-    b.method<&UISearchBar::textFieldDidBeginEditing>("textFieldDidBeginEditing:");
-    b.method<&UISearchBar::textFieldShouldEndEditing>("textFieldShouldEndEditing:");
-    b.method<&UISearchBar::textFieldDidEndEditing>("textFieldDidEndEditing:");
-    b.method<&UISearchBar::textFieldShouldChangeCharacters>("textField:shouldChangeCharactersInRange:replacementString:");
-    b.method<&UISearchBar::textFieldShouldReturn>("textFieldShouldReturn:");
     b.method<&UISearchBar::fieldTextChanged>("_searchFieldEditingChanged:");
     b.method<&UISearchBar::cancelButtonPressed>("_cancelButtonPressed:");
     b.method<&UISearchBar::sideButtonPressed>("_sideButtonPressed:");

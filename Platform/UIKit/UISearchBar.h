@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UISearchBarTextField.h"
+#include "UITextFieldDelegate.h"
 
 class UIButton;
 class UILabel;
@@ -11,7 +12,7 @@ class UILabel;
 // questions and changes on to its own delegate (searchBar:textDidChange:
 // after every change, typed or set). Bar styles are the navigation bar's
 // values (0 default, 1 black).
-class UISearchBar : public UIView {
+class UISearchBar : public UIView, public UITextFieldDelegate {
     OBJC_CLASS(UISearchBar, UIView)
 public:
     explicit UISearchBar(CGRect frame = CGRectZero);
@@ -65,12 +66,12 @@ public:
     void setDelegateImpl(NSObject* delegate);
 
     // The inner field's delegate methods.
-    bool textFieldShouldBeginEditing(UITextField* field);
-    void textFieldDidBeginEditing(UITextField* field);
-    bool textFieldShouldEndEditing(UITextField* field);
-    void textFieldDidEndEditing(UITextField* field);
-    bool textFieldShouldChangeCharacters(UITextField* field, NSRange range, NSString* replacement);
-    bool textFieldShouldReturn(UITextField* field);
+    bool textFieldShouldBeginEditing(UITextField* field) override;
+    void textFieldDidBeginEditing(UITextField* field) override;
+    bool textFieldShouldEndEditing(UITextField* field) override;
+    void textFieldDidEndEditing(UITextField* field) override;
+    bool textFieldShouldChangeCharacters(UITextField* field, NSRange range, NSString* replacement) override;
+    bool textFieldShouldReturn(UITextField* field) override;
     void fieldTextChanged(NSObject* sender);
     void cancelButtonPressed(NSObject* sender);
     void sideButtonPressed(NSObject* sender);

@@ -2,7 +2,8 @@
 
 #include "ClassBuilder.h"
 #include "MessageSend.h"
-#include "UIDelegateCall.h"
+#include "ProtocolSend.h"
+#include "UISearchDisplayDelegate.h"
 #include "UISearchBar.h"
 #include "UITableView.h"
 #include "UIViewController.h"
@@ -38,8 +39,7 @@ UITableView* UISearchDisplayController::searchResultsTableView()
         m_resultsTable->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
         m_resultsTable->setDataSource(searchResultsDataSource());
         m_resultsTable->setDelegate(searchResultsDelegate());
-        tellIfAnswered(delegate(), "searchDisplayController:didLoadSearchResultsTableView:"_sel, static_cast<NSObject*>(this),
-            static_cast<NSObject*>(m_resultsTable.get()));
+        objc::send<&UISearchDisplayDelegate::searchDisplayControllerDidLoadSearchResultsTableView>(delegate(), this, m_resultsTable);
     }
     return m_resultsTable.get();
 }
@@ -88,7 +88,7 @@ void UISearchDisplayController::setActiveImpl(bool active, bool animated)
     Ref<UISearchBar> bar(m_searchBar);
     auto* contentsScroller = objc_cast<UIScrollView>(contentsView());
     if (active) {
-        tellIfAnswered(delegate(), "searchDisplayControllerWillBeginSearch:"_sel, static_cast<NSObject*>(this));
+        objc::send<&UISearchDisplayDelegate::searchDisplayControllerWillBeginSearch>(delegate(), this);
         m_active = true;
         bar->setShowsCancelButtonAnimated(true, animated);
         // A bar scrolled out of sight comes back into view, and the contents
@@ -106,9 +106,9 @@ void UISearchDisplayController::setActiveImpl(bool active, bool animated)
         if (!bar->searchField()->isFirstResponder())
             bar->becomeFirstResponder();
         updateResultsTable();
-        tellIfAnswered(delegate(), "searchDisplayControllerDidBeginSearch:"_sel, static_cast<NSObject*>(this));
+        objc::send<&UISearchDisplayDelegate::searchDisplayControllerDidBeginSearch>(delegate(), this);
     } else {
-        tellIfAnswered(delegate(), "searchDisplayControllerWillEndSearch:"_sel, static_cast<NSObject*>(this));
+        objc::send<&UISearchDisplayDelegate::searchDisplayControllerWillEndSearch>(delegate(), this);
         m_active = false;
         bar->setText(nullptr);
         bar->resignFirstResponder();
@@ -117,7 +117,7 @@ void UISearchDisplayController::setActiveImpl(bool active, bool animated)
             contentsScroller->setScrollEnabled(true);
         m_contentsScrolled = false;
         updateResultsTable();
-        tellIfAnswered(delegate(), "searchDisplayControllerDidEndSearch:"_sel, static_cast<NSObject*>(this));
+        objc::send<&UISearchDisplayDelegate::searchDisplayControllerDidEndSearch>(delegate(), this);
     }
 }
 
@@ -163,39 +163,36 @@ void UISearchDisplayController::reloadIf(bool reload)
         m_resultsTable->reloadData();
 }
 
-void UISearchDisplayController::searchBarTextDidBeginEditing(NSObject*)
+void UISearchDisplayController::searchBarTextDidBeginEditing(UISearchBar*)
 {
     setActive(true, true);
 }
 
-void UISearchDisplayController::searchBarTextDidChange(NSObject*, NSString* text)
+void UISearchDisplayController::searchBarTextDidChange(UISearchBar*, NSString* text)
 {
     if (!m_active)
         return;
     Ref<UISearchDisplayController> keep(this);
     Ref<NSString> searchString(text ? Ref<NSString>(text) : NSString::create(""));
-    reloadIf(askIfAnswered<bool>(delegate(), "searchDisplayController:shouldReloadTableForSearchString:"_sel, static_cast<NSObject*>(this),
-        searchString.get())
-                 .value_or(true));
+    reloadIf(objc::sendOr<&UISearchDisplayDelegate::shouldReloadTableForSearchString>(true, delegate(), this, searchString));
 }
 
-void UISearchDisplayController::searchBarScopeDidChange(NSObject*, NSInteger scope)
+void UISearchDisplayController::searchBarSelectedScopeButtonIndexDidChange(UISearchBar*, NSInteger scope)
 {
     if (!m_active)
         return;
     Ref<UISearchDisplayController> keep(this);
-    reloadIf(askIfAnswered<bool>(delegate(), "searchDisplayController:shouldReloadTableForSearchScope:"_sel, static_cast<NSObject*>(this), scope)
-                 .value_or(true));
+    reloadIf(objc::sendOr<&UISearchDisplayDelegate::shouldReloadTableForSearchScope>(true, delegate(), this, scope));
 }
 
-void UISearchDisplayController::searchBarSearchButtonClicked(NSObject*)
+void UISearchDisplayController::searchBarSearchButtonClicked(UISearchBar*)
 {
     // The keyboard goes away; the results stay.
     if (m_searchBar)
         Ref<UISearchBar>(m_searchBar)->resignFirstResponder();
 }
 
-void UISearchDisplayController::searchBarCancelButtonClicked(NSObject*)
+void UISearchDisplayController::searchBarCancelButtonClicked(UISearchBar*)
 {
     setActive(false, true);
 }
@@ -209,7 +206,9 @@ Ref<NSObject> resultsTableOf(NSObject* self, SEL) { return Ref<NSObject>(static_
 
 void UISearchDisplayController::describe(objc::ClassBuilder<UISearchDisplayController>& b)
 {
-    b.adoptsProtocol("UISearchBarDelegate");
+    using Bar = UISearchBarDelegate;
+    objc::adoptProtocol<Bar, &Bar::searchBarTextDidBeginEditing, &Bar::searchBarTextDidChange, &Bar::searchBarSelectedScopeButtonIndexDidChange,
+        &Bar::searchBarSearchButtonClicked, &Bar::searchBarCancelButtonClicked>(b);
     b.getter<&UISearchDisplayController::searchBar>("searchBar");
     b.getter<&UISearchDisplayController::searchContentsController>("searchContentsController");
     b.method("searchResultsTableView", objc::imp(&resultsTableOf));
@@ -220,9 +219,4 @@ void UISearchDisplayController::describe(objc::ClassBuilder<UISearchDisplayContr
         { .weak = true });
     b.property<&UISearchDisplayController::isActive, static_cast<SetActive>(&UISearchDisplayController::setActive)>("active", { .getter = "isActive" });
     b.method<&UISearchDisplayController::setActiveImpl>("setActive:animated:");
-    b.method<&UISearchDisplayController::searchBarTextDidBeginEditing>("searchBarTextDidBeginEditing:");
-    b.method<&UISearchDisplayController::searchBarTextDidChange>("searchBar:textDidChange:");
-    b.method<&UISearchDisplayController::searchBarScopeDidChange>("searchBar:selectedScopeButtonIndexDidChange:");
-    b.method<&UISearchDisplayController::searchBarSearchButtonClicked>("searchBarSearchButtonClicked:");
-    b.method<&UISearchDisplayController::searchBarCancelButtonClicked>("searchBarCancelButtonClicked:");
 }

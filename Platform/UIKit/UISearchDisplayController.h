@@ -2,6 +2,7 @@
 
 #include "NSObject.h"
 #include "UIKitTypes.h"
+#include "UISearchBarDelegate.h"
 
 class UISearchBar;
 class UITableView;
@@ -18,7 +19,7 @@ class UIViewController;
 // there is search text; cancel clears the text and ends the search. The
 // contents controller holds the search display controller; it holds neither
 // the contents controller nor its delegates.
-class UISearchDisplayController : public NSObject {
+class UISearchDisplayController : public NSObject, public UISearchBarDelegate {
     OBJC_CLASS(UISearchDisplayController, NSObject)
 public:
     UISearchDisplayController() = default;
@@ -46,11 +47,11 @@ public:
     bool isShowingResults() const;
 
     // The bar's delegate methods.
-    void searchBarTextDidBeginEditing(NSObject* bar);
-    void searchBarTextDidChange(NSObject* bar, NSString* text);
-    void searchBarScopeDidChange(NSObject* bar, NSInteger scope);
-    void searchBarSearchButtonClicked(NSObject* bar);
-    void searchBarCancelButtonClicked(NSObject* bar);
+    void searchBarTextDidBeginEditing(UISearchBar* bar) override;
+    void searchBarTextDidChange(UISearchBar* bar, NSString* text) override;
+    void searchBarSelectedScopeButtonIndexDidChange(UISearchBar* bar, NSInteger scope) override;
+    void searchBarSearchButtonClicked(UISearchBar* bar) override;
+    void searchBarCancelButtonClicked(UISearchBar* bar) override;
 
     static void describe(objc::ClassBuilder<UISearchDisplayController>& builder);
 

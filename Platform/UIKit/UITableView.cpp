@@ -3,7 +3,9 @@
 #include "ClassBuilder.h"
 #include "MessageSend.h"
 #include "NSArray.h"
-#include "UIDelegateCall.h"
+#include "ProtocolSend.h"
+#include "UITableViewDataSource.h"
+#include "UITableViewDelegate.h"
 #include "UITableViewHeaderFooterView.h"
 #include "UITouch.h"
 
@@ -12,6 +14,8 @@
 #include <cmath>
 
 OBJC_IMPLEMENT_CLASS(UITableView)
+OBJC_IMPLEMENT_PROTOCOL("UITableViewDataSource")
+OBJC_IMPLEMENT_PROTOCOL("UITableViewDelegate", "UIScrollViewDelegate")
 
 namespace {
 
@@ -19,6 +23,9 @@ constexpr CGFloat groupedHeaderWithTitle = 55;
 constexpr CGFloat groupedHeaderWithoutTitle = 35;
 constexpr CGFloat groupedFooterWithTitle = 40;
 constexpr CGFloat groupedFooterWithoutTitle = 10;
+
+using Source = UITableViewDataSource;
+using Delegate = UITableViewDelegate;
 
 }
 
@@ -121,31 +128,30 @@ void UITableView::loadData()
     Ref<NSObject> delegate(this->delegate());
     NSInteger count = 0;
     if (dataSource)
-        count = askIfAnswered<NSInteger>(dataSource.get(), "numberOfSectionsInTableView:"_sel, this).value_or(1);
+        count = objc::sendOr<&Source::numberOfSectionsInTableView>(1, dataSource, this);
     count = std::max<NSInteger>(count, 0);
     m_sections.assign(static_cast<size_t>(count), {});
     bool grouped = m_style == UITableViewStyleGrouped;
-    SEL heightForRow = "tableView:heightForRowAtIndexPath:"_sel;
-    bool variableRows = delegate && delegate->respondsToSelector(heightForRow);
+    bool variableRows = objc::respondsTo<&Delegate::tableViewHeightForRowAtIndexPath>(delegate);
     CGFloat y = m_tableHeaderView ? m_tableHeaderView->frame().size.height : 0;
     for (NSInteger index = 0; index < count; ++index) {
         Section& section = m_sections[static_cast<size_t>(index)];
-        section.rows = std::max<NSInteger>(askIfAnswered<NSInteger>(dataSource.get(), "tableView:numberOfRowsInSection:"_sel, this, index).value_or(0), 0);
-        bool headerTitle = askIfAnswered<Ref<NSObject>>(dataSource.get(), "tableView:titleForHeaderInSection:"_sel, this, index).value_or(nullptr) != nullptr;
-        bool footerTitle = askIfAnswered<Ref<NSObject>>(dataSource.get(), "tableView:titleForFooterInSection:"_sel, this, index).value_or(nullptr) != nullptr;
-        bool headerView = delegate && delegate->respondsToSelector("tableView:viewForHeaderInSection:"_sel);
-        bool footerView = delegate && delegate->respondsToSelector("tableView:viewForFooterInSection:"_sel);
+        section.rows = std::max<NSInteger>(objc::sendOr<&Source::tableViewNumberOfRowsInSection>(0, dataSource, this, index), 0);
+        bool headerTitle = objc::send<&Source::tableViewTitleForHeaderInSection>(dataSource, this, index) != nullptr;
+        bool footerTitle = objc::send<&Source::tableViewTitleForFooterInSection>(dataSource, this, index) != nullptr;
+        bool headerView = objc::respondsTo<&Delegate::tableViewViewForHeaderInSection>(delegate);
+        bool footerView = objc::respondsTo<&Delegate::tableViewViewForFooterInSection>(delegate);
         CGFloat header = grouped ? (headerTitle ? groupedHeaderWithTitle : m_sectionHeaderHeight) : (headerTitle || headerView ? m_sectionHeaderHeight : 0);
         CGFloat footer = grouped ? (footerTitle ? groupedFooterWithTitle : m_sectionFooterHeight) : (footerTitle || footerView ? m_sectionFooterHeight : 0);
-        section.headerHeight = std::max<CGFloat>(askIfAnswered<CGFloat>(delegate.get(), "tableView:heightForHeaderInSection:"_sel, this, index).value_or(header), 0);
-        section.footerHeight = std::max<CGFloat>(askIfAnswered<CGFloat>(delegate.get(), "tableView:heightForFooterInSection:"_sel, this, index).value_or(footer), 0);
+        section.headerHeight = std::max<CGFloat>(objc::sendOr<&Delegate::tableViewHeightForHeaderInSection>(header, delegate, this, index), 0);
+        section.footerHeight = std::max<CGFloat>(objc::sendOr<&Delegate::tableViewHeightForFooterInSection>(footer, delegate, this, index), 0);
         section.top = y;
         if (variableRows) {
             section.rowTops.resize(static_cast<size_t>(section.rows));
             CGFloat rowY = 0;
             for (NSInteger row = 0; row < section.rows; ++row) {
                 section.rowTops[static_cast<size_t>(row)] = rowY;
-                CGFloat height = msgSend<CGFloat>(delegate.get(), heightForRow, this, pathFor({ index, row }));
+                CGFloat height = objc::send<&Delegate::tableViewHeightForRowAtIndexPath>(delegate, this, pathFor({ index, row }));
                 rowY += std::isfinite(height) && height > 0 ? height : 0;
             }
             section.rowsHeight = rowY;
@@ -401,13 +407,13 @@ void UITableView::configure(UITableViewCell* cell, Key key)
     Ref<NSObject> dataSource = m_dataSource.lock();
     Ref<NSObject> delegate(this->delegate());
     Ref<NSIndexPath> path = pathFor(key);
-    bool canEdit = askIfAnswered<bool>(dataSource.get(), "tableView:canEditRowAtIndexPath:"_sel, this, path).value_or(true);
+    bool canEdit = objc::sendOr<&Source::tableViewCanEditRowAtIndexPath>(true, dataSource, this, path);
     NSInteger style = UITableViewCellEditingStyleNone;
     if (canEdit)
-        style = askIfAnswered<NSInteger>(delegate.get(), "tableView:editingStyleForRowAtIndexPath:"_sel, this, path).value_or(UITableViewCellEditingStyleDelete);
+        style = objc::sendOr<&Delegate::tableViewEditingStyleForRowAtIndexPath>(UITableViewCellEditingStyleDelete, delegate, this, path);
     cell->setEditingStyle(static_cast<UITableViewCellEditingStyle>(std::clamp<NSInteger>(style, 0, 2)));
-    bool canMove = dataSource && dataSource->respondsToSelector("tableView:moveRowAtIndexPath:toIndexPath:"_sel)
-        && askIfAnswered<bool>(dataSource.get(), "tableView:canMoveRowAtIndexPath:"_sel, this, path).value_or(true);
+    bool canMove = objc::respondsTo<&Source::tableViewMoveRowAtIndexPath>(dataSource)
+        && objc::sendOr<&Source::tableViewCanMoveRowAtIndexPath>(true, dataSource, this, path);
     cell->setShowsReorderControl(canMove);
     if (cell->isEditing() != m_editing)
         msgSend(cell, "setEditing:animated:"_sel, m_editing, false);
@@ -464,14 +470,14 @@ void UITableView::tile()
             continue;
         }
         Ref<NSIndexPath> path = pathFor(key);
-        Ref<NSObject> answer = askIfAnswered<Ref<NSObject>>(dataSource.get(), "tableView:cellForRowAtIndexPath:"_sel, this, path).value_or(nullptr);
+        Ref<NSObject> answer = objc::sendOr<&Source::tableViewCellForRowAtIndexPath>(nullptr, dataSource, this, path);
         Ref<UITableViewCell> cell(objc_cast<UITableViewCell>(answer.get()));
         // A data source that answers no cell gets an empty row, not a crash.
         if (!cell)
             cell = make<UITableViewCell>();
         cell->setFrame(frame);
         configure(cell.get(), key);
-        tellIfAnswered(delegate.get(), "tableView:willDisplayCell:forRowAtIndexPath:"_sel, this, cell, path);
+        objc::send<&Delegate::tableViewWillDisplayCell>(delegate, this, cell, path);
         insertSubviewAtIndex(cell.get(), 0);
         cell->layoutIfNeeded();
         m_visibleCells.emplace(key, std::move(cell));
@@ -494,11 +500,13 @@ void UITableView::tile()
 Ref<UIView> UITableView::makeHeaderFooter(NSInteger section, bool header)
 {
     Ref<NSObject> delegate(this->delegate());
-    SEL viewSel = header ? "tableView:viewForHeaderInSection:"_sel : "tableView:viewForFooterInSection:"_sel;
-    if (auto view = askIfAnswered<Ref<NSObject>>(delegate.get(), viewSel, this, section); view && objc_cast<UIView>(view->get()))
-        return Ref<UIView>(objc_cast<UIView>(view->get()));
-    SEL titleSel = header ? "tableView:titleForHeaderInSection:"_sel : "tableView:titleForFooterInSection:"_sel;
-    Ref<NSObject> title = askIfAnswered<Ref<NSObject>>(m_dataSource.lock().get(), titleSel, this, section).value_or(nullptr);
+    Ref<NSObject> answer = header ? objc::send<&Delegate::tableViewViewForHeaderInSection>(delegate, this, section)
+                                  : objc::send<&Delegate::tableViewViewForFooterInSection>(delegate, this, section);
+    if (auto* view = objc_cast<UIView>(answer.get()))
+        return Ref<UIView>(view);
+    Ref<NSObject> dataSource = m_dataSource.lock();
+    Ref<NSObject> title = header ? objc::send<&Source::tableViewTitleForHeaderInSection>(dataSource, this, section)
+                                 : objc::send<&Source::tableViewTitleForFooterInSection>(dataSource, this, section);
     auto view = make<UITableViewHeaderFooterView>();
     if (auto* text = objc_cast<NSString>(title.get()))
         {
@@ -705,7 +713,7 @@ void UITableView::touchesBeganImpl(NSArray* touches, UIEvent*)
     Ref<NSIndexPath> path = cell ? indexPathForCell(cell) : nullptr;
     if (!path || !m_allowsSelection || (m_editing && !m_allowsSelectionDuringEditing))
         return;
-    if (!askIfAnswered<bool>(delegate(), "tableView:shouldHighlightRowAtIndexPath:"_sel, this, path).value_or(true))
+    if (!objc::sendOr<&Delegate::tableViewShouldHighlightRowAtIndexPath>(true, delegate(), this, path))
         return;
     m_touched = keyFor(path.get());
     msgSend(cell, "setHighlighted:animated:"_sel, true, false);
@@ -743,9 +751,8 @@ void UITableView::selectTapped(Key key)
 {
     Ref<NSObject> delegate(this->delegate());
     Ref<NSIndexPath> path = pathFor(key);
-    SEL willSelect = "tableView:willSelectRowAtIndexPath:"_sel;
-    if (delegate && delegate->respondsToSelector(willSelect)) {
-        Ref<NSObject> answer = msgSend<Ref<NSObject>>(delegate.get(), willSelect, this, path);
+    if (objc::respondsTo<&Delegate::tableViewWillSelectRowAtIndexPath>(delegate)) {
+        Ref<NSObject> answer = objc::send<&Delegate::tableViewWillSelectRowAtIndexPath>(delegate, this, path);
         auto redirected = keyFor(objc_cast<NSIndexPath>(answer.get()));
         if (!redirected || !validKey(*redirected))
             return;
@@ -754,12 +761,12 @@ void UITableView::selectTapped(Key key)
     }
     if (m_selected && *m_selected != key) {
         Ref<NSIndexPath> old = pathFor(*m_selected);
-        tellIfAnswered(delegate.get(), "tableView:willDeselectRowAtIndexPath:"_sel, this, old);
+        objc::send<&Delegate::tableViewWillDeselectRowAtIndexPath>(delegate, this, old);
         deselectRowAtIndexPath(old.get(), false);
-        tellIfAnswered(delegate.get(), "tableView:didDeselectRowAtIndexPath:"_sel, this, old);
+        objc::send<&Delegate::tableViewDidDeselectRowAtIndexPath>(delegate, this, old);
     }
     selectRowImpl(path.get(), false, UITableViewScrollPositionNone);
-    tellIfAnswered(delegate.get(), "tableView:didSelectRowAtIndexPath:"_sel, this, path);
+    objc::send<&Delegate::tableViewDidSelectRowAtIndexPath>(delegate, this, path);
 }
 
 bool UITableView::gestureRecognizerShouldBegin(UIGestureRecognizer* recognizer)
@@ -802,7 +809,7 @@ void UITableView::editControlTapped(UITableViewCell* cell)
     if (!path)
         return;
     if (cell->editingStyle() == UITableViewCellEditingStyleInsert) {
-        tellIfAnswered(m_dataSource.lock().get(), "tableView:commitEditingStyle:forRowAtIndexPath:"_sel, this, static_cast<NSInteger>(UITableViewCellEditingStyleInsert), path);
+        objc::send<&Source::tableViewCommitEditingStyle>(m_dataSource, this, UITableViewCellEditingStyleInsert, path);
         return;
     }
     bool show = !cell->showingDeleteConfirmation();
@@ -817,7 +824,7 @@ void UITableView::deleteConfirmed(UITableViewCell* cell)
     Ref<NSIndexPath> path = indexPathForCell(cell);
     cell->setShowingDeleteConfirmation(false);
     if (path)
-        tellIfAnswered(m_dataSource.lock().get(), "tableView:commitEditingStyle:forRowAtIndexPath:"_sel, this, static_cast<NSInteger>(UITableViewCellEditingStyleDelete), path);
+        objc::send<&Source::tableViewCommitEditingStyle>(m_dataSource, this, UITableViewCellEditingStyleDelete, path);
 }
 
 void UITableView::dragDidEnd(UIPanGestureRecognizer* recognizer)
@@ -826,8 +833,7 @@ void UITableView::dragDidEnd(UIPanGestureRecognizer* recognizer)
     CGPoint moved = recognizer->translationInView(this);
     if (m_editing || moved.x > -30 || std::fabs(moved.x) < 2 * std::fabs(moved.y))
         return;
-    Ref<NSObject> dataSource = m_dataSource.lock();
-    if (!dataSource || !dataSource->respondsToSelector("tableView:commitEditingStyle:forRowAtIndexPath:"_sel))
+    if (!objc::respondsTo<&Source::tableViewCommitEditingStyle>(m_dataSource))
         return;
     CGPoint start = recognizer->locationInView(this);
     start.x -= moved.x;
@@ -980,8 +986,9 @@ void UITableView::endReorder(UITouch* touch, bool cancelled)
     Ref<NSIndexPath> fromPath = pathFor(reorder.from);
     Ref<NSIndexPath> toPath = pathFor(proposed);
     Ref<NSObject> delegate(this->delegate());
-    if (auto target = askIfAnswered<Ref<NSObject>>(delegate.get(), "tableView:targetIndexPathForMoveFromRowAtIndexPath:toProposedIndexPath:"_sel, this, fromPath, toPath)) {
-        auto key = keyFor(objc_cast<NSIndexPath>(target->get()));
+    if (objc::respondsTo<&Delegate::tableViewTargetIndexPathForMove>(delegate)) {
+        Ref<NSObject> target = objc::send<&Delegate::tableViewTargetIndexPathForMove>(delegate, this, fromPath, toPath);
+        auto key = keyFor(objc_cast<NSIndexPath>(target.get()));
         if (key && validKey(*key))
             toPath = pathFor(*key);
         proposed = keyFor(toPath.get()).value_or(proposed);
@@ -989,7 +996,7 @@ void UITableView::endReorder(UITouch* touch, bool cancelled)
     m_visibleCells.erase(reorder.from);
     recycle(reorder.cell);
     if (proposed != reorder.from) {
-        tellIfAnswered(m_dataSource.lock().get(), "tableView:moveRowAtIndexPath:toIndexPath:"_sel, this, fromPath, toPath);
+        objc::send<&Source::tableViewMoveRowAtIndexPath>(m_dataSource, this, fromPath, toPath);
         bool wasSelected = m_selected == reorder.from;
         shiftSelection({ reorder.from }, { proposed });
         if (wasSelected)

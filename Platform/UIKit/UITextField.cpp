@@ -4,7 +4,8 @@
 #include "MessageSend.h"
 #include "UIBezierPath.h"
 #include "UIColor.h"
-#include "UIDelegateCall.h"
+#include "ProtocolSend.h"
+#include "UITextFieldDelegate.h"
 #include "UIFieldEditor.h"
 #include "UIKeyboard.h"
 #include "UITouch.h"
@@ -291,7 +292,7 @@ void UITextField::insertText(NSString* text)
     }
     std::u16string units = m_text->utf16();
     NSRange range = NSMakeRange(units.size(), 0);
-    if (!askIfAnswered<bool>(delegate(), "textField:shouldChangeCharactersInRange:replacementString:"_sel, static_cast<NSObject*>(this), range, text).value_or(true))
+    if (!objc::sendOr<&UITextFieldDelegate::textFieldShouldChangeCharacters>(true, delegate(), this, range, text))
         return;
     replaceCharacters(range, text->utf16());
 }
@@ -302,7 +303,7 @@ void UITextField::deleteBackward()
     if (units.empty())
         return;
     NSRange range = UILastCharacterRange(units);
-    if (!askIfAnswered<bool>(delegate(), "textField:shouldChangeCharactersInRange:replacementString:"_sel, static_cast<NSObject*>(this), range, emptyText().get()).value_or(true))
+    if (!objc::sendOr<&UITextFieldDelegate::textFieldShouldChangeCharacters>(true, delegate(), this, range, emptyText().get()))
         return;
     replaceCharacters(range, u"");
 }
@@ -318,7 +319,7 @@ void UITextField::replaceCharacters(NSRange range, const std::u16string& replace
 void UITextField::returnKeyPressed()
 {
     Ref<UITextField> keep(this);
-    if (!askIfAnswered<bool>(delegate(), "textFieldShouldReturn:"_sel, static_cast<NSObject*>(this)).value_or(true))
+    if (!objc::sendOr<&UITextFieldDelegate::textFieldShouldReturn>(true, delegate(), this))
         return;
     // A field wired to did-end-on-exit ends editing on Return, as on the platform.
     bool wired = allControlEvents() & UIControlEventEditingDidEndOnExit;
@@ -329,7 +330,7 @@ void UITextField::returnKeyPressed()
 
 void UITextField::clearFromButton()
 {
-    if (!askIfAnswered<bool>(delegate(), "textFieldShouldClear:"_sel, static_cast<NSObject*>(this)).value_or(true))
+    if (!objc::sendOr<&UITextFieldDelegate::textFieldShouldClear>(true, delegate(), this))
         return;
     replaceCharacters(NSMakeRange(0, m_text->length()), u"");
 }
@@ -346,7 +347,7 @@ bool UITextField::becomeFirstResponderImpl()
     if (!canBecomeFirstResponder())
         return false;
     Ref<UITextField> keep(this);
-    if (!askIfAnswered<bool>(delegate(), "textFieldShouldBeginEditing:"_sel, static_cast<NSObject*>(this)).value_or(true))
+    if (!objc::sendOr<&UITextFieldDelegate::textFieldShouldBeginEditing>(true, delegate(), this))
         return false;
     if (!UIControl::becomeFirstResponderImpl())
         return false;
@@ -356,7 +357,7 @@ bool UITextField::becomeFirstResponderImpl()
     m_fieldEditor = make<UIFieldEditor>(textRectForBounds(bounds()));
     addSubview(m_fieldEditor.get());
     textDidChange();
-    tellIfAnswered(delegate(), "textFieldDidBeginEditing:"_sel, static_cast<NSObject*>(this));
+    objc::send<&UITextFieldDelegate::textFieldDidBeginEditing>(delegate(), this);
     sendActionsForControlEvents(UIControlEventEditingDidBegin);
     UIKeyboard::showForInput(this);
     return true;
@@ -367,7 +368,7 @@ bool UITextField::resignFirstResponderImpl()
     if (!isFirstResponder())
         return true;
     Ref<UITextField> keep(this);
-    if (!UIViewIsForcingEndEditing() && !askIfAnswered<bool>(delegate(), "textFieldShouldEndEditing:"_sel, static_cast<NSObject*>(this)).value_or(true))
+    if (!UIViewIsForcingEndEditing() && !objc::sendOr<&UITextFieldDelegate::textFieldShouldEndEditing>(true, delegate(), this))
         return false;
     if (!UIControl::resignFirstResponderImpl())
         return false;
@@ -378,7 +379,7 @@ bool UITextField::resignFirstResponderImpl()
     }
     textDidChange();
     UIKeyboard::hideForInput(this);
-    tellIfAnswered(delegate(), "textFieldDidEndEditing:"_sel, static_cast<NSObject*>(this));
+    objc::send<&UITextFieldDelegate::textFieldDidEndEditing>(delegate(), this);
     sendActionsForControlEvents(UIControlEventEditingDidEnd);
     return true;
 }

@@ -4,7 +4,8 @@
 #include "MessageSend.h"
 #include "NSArray.h"
 #include "UIColor.h"
-#include "UIDelegateCall.h"
+#include "ProtocolSend.h"
+#include "UITextViewDelegate.h"
 #include "UIKeyboard.h"
 #include "UITextContainerView.h"
 #include "UITouch.h"
@@ -14,7 +15,7 @@
 #include <cmath>
 
 OBJC_IMPLEMENT_CLASS(UITextView)
-OBJC_IMPLEMENT_PROTOCOL("UITextViewDelegate")
+OBJC_IMPLEMENT_PROTOCOL("UITextViewDelegate", "UIScrollViewDelegate")
 
 namespace {
 
@@ -173,7 +174,7 @@ void UITextView::insertText(NSString* text)
 {
     if (!text || text->UTF8String().empty())
         return;
-    if (!askIfAnswered<bool>(delegate(), "textView:shouldChangeTextInRange:replacementText:"_sel, static_cast<NSObject*>(this), m_selectedRange, text).value_or(true))
+    if (!objc::sendOr<&UITextViewDelegate::textViewShouldChangeTextInRange>(true, delegate(), this, m_selectedRange, text))
         return;
     replaceCharacters(m_selectedRange, text->utf16());
 }
@@ -186,7 +187,7 @@ void UITextView::deleteBackward()
             return;
         range = UILastCharacterRange(m_text->utf16().substr(0, range.location));
     }
-    if (!askIfAnswered<bool>(delegate(), "textView:shouldChangeTextInRange:replacementText:"_sel, static_cast<NSObject*>(this), range, NSString::create("").get()).value_or(true))
+    if (!objc::sendOr<&UITextViewDelegate::textViewShouldChangeTextInRange>(true, delegate(), this, range, NSString::create("").get()))
         return;
     replaceCharacters(range, u"");
 }
@@ -199,8 +200,8 @@ void UITextView::replaceCharacters(NSRange range, const std::u16string& replacem
     m_selectedRange = NSMakeRange(caret, 0);
     textDidChange();
     scrollToCaret();
-    tellIfAnswered(delegate(), "textViewDidChangeSelection:"_sel, static_cast<NSObject*>(this));
-    tellIfAnswered(delegate(), "textViewDidChange:"_sel, static_cast<NSObject*>(this));
+    objc::send<&UITextViewDelegate::textViewDidChangeSelection>(delegate(), this);
+    objc::send<&UITextViewDelegate::textViewDidChange>(delegate(), this);
 }
 
 bool UITextView::canBecomeFirstResponder() const
@@ -215,11 +216,11 @@ bool UITextView::becomeFirstResponderImpl()
     if (!canBecomeFirstResponder())
         return false;
     Ref<UITextView> keep(this);
-    if (!askIfAnswered<bool>(delegate(), "textViewShouldBeginEditing:"_sel, static_cast<NSObject*>(this)).value_or(true))
+    if (!objc::sendOr<&UITextViewDelegate::textViewShouldBeginEditing>(true, delegate(), this))
         return false;
     if (!UIScrollView::becomeFirstResponderImpl())
         return false;
-    tellIfAnswered(delegate(), "textViewDidBeginEditing:"_sel, static_cast<NSObject*>(this));
+    objc::send<&UITextViewDelegate::textViewDidBeginEditing>(delegate(), this);
     UIKeyboard::showForInput(this);
     return true;
 }
@@ -229,12 +230,12 @@ bool UITextView::resignFirstResponderImpl()
     if (!isFirstResponder())
         return true;
     Ref<UITextView> keep(this);
-    if (!UIViewIsForcingEndEditing() && !askIfAnswered<bool>(delegate(), "textViewShouldEndEditing:"_sel, static_cast<NSObject*>(this)).value_or(true))
+    if (!UIViewIsForcingEndEditing() && !objc::sendOr<&UITextViewDelegate::textViewShouldEndEditing>(true, delegate(), this))
         return false;
     if (!UIScrollView::resignFirstResponderImpl())
         return false;
     UIKeyboard::hideForInput(this);
-    tellIfAnswered(delegate(), "textViewDidEndEditing:"_sel, static_cast<NSObject*>(this));
+    objc::send<&UITextViewDelegate::textViewDidEndEditing>(delegate(), this);
     return true;
 }
 

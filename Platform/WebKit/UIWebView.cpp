@@ -3,11 +3,14 @@
 #include "ClassBuilder.h"
 #include "Dispatch.h"
 #include "MessageSend.h"
+#include "ProtocolSend.h"
+#include "UIWebViewDelegate.h"
 #include "NSError.h"
 #include "UIGraphics.h"
 #include "WebEngineView.h"
 
 OBJC_IMPLEMENT_CLASS(UIWebView)
+OBJC_IMPLEMENT_PROTOCOL("UIWebViewDelegate")
 
 UIWebView::UIWebView(CGRect frame)
     : UIView(frame)
@@ -34,12 +37,12 @@ void UIWebView::attachEngine()
         if (event == WebEngineView::LoadEvent::Started) {
             m_loading = true;
             m_failed = false;
-            tellDelegate("webViewDidStartLoad:");
+            objc::send<&UIWebViewDelegate::webViewDidStartLoad>(m_delegate, this);
         } else if (event == WebEngineView::LoadEvent::Finished) {
             m_loading = false;
             // A failed load has told its delegate already.
             if (!m_failed)
-                tellDelegate("webViewDidFinishLoad:");
+                objc::send<&UIWebViewDelegate::webViewDidFinishLoad>(m_delegate, this);
         }
     };
     m_engine->onLoadFailed = [this](const std::string& url, int code, const std::string& message, bool) {
@@ -47,25 +50,17 @@ void UIWebView::attachEngine()
         m_loading = false;
         m_failed = true;
         Ref<NSError> error = NSError::errorWithDescription(UIWebViewErrorDomain, code, message.empty() ? "The page could not be loaded: " + url : message);
-        Ref<NSObject> delegate = m_delegate.lock();
-        SEL sel = "webView:didFailLoadWithError:"_sel;
-        if (delegate && delegate->respondsToSelector(sel))
-            msgSend(delegate.get(), sel, static_cast<NSObject*>(this), static_cast<NSObject*>(error.get()));
+        objc::send<&UIWebViewDelegate::webViewDidFailLoadWithError>(m_delegate, this, error);
     };
     m_engine->onNavigation = [this](const WebEngineView::Navigation& navigation, WebEngineView::PolicyDecision decide) {
         Ref<UIWebView> keep(this);
-        Ref<NSObject> delegate = m_delegate.lock();
-        SEL sel = "webView:shouldStartLoadWithRequest:navigationType:"_sel;
         Ref<NSURL> url = NSURL::URLWithString(navigation.url);
         if (!url)
             url = make<NSURL>(navigation.url);
         auto request = NSURLRequest::requestWithURL(url);
-        bool allow = true;
-        if (delegate && delegate->respondsToSelector(sel))
-            allow = msgSend<signed char>(delegate.get(), sel, static_cast<NSObject*>(this), static_cast<NSObject*>(request.get()),
-                        static_cast<UIWebViewNavigationType>(navigation.navigationType))
-                != 0;
-        decide(allow);
+        decide(objc::sendOr<&UIWebViewDelegate::webViewShouldStartLoadWithRequest>(1, m_delegate, this, request,
+                   static_cast<UIWebViewNavigationType>(navigation.navigationType))
+            != 0);
     };
     m_engine->onScroll = [this](CGPoint offset, CGSize contentSize) {
         Ref<UIWebView> keep(this);
@@ -76,24 +71,13 @@ void UIWebView::attachEngine()
     };
 }
 
-void UIWebView::tellDelegate(const char* selector)
-{
-    Ref<NSObject> delegate = m_delegate.lock();
-    SEL sel = sel_registerName(selector);
-    if (delegate && delegate->respondsToSelector(sel))
-        msgSend(delegate.get(), sel, static_cast<NSObject*>(this));
-}
-
 void UIWebView::failUnavailable()
 {
     // Told later, as an engine would, not inside the call that loads.
     Ref<UIWebView> self(this);
     dispatch_async(dispatch_get_main_queue(), [self] {
         Ref<NSError> error = NSError::errorWithDescription(UIWebViewErrorDomain, UIWebViewErrorEngineUnavailable, "No web engine: there is no display.");
-        Ref<NSObject> delegate = self->m_delegate.lock();
-        SEL sel = "webView:didFailLoadWithError:"_sel;
-        if (delegate && delegate->respondsToSelector(sel))
-            msgSend(delegate.get(), sel, static_cast<NSObject*>(self.get()), static_cast<NSObject*>(error.get()));
+        objc::send<&UIWebViewDelegate::webViewDidFailLoadWithError>(self->m_delegate, self.get(), error);
     });
 }
 
@@ -214,6 +198,5 @@ void UIWebView::describe(objc::ClassBuilder<UIWebView>& b)
     b.method<&UIWebView::reload>("reload");
     b.method<&UIWebView::stopLoading>("stopLoading");
     b.method<&UIWebView::stringByEvaluatingJavaScriptFromString>("stringByEvaluatingJavaScriptFromString:");
-    b.method<&UIWebView::scrollViewDidScroll>("scrollViewDidScroll:");
-    b.adoptsProtocol("UIScrollViewDelegate");
+    objc::adoptProtocol<UIScrollViewDelegate, &UIScrollViewDelegate::scrollViewDidScroll>(b);
 }

@@ -2,6 +2,7 @@
 
 #include "NSURLRequest.h"
 #include "UIScrollView.h"
+#include "UIScrollViewDelegate.h"
 #include "UIView.h"
 
 #include <memory>
@@ -28,7 +29,7 @@ inline constexpr long UIWebViewErrorEngineUnavailable = 1;
 // webView:shouldStartLoadWithRequest:navigationType: (answering a BOOL as a
 // signed char, "c@:@@I") for every navigation of every frame. Its scroll view
 // mirrors the page's scrolling both ways. Main thread only.
-class UIWebView : public UIView {
+class UIWebView : public UIView, public UIScrollViewDelegate {
     OBJC_CLASS(UIWebView, UIView)
 public:
     explicit UIWebView(CGRect frame = CGRectZero);
@@ -60,7 +61,7 @@ public:
     Ref<NSString> stringByEvaluatingJavaScriptFromString(NSString* script);
 
     // The page's scrolling follows the scroll view's.
-    void scrollViewDidScroll(UIScrollView* scrollView);
+    void scrollViewDidScroll(UIScrollView* scrollView) override;
 
     void layoutSubviews() override;
     void drawRect(CGRect rect) override;
@@ -71,7 +72,6 @@ public:
 private:
     void attachEngine();
     void failUnavailable();
-    void tellDelegate(const char* selector);
 
     std::unique_ptr<WebEngineView> m_engine;
     WeakPtr<NSObject> m_delegate;

@@ -5,14 +5,17 @@
 #include "MessageSend.h"
 #include "NSNull.h"
 #include "NSValue.h"
+#include "ProtocolSend.h"
 #include "UIGraphics.h"
 #include "WKDecisionHandler.h"
 #include "WKNavigationAction.h"
+#include "WKNavigationDelegate.h"
 #include "WebEngineView.h"
 
 #include <nlohmann/json.hpp>
 
 OBJC_IMPLEMENT_CLASS(WKWebView)
+OBJC_IMPLEMENT_PROTOCOL("WKNavigationDelegate")
 
 namespace {
 
@@ -93,16 +96,16 @@ void WKWebView::attachEngine()
             m_failed = false;
             if (!m_navigation)
                 m_navigation = make<WKNavigation>();
-            tellDelegate("webView:didStartProvisionalNavigation:");
+            objc::send<&WKNavigationDelegate::webViewDidStartProvisionalNavigation>(m_navigationDelegate, this, m_navigation);
             break;
         case WebEngineView::LoadEvent::Committed:
-            tellDelegate("webView:didCommitNavigation:");
+            objc::send<&WKNavigationDelegate::webViewDidCommitNavigation>(m_navigationDelegate, this, m_navigation);
             break;
         case WebEngineView::LoadEvent::Finished:
             m_loading = false;
             // A failed navigation has told its delegate already.
             if (!m_failed)
-                tellDelegate("webView:didFinishNavigation:");
+                objc::send<&WKNavigationDelegate::webViewDidFinishNavigation>(m_navigationDelegate, this, m_navigation);
             m_navigation = nullptr;
             break;
         }
@@ -112,29 +115,29 @@ void WKWebView::attachEngine()
         m_loading = false;
         m_failed = true;
         Ref<NSError> error = NSError::errorWithDescription(WKErrorDomain, code, message.empty() ? "The page could not be loaded: " + url : message);
-        tellDelegate(committed ? "webView:didFailNavigation:withError:" : "webView:didFailProvisionalNavigation:withError:", error.get());
+        if (committed)
+            objc::send<&WKNavigationDelegate::webViewDidFailNavigation>(m_navigationDelegate, this, m_navigation, error);
+        else
+            objc::send<&WKNavigationDelegate::webViewDidFailProvisionalNavigation>(m_navigationDelegate, this, m_navigation, error);
     };
     m_engine->onProcessTerminated = [this] {
         Ref<WKWebView> keep(this);
         m_loading = false;
         m_navigation = nullptr;
-        Ref<NSObject> delegate = m_navigationDelegate.lock();
-        SEL sel = "webViewWebContentProcessDidTerminate:"_sel;
-        if (delegate && delegate->respondsToSelector(sel))
-            msgSend(delegate.get(), sel, static_cast<NSObject*>(this));
+        objc::send<&WKNavigationDelegate::webViewWebContentProcessDidTerminate>(m_navigationDelegate, this);
     };
     m_engine->onNavigation = [this](const WebEngineView::Navigation& navigation, WebEngineView::PolicyDecision decide) {
         Ref<WKWebView> keep(this);
+        constexpr auto decidePolicy = &WKNavigationDelegate::webViewDecidePolicyForNavigationAction;
         Ref<NSObject> delegate = m_navigationDelegate.lock();
-        SEL sel = "webView:decidePolicyForNavigationAction:decisionHandler:"_sel;
-        if (!delegate || !delegate->respondsToSelector(sel))
+        if (!objc::respondsTo<decidePolicy>(delegate))
             return decide(true);
         Ref<NSURL> url = NSURL::URLWithString(navigation.url);
         if (!url)
             url = make<NSURL>(navigation.url);
         auto action = make<WKNavigationAction>(NSURLRequest::requestWithURL(url), navigationTypeOf(navigation.navigationType));
         auto handler = make<WKDecisionHandler>([decide](WKNavigationActionPolicy policy) { decide(policy == WKNavigationActionPolicyAllow); });
-        msgSend(delegate.get(), sel, static_cast<NSObject*>(this), static_cast<NSObject*>(action.get()), static_cast<NSObject*>(handler.get()));
+        objc::send<decidePolicy>(delegate, this, action, handler);
     };
 }
 
@@ -142,18 +145,6 @@ Ref<WKNavigation> WKWebView::startNavigation()
 {
     m_navigation = make<WKNavigation>();
     return m_navigation;
-}
-
-void WKWebView::tellDelegate(const char* selector, NSObject* error)
-{
-    Ref<NSObject> delegate = m_navigationDelegate.lock();
-    SEL sel = sel_registerName(selector);
-    if (!delegate || !delegate->respondsToSelector(sel))
-        return;
-    if (error)
-        msgSend(delegate.get(), sel, static_cast<NSObject*>(this), static_cast<NSObject*>(m_navigation.get()), error);
-    else
-        msgSend(delegate.get(), sel, static_cast<NSObject*>(this), static_cast<NSObject*>(m_navigation.get()));
 }
 
 void WKWebView::setNavigationDelegate(NSObject* delegate)

@@ -67,7 +67,6 @@ public:
 private:
     void attachEngine();
     Ref<WKNavigation> startNavigation();
-    void tellDelegate(const char* selector, NSObject* error = nullptr);
 
     std::unique_ptr<WebEngineView> m_engine;
     WeakPtr<NSObject> m_navigationDelegate;

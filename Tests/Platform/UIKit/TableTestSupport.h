@@ -3,7 +3,10 @@
 #include "ClassBuilder.h"
 #include "MessageSend.h"
 #include "NSArray.h"
+#include "ProtocolSend.h"
 #include "UITableView.h"
+#include "UITableViewDataSource.h"
+#include "UITableViewDelegate.h"
 
 #include <string>
 #include <utility>
@@ -23,7 +26,7 @@ inline Path pathOf(NSObject* indexPath)
 
 // Sections of named rows, editable and movable; notes every selection and
 // how many cells it had to make.
-class TableTestSource : public NSObject {
+class TableTestSource : public NSObject, public UITableViewDataSource, public UITableViewDelegate {
     OBJC_CLASS(TableTestSource, NSObject)
 public:
     std::vector<std::vector<std::string>> items;
@@ -40,11 +43,11 @@ public:
                 items[static_cast<size_t>(s)].push_back("Item " + std::to_string(s) + "." + std::to_string(r));
     }
 
-    NSInteger sections(NSObject*) { return static_cast<NSInteger>(items.size()); }
-    NSInteger rows(NSObject*, NSInteger section) { return static_cast<NSInteger>(items.at(static_cast<size_t>(section)).size()); }
-    Ref<NSObject> cell(NSObject* table, NSObject* indexPath)
+    NSInteger numberOfSectionsInTableView(UITableView*) override { return static_cast<NSInteger>(items.size()); }
+    NSInteger tableViewNumberOfRowsInSection(UITableView*, NSInteger section) override { return static_cast<NSInteger>(items.at(static_cast<size_t>(section)).size()); }
+    Ref<NSObject> tableViewCellForRowAtIndexPath(UITableView* table, NSIndexPath* indexPath) override
     {
-        Ref<UITableViewCell> cell = static_cast<UITableView*>(table)->dequeueReusableCellWithIdentifier("TestsTableIdentifier");
+        Ref<UITableViewCell> cell = table->dequeueReusableCellWithIdentifier("TestsTableIdentifier");
         if (!cell) {
             ++cellsMade;
             cell = UITableViewCell::cellWithStyle(UITableViewCellStyleDefault, "TestsTableIdentifier");
@@ -54,14 +57,14 @@ public:
         cell->textLabel()->setText(items.at(static_cast<size_t>(s)).at(static_cast<size_t>(r)));
         return cell;
     }
-    Ref<NSObject> title(NSObject*, NSInteger section) { return NSString::create("Section " + std::to_string(section)); }
-    Ref<NSObject> willSelectRow(NSObject*, NSObject* indexPath)
+    Ref<NSObject> tableViewTitleForHeaderInSection(UITableView*, NSInteger section) override { return NSString::create("Section " + std::to_string(section)); }
+    Ref<NSObject> tableViewWillSelectRowAtIndexPath(UITableView*, NSIndexPath* indexPath) override
     {
         willSelect.push_back(pathOf(indexPath));
         return Ref<NSObject>(indexPath);
     }
-    void didSelect(NSObject*, NSObject* indexPath) { selected.push_back(pathOf(indexPath)); }
-    void commit(NSObject* table, NSInteger style, NSObject* indexPath)
+    void tableViewDidSelectRowAtIndexPath(UITableView*, NSIndexPath* indexPath) override { selected.push_back(pathOf(indexPath)); }
+    void tableViewCommitEditingStyle(UITableView* table, UITableViewCellEditingStyle style, NSIndexPath* indexPath) override
     {
         if (style != UITableViewCellEditingStyleDelete)
             return;
@@ -71,7 +74,7 @@ public:
         auto paths = NSArray::arrayWithObjects({ Ref<NSObject>(indexPath) });
         msgSend(table, "deleteRowsAtIndexPaths:withRowAnimation:"_sel, paths, static_cast<NSInteger>(UITableViewRowAnimationFade));
     }
-    void move(NSObject*, NSObject* from, NSObject* to)
+    void tableViewMoveRowAtIndexPath(UITableView*, NSIndexPath* from, NSIndexPath* to) override
     {
         auto a = pathOf(from), b = pathOf(to);
         moves.emplace_back(a, b);
@@ -82,16 +85,11 @@ public:
 
     static void describe(objc::ClassBuilder<TableTestSource>& b)
     {
-        b.adoptsProtocol("UITableViewDataSource");
-        b.adoptsProtocol("UITableViewDelegate");
-        b.method<&TableTestSource::sections>("numberOfSectionsInTableView:");
-        b.method<&TableTestSource::rows>("tableView:numberOfRowsInSection:");
-        b.method<&TableTestSource::cell>("tableView:cellForRowAtIndexPath:");
-        b.method<&TableTestSource::title>("tableView:titleForHeaderInSection:");
-        b.method<&TableTestSource::willSelectRow>("tableView:willSelectRowAtIndexPath:");
-        b.method<&TableTestSource::didSelect>("tableView:didSelectRowAtIndexPath:");
-        b.method<&TableTestSource::commit>("tableView:commitEditingStyle:forRowAtIndexPath:");
-        b.method<&TableTestSource::move>("tableView:moveRowAtIndexPath:toIndexPath:");
+        using Source = UITableViewDataSource;
+        using Delegate = UITableViewDelegate;
+        objc::adoptProtocol<Source, &Source::numberOfSectionsInTableView, &Source::tableViewTitleForHeaderInSection, &Source::tableViewCommitEditingStyle,
+            &Source::tableViewMoveRowAtIndexPath>(b);
+        objc::adoptProtocol<Delegate, &Delegate::tableViewWillSelectRowAtIndexPath, &Delegate::tableViewDidSelectRowAtIndexPath>(b);
     }
 };
 

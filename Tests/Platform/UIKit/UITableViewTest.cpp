@@ -8,6 +8,8 @@
 #include "UIGraphics.h"
 #include "UILayoutLoader.h"
 #include "UITableView.h"
+#include "UITableViewDataSource.h"
+#include "UITableViewDelegate.h"
 #include "UITableViewCellDeleteConfirmationButton.h"
 #include "UITableViewCellDeleteConfirmationControl.h"
 #include "UITableViewCellEditControl.h"
@@ -35,6 +37,28 @@ public:
     }
 };
 OBJC_IMPLEMENT_CLASS(TableExchangeDelegate)
+
+// Overrides optional methods in C++ but names only some of them when it
+// adopts the protocols: the table must hear only the named ones.
+class TableNamedOptionals : public NSObject, public UITableViewDataSource, public UITableViewDelegate {
+    OBJC_CLASS(TableNamedOptionals, NSObject)
+public:
+    std::vector<Path> selected;
+    NSInteger tableViewNumberOfRowsInSection(UITableView*, NSInteger) override { return 3; }
+    Ref<NSObject> tableViewCellForRowAtIndexPath(UITableView*, NSIndexPath*) override { return make<UITableViewCell>(); }
+    Ref<NSObject> tableViewTitleForHeaderInSection(UITableView*, NSInteger) override { return NSString::create("Named"); }
+    void tableViewDidSelectRowAtIndexPath(UITableView*, NSIndexPath* indexPath) override { selected.push_back(pathOf(indexPath)); }
+    // Not named: never asked.
+    NSInteger numberOfSectionsInTableView(UITableView*) override { return 4; }
+    CGFloat tableViewHeightForRowAtIndexPath(UITableView*, NSIndexPath*) override { return 90; }
+    Ref<NSObject> tableViewWillSelectRowAtIndexPath(UITableView*, NSIndexPath*) override { return nullptr; }
+    static void describe(objc::ClassBuilder<TableNamedOptionals>& b)
+    {
+        objc::adoptProtocol<UITableViewDataSource, &UITableViewDataSource::tableViewTitleForHeaderInSection>(b);
+        objc::adoptProtocol<UITableViewDelegate, &UITableViewDelegate::tableViewDidSelectRowAtIndexPath>(b);
+    }
+};
+OBJC_IMPLEMENT_CLASS(TableNamedOptionals)
 
 void hookedDidSelect(NSObject* self, SEL, NSObject* table, NSObject* indexPath)
 {
@@ -119,6 +143,44 @@ TEST_F(UITableViewTest, ExchangedDidSelectSeesTheTap)
     // setDelegate: itself goes through the method table.
     table->setValue(source.get(), "delegate");
     EXPECT_EQ(table->delegate(), source.get());
+}
+
+TEST_F(UITableViewTest, AnAdopterAnswersOnlyTheOptionalMethodsItNames)
+{
+    auto adopter = make<TableNamedOptionals>();
+    struct Case {
+        const char* selector;
+        bool answered;
+    };
+    const Case cases[] = {
+        { "tableView:numberOfRowsInSection:", true },
+        { "tableView:cellForRowAtIndexPath:", true },
+        { "tableView:titleForHeaderInSection:", true },
+        { "tableView:didSelectRowAtIndexPath:", true },
+        { "numberOfSectionsInTableView:", false },
+        { "tableView:heightForRowAtIndexPath:", false },
+        { "tableView:willSelectRowAtIndexPath:", false },
+        { "tableView:canEditRowAtIndexPath:", false },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(adopter->respondsToSelector(sel_registerName(c.selector)), c.answered) << c.selector;
+    EXPECT_TRUE(adopter->conformsToProtocol(UITableViewDataSource::protocol()));
+    EXPECT_TRUE(adopter->conformsToProtocol(UITableViewDelegate::protocol()));
+
+    table->setDataSource(adopter.get());
+    table->setDelegate(adopter.get());
+    table->reloadData();
+    EXPECT_EQ(table->numberOfSections(), 1) << "the unnamed section count is not asked";
+    EXPECT_EQ(table->numberOfRowsInSection(0), 3);
+    EXPECT_EQ(table->rectForRowAtIndexPath(row(0, 1).get()).size.height, table->rowHeight()) << "the unnamed row height is not asked";
+    ASSERT_NE(table->headerViewForSection(0), nullptr);
+    ASSERT_NE(table->headerViewForSection(0)->textLabel()->text(), nullptr);
+    EXPECT_EQ(std::string(table->headerViewForSection(0)->textLabel()->text()->UTF8String()), "Named");
+
+    // The unnamed willSelect would refuse the tap; only the named didSelect is heard.
+    tap(window.get(), centreOf(0, 2));
+    EXPECT_EQ(adopter->selected, (std::vector<Path> { { 0, 2 } }));
+    EXPECT_EQ(pathOf(table->indexPathForSelectedRow().get()), Path(0, 2));
 }
 
 TEST_F(UITableViewTest, AFarRowScrolledToEachPositionLandsThere)
