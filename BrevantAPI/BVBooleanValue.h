@@ -25,7 +25,7 @@ public:
     bool initWithCoder(NSCoder* coder) override;
 
     static bool isOfKind(NSObject* object);
-    static bool claimsType(std::string_view type) { return type == "c" || type == "B"; }
+    static bool claimsType(std::string_view type) { return BVValueDetail::isPropertyTypeOf<signed char>(type) || BVValueDetail::isPropertyTypeOf<bool>(type); }
     static Ref<NSObject> propertyObject(NSObject* read);
     static void writeJSONOf(BVJSONWriter& writer, NSObject* object);
     static void writeJSONOfPropertyRead(BVJSONWriter& writer, NSObject* read);

@@ -27,7 +27,7 @@ public:
 
     static bool isOfKind(NSObject* object);
     static void writeJSONOf(BVJSONWriter& writer, NSObject* object);
-    static bool claimsType(std::string_view type) { return type == "@\"UIColor\""; }
+    static bool claimsType(std::string_view type) { return BVValueDetail::isPropertyTypeOf<UIColor*>(type); }
     static bool parse(std::string_view text, Ref<BVValue>& out);
     static constexpr const char* parseError = "Value must be {W, A} or {R, G, B, A}.";
 

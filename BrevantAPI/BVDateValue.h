@@ -27,7 +27,7 @@ public:
     bool initWithCoder(NSCoder* coder) override;
 
     static bool isOfKind(NSObject* object);
-    static bool claimsType(std::string_view type) { return type == "@\"NSDate\""; }
+    static bool claimsType(std::string_view type) { return BVValueDetail::isPropertyTypeOf<NSDate*>(type); }
     static bool parse(std::string_view text, Ref<BVValue>& out);
     static constexpr const char* parseError = "Date value aren't supported.";
 

@@ -8,7 +8,6 @@ class BVEdgeInsetsValue : public BVGeometryValue<BVEdgeInsetsValue, UIEdgeInsets
 public:
     BVEdgeInsetsValue() = default;
 
-    static bool claimsType(std::string_view type) { return type == R"({UIEdgeInsets="top"f"left"f"bottom"f"right"f})"; }
     static constexpr const char* parseError = "Value must be {t, l, b, r}.";
 
     static void describe(objc::ClassBuilder<BVEdgeInsetsValue>& builder);

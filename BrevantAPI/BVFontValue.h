@@ -27,7 +27,7 @@ public:
     bool initWithCoder(NSCoder* coder) override;
 
     static bool isOfKind(NSObject* object);
-    static bool claimsType(std::string_view type) { return type == "@\"UIFont\""; }
+    static bool claimsType(std::string_view type) { return BVValueDetail::isPropertyTypeOf<UIFont*>(type); }
     static bool parse(std::string_view text, Ref<BVValue>& out);
     static constexpr const char* parseError = "Value must be FontName, PointSize.";
 

@@ -10,15 +10,13 @@
 #include <vector>
 
 // What a geometry value needs of its structure: the members as numbers in
-// text order, the two box encodings, the text form and the archive form.
+// text order, the text form and the archive form.
 template<typename Struct>
 struct BVGeometryTraits;
 
 template<>
 struct BVGeometryTraits<CGPoint> {
     static constexpr size_t count = 2;
-    static constexpr std::string_view doubleType = "{CGPoint=dd}";
-    static constexpr std::string_view floatType = "{CGPoint=ff}";
     static std::array<CGFloat, count> members(CGPoint p) { return { p.x, p.y }; }
     static CGPoint fromMembers(const CGFloat* m) { return CGPointMake(m[0], m[1]); }
     static std::string text(CGPoint p) { return NSStringFromCGPoint(p); }
@@ -29,8 +27,6 @@ struct BVGeometryTraits<CGPoint> {
 template<>
 struct BVGeometryTraits<CGSize> {
     static constexpr size_t count = 2;
-    static constexpr std::string_view doubleType = "{CGSize=dd}";
-    static constexpr std::string_view floatType = "{CGSize=ff}";
     static std::array<CGFloat, count> members(CGSize s) { return { s.width, s.height }; }
     static CGSize fromMembers(const CGFloat* m) { return CGSizeMake(m[0], m[1]); }
     static std::string text(CGSize s) { return NSStringFromCGSize(s); }
@@ -41,8 +37,6 @@ struct BVGeometryTraits<CGSize> {
 template<>
 struct BVGeometryTraits<CGRect> {
     static constexpr size_t count = 4;
-    static constexpr std::string_view doubleType = "{CGRect={CGPoint=dd}{CGSize=dd}}";
-    static constexpr std::string_view floatType = "{CGRect={CGPoint=ff}{CGSize=ff}}";
     static std::array<CGFloat, count> members(CGRect r) { return { r.origin.x, r.origin.y, r.size.width, r.size.height }; }
     static CGRect fromMembers(const CGFloat* m) { return CGRectMake(m[0], m[1], m[2], m[3]); }
     static std::string text(CGRect r) { return NSStringFromCGRect(r); }
@@ -53,8 +47,6 @@ struct BVGeometryTraits<CGRect> {
 template<>
 struct BVGeometryTraits<UIEdgeInsets> {
     static constexpr size_t count = 4;
-    static constexpr std::string_view doubleType = "{UIEdgeInsets=dddd}";
-    static constexpr std::string_view floatType = "{UIEdgeInsets=ffff}";
     static std::array<CGFloat, count> members(UIEdgeInsets i) { return { i.top, i.left, i.bottom, i.right }; }
     static UIEdgeInsets fromMembers(const CGFloat* m) { return UIEdgeInsetsMake(m[0], m[1], m[2], m[3]); }
     static std::string text(UIEdgeInsets i) { return NSStringFromUIEdgeInsets(i); }
@@ -76,10 +68,29 @@ public:
     Struct value() const { return m_value; }
     void setValue(Struct value) { m_value = value; }
 
+    // The tag: the structure's encoding in single precision, with member
+    // names where it is flat (`{CGPoint="x"f"y"f}`).
+    static bool claimsType(std::string_view type)
+    {
+        static const std::string tag = objc::namedSinglePrecisionEncoding<Struct>();
+        return type == tag;
+    }
+    // The encodings of the boxes a value is made from.
+    static const std::string& doubleType()
+    {
+        static const std::string type = objc::Type<Struct>::encode();
+        return type;
+    }
+    static const std::string& floatType()
+    {
+        static const std::string type = objc::singlePrecisionEncoding<Struct>();
+        return type;
+    }
+
     void initWithObject(NSObject* object) override
     {
         CGFloat members[Traits::count];
-        if (unboxMembers(object, Traits::doubleType, Traits::floatType, members, Traits::count))
+        if (unboxMembers(object, doubleType(), floatType(), members, Traits::count))
             m_value = Traits::fromMembers(members);
     }
     BVComparisonType supportedComparisons() const override { return BVComparisonTypeIsEqualTo | BVComparisonTypeIsNotEqualTo; }
@@ -96,14 +107,14 @@ public:
     static bool isOfKind(NSObject* object)
     {
         CGFloat members[Traits::count];
-        return unboxMembers(object, Traits::doubleType, Traits::floatType, members, Traits::count);
+        return unboxMembers(object, doubleType(), floatType(), members, Traits::count);
     }
 
     static void writeJSONOf(BVJSONWriter& writer, NSObject* object)
     {
         CGFloat members[Traits::count];
         Struct value {};
-        if (unboxMembers(object, Traits::doubleType, Traits::floatType, members, Traits::count))
+        if (unboxMembers(object, doubleType(), floatType(), members, Traits::count))
             value = Traits::fromMembers(members);
         writer.string(Traits::text(value));
     }

@@ -5,7 +5,6 @@
 #include "ClassBuilder.h"
 #include "MessageSend.h"
 #include "NSThread.h"
-#include "StringFormat.h"
 
 OBJC_IMPLEMENT_CLASS(BVKeyboard)
 
@@ -39,7 +38,8 @@ void BVKeyboard::patchUIKeyboardSyntheticTouch()
     SEL selector = "_setLocationInWindow:resetPrevious:"_sel;
     if (!touchClass || touchClass->instancesRespondToSelector(selector))
         return;
-    class_addMethod(touchClass, selector, objc::imp(&ignoreLocation), objc::format("v@:%sc", "{CGPoint=dd}"));
+    objc::TypedImp implementation = objc::imp(&ignoreLocation);
+    class_addMethod(touchClass, selector, implementation, *implementation.types);
 }
 
 void BVKeyboard::typeCharacter(NSString* character)

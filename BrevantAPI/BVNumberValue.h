@@ -29,7 +29,7 @@ public:
 
     static bool isOfKind(NSObject* object);
     static void writeJSONOf(BVJSONWriter& writer, NSObject* object);
-    static bool claimsType(std::string_view type) { return type == "@\"NSNumber\""; }
+    static bool claimsType(std::string_view type) { return BVValueDetail::isPropertyTypeOf<NSNumber*>(type); }
     static bool parse(std::string_view text, Ref<BVValue>& out);
     static constexpr const char* parseError = "Value must be a real number.";
 

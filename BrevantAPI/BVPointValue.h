@@ -8,7 +8,6 @@ class BVPointValue : public BVGeometryValue<BVPointValue, CGPoint> {
 public:
     BVPointValue() = default;
 
-    static bool claimsType(std::string_view type) { return type == R"({CGPoint="x"f"y"f})"; }
     static constexpr const char* parseError = "Value must be {x, y}.";
 
     static void describe(objc::ClassBuilder<BVPointValue>& builder);

@@ -8,7 +8,6 @@ class BVRectValue : public BVGeometryValue<BVRectValue, CGRect> {
 public:
     BVRectValue() = default;
 
-    static bool claimsType(std::string_view type) { return type == R"({CGRect={CGPoint=ff}{CGSize=ff}})"; }
     static constexpr const char* parseError = "Value must be {{x, y}, {w, h}}.";
 
     // Two brace pairs inside one: "{{x, y}, {w, h}}".

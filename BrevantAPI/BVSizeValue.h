@@ -8,7 +8,6 @@ class BVSizeValue : public BVGeometryValue<BVSizeValue, CGSize> {
 public:
     BVSizeValue() = default;
 
-    static bool claimsType(std::string_view type) { return type == R"({CGSize="width"f"height"f})"; }
     static constexpr const char* parseError = "Value must be {w, h}.";
 
     static void describe(objc::ClassBuilder<BVSizeValue>& builder);

@@ -25,7 +25,7 @@ public:
 
     static bool isOfKind(NSObject* object);
     static void writeJSONOf(BVJSONWriter& writer, NSObject* object);
-    static bool claimsType(std::string_view type) { return type == "@\"NSString\""; }
+    static bool claimsType(std::string_view type) { return BVValueDetail::isPropertyTypeOf<NSString*>(type); }
     static bool parse(std::string_view text, Ref<BVValue>& out);
     static constexpr const char* parseError = "";
 

@@ -185,6 +185,14 @@ protected:
 };
 
 namespace BVValueDetail {
+// Whether `type` is the property type of C++ type T ("B", `@"NSString"`).
+template<typename T>
+bool isPropertyTypeOf(std::string_view type)
+{
+    static const std::string encoded = objc::Type<T>::propertyType();
+    return type == encoded;
+}
+
 // Enters the kind of the class named `className` whose property operation is `operation`.
 void registerKind(const char* className, IMP operation, const BVValueKind* kind);
 }

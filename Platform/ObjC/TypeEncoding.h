@@ -3,6 +3,7 @@
 #include "NSObject.h"
 
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 
@@ -199,6 +200,27 @@ std::string fieldEncodings()
     return (std::string() + ... + Type<typename MemberType<Members>::type>::encode());
 }
 
+// An encoding with its doubles as floats, as single-precision platforms
+// encode the same structure: "{CGRect={CGPoint=ff}{CGSize=ff}}".
+std::string singlePrecisionEncoding(std::string_view encoding);
+// The same with the member names of a flat structure, "{CGPoint="x"f"y"f}";
+// `members` is the member list OBJC_STRUCT was given.
+std::string namedSinglePrecisionEncoding(std::string_view name, std::string_view members, std::string_view encoding);
+
+template<typename S>
+    requires StructInfo<S>::isStruct
+std::string singlePrecisionEncoding()
+{
+    return singlePrecisionEncoding(Type<S>::encode());
+}
+
+template<typename S>
+    requires StructInfo<S>::isStruct
+std::string namedSinglePrecisionEncoding()
+{
+    return namedSinglePrecisionEncoding(StructInfo<S>::name, StructInfo<S>::members, Type<S>::encode());
+}
+
 }
 
 // Gives a plain structure its encoding: OBJC_STRUCT(CGPoint, &CGPoint::x, &CGPoint::y)
@@ -208,6 +230,7 @@ std::string fieldEncodings()
     struct objc::StructInfo<Struct> {                                                     \
         static constexpr bool isStruct = true;                                            \
         static constexpr const char* name = Name;                                         \
+        static constexpr const char* members = #__VA_ARGS__;                              \
         static std::string fields() { return ::objc::fieldEncodings<__VA_ARGS__>(); }     \
     };
 #define OBJC_STRUCT(Struct, ...) OBJC_STRUCT_NAMED(Struct, #Struct, __VA_ARGS__)

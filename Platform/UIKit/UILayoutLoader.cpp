@@ -83,23 +83,23 @@ Ref<NSObject> convert(const json& value, const std::string& type, const std::str
 {
     if (value.is_null())
         return nullptr;
-    if (type == "{CGRect={CGPoint=dd}{CGSize=dd}}") {
+    if (type == objc::Type<CGRect>::encode()) {
         auto p = numbers(value, 4, where);
         return NSValue::valueWith(CGRectMake(p[0], p[1], p[2], p[3]));
     }
-    if (type == "{CGPoint=dd}") {
+    if (type == objc::Type<CGPoint>::encode()) {
         auto p = numbers(value, 2, where);
         return NSValue::valueWith(CGPointMake(p[0], p[1]));
     }
-    if (type == "{CGSize=dd}") {
+    if (type == objc::Type<CGSize>::encode()) {
         auto p = numbers(value, 2, where);
         return NSValue::valueWith(CGSizeMake(p[0], p[1]));
     }
-    if (type == "{UIEdgeInsets=dddd}") {
+    if (type == objc::Type<UIEdgeInsets>::encode()) {
         auto p = numbers(value, 4, where);
         return NSValue::valueWith(UIEdgeInsetsMake(p[0], p[1], p[2], p[3]));
     }
-    if (type == "B") {
+    if (type == objc::Type<bool>::encode()) {
         if (!value.is_boolean())
             fail(where + " must be true or false");
         return NSNumber::numberWith(value.get<bool>());
