@@ -40,16 +40,7 @@ BVValueFactory* BVValueFactory::factory()
 
 void BVValueFactory::addValueTypes(std::vector<Class*> valueTypes, long priority)
 {
-    std::lock_guard lock(m_mutex);
-    auto groups = std::make_shared<BVPriorityRegistry<Group>>(*m_groups);
-    groups->addGroup(std::move(valueTypes), priority);
-    m_groups = std::move(groups);
-}
-
-std::shared_ptr<const BVPriorityRegistry<BVValueFactory::Group>> BVValueFactory::snapshot() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_groups;
+    m_registry.addGroup(std::move(valueTypes), priority);
 }
 
 BVPriorityRegistry<BVValueFactory::Group> BVValueFactory::valueTypeGroups() const

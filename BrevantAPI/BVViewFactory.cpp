@@ -16,16 +16,7 @@ BVViewFactory* BVViewFactory::factory()
 
 void BVViewFactory::addViewTypes(Group viewTypes, long priority)
 {
-    std::lock_guard lock(m_mutex);
-    auto groups = std::make_shared<BVPriorityRegistry<Group>>(*m_groups);
-    groups->addGroup(std::move(viewTypes), priority);
-    m_groups = std::move(groups);
-}
-
-std::shared_ptr<const BVPriorityRegistry<BVViewFactory::Group>> BVViewFactory::snapshot() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_groups;
+    m_registry.addGroup(std::move(viewTypes), priority);
 }
 
 BVPriorityRegistry<BVViewFactory::Group> BVViewFactory::viewTypeGroups() const

@@ -49,9 +49,7 @@ public:
     static void describe(objc::ClassBuilder<BVViewFactory>& builder);
 
 private:
-    std::shared_ptr<const BVPriorityRegistry<Group>> snapshot() const;
+    std::shared_ptr<const BVPriorityRegistry<Group>> snapshot() const { return m_registry.snapshot(); }
 
-    // Replaced whole on registration, so a lookup walks a stable copy.
-    mutable std::mutex m_mutex;
-    std::shared_ptr<const BVPriorityRegistry<Group>> m_groups { std::make_shared<BVPriorityRegistry<Group>>() };
+    BVCopyOnWriteRegistry<Group> m_registry;
 };

@@ -2,6 +2,8 @@
 
 #include <climits>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -72,4 +74,32 @@ public:
 
 private:
     std::map<Priority, Group> m_groups;
+};
+
+// A registry read far more often than it is added to: registration replaces
+// the whole registry, so a lookup walks a stable snapshot without holding
+// the lock. The view, value and HTML factories keep theirs this way.
+template<typename Group>
+class BVCopyOnWriteRegistry {
+public:
+    using Registry = BVPriorityRegistry<Group>;
+
+    std::optional<typename Registry::Priority> addGroup(Group group, typename Registry::Priority priority)
+    {
+        std::lock_guard lock(m_mutex);
+        auto groups = std::make_shared<Registry>(*m_groups);
+        auto added = groups->addGroup(std::move(group), priority);
+        m_groups = std::move(groups);
+        return added;
+    }
+
+    std::shared_ptr<const Registry> snapshot() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_groups;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::shared_ptr<const Registry> m_groups { std::make_shared<Registry>() };
 };

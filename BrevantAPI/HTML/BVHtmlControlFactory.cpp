@@ -15,16 +15,7 @@ BVHtmlControlFactory* BVHtmlControlFactory::factory()
 
 void BVHtmlControlFactory::addHtmlControlTypes(Group controlTypes, long priority)
 {
-    std::lock_guard lock(m_mutex);
-    auto groups = std::make_shared<BVPriorityRegistry<Group>>(*m_groups);
-    groups->addGroup(std::move(controlTypes), priority);
-    m_groups = std::move(groups);
-}
-
-std::shared_ptr<const BVPriorityRegistry<BVHtmlControlFactory::Group>> BVHtmlControlFactory::snapshot() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_groups;
+    m_registry.addGroup(std::move(controlTypes), priority);
 }
 
 BVPriorityRegistry<BVHtmlControlFactory::Group> BVHtmlControlFactory::htmlControlTypeGroups() const

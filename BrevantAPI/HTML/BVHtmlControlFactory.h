@@ -37,9 +37,8 @@ public:
     static void describe(objc::ClassBuilder<BVHtmlControlFactory>& builder);
 
 private:
-    std::shared_ptr<const BVPriorityRegistry<Group>> snapshot() const;
+    std::shared_ptr<const BVPriorityRegistry<Group>> snapshot() const { return m_registry.snapshot(); }
     Ref<NSObject> createFor(std::string_view tagName) const;
 
-    mutable std::mutex m_mutex;
-    std::shared_ptr<const BVPriorityRegistry<Group>> m_groups { std::make_shared<BVPriorityRegistry<Group>>() };
+    BVCopyOnWriteRegistry<Group> m_registry;
 };
