@@ -29,9 +29,6 @@ void CALayer::setAnchorPoint(CGPoint anchorPoint)
     m_anchorPoint = anchorPoint;
 }
 
-// Setters registered as properties live out of line: the runtime's builder
-// compares their addresses at compile time, which sanitizer builds refuse
-// for inline functions.
 void CALayer::setHidden(bool hidden)
 {
     m_hidden = hidden;

@@ -10,8 +10,6 @@
 
 OBJC_IMPLEMENT_CLASS(UIAlertView)
 
-// Registered setters live out of line: sanitizer builds cannot compare
-// the addresses of inline members at compile time.
 void UIAlertView::setCancelButtonIndex(NSInteger index)
 {
     m_cancelButtonIndex = index;

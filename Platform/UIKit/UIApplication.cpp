@@ -19,8 +19,6 @@
 
 OBJC_IMPLEMENT_CLASS(UIApplication)
 
-// Registered setters live out of line: sanitizer builds cannot compare
-// the addresses of inline members at compile time.
 void UIApplication::setStatusBarHidden(bool hidden)
 {
     m_statusBarHidden = hidden;

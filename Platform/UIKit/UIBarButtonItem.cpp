@@ -6,8 +6,6 @@
 
 OBJC_IMPLEMENT_CLASS(UIBarButtonItem)
 
-// Registered setters live out of line: sanitizer builds cannot compare
-// the addresses of inline members at compile time.
 void UIBarButtonItem::setWidth(CGFloat width)
 {
     m_width = width;

@@ -11,8 +11,6 @@
 
 OBJC_IMPLEMENT_CLASS(UIGestureRecognizer)
 
-// Registered setters live out of line: sanitizer builds cannot compare
-// the addresses of inline members at compile time.
 void UIGestureRecognizer::setDelaysTouchesBegan(bool value)
 {
     m_delaysTouchesBegan = value;

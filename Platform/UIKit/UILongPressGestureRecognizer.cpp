@@ -6,8 +6,6 @@
 
 OBJC_IMPLEMENT_CLASS(UILongPressGestureRecognizer)
 
-// Registered setters live out of line: sanitizer builds cannot compare
-// the addresses of inline members at compile time.
 void UILongPressGestureRecognizer::setNumberOfTouchesRequired(NSUInteger touches)
 {
     m_touchesRequired = touches ? touches : 1;

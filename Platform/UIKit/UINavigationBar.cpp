@@ -13,8 +13,6 @@
 
 OBJC_IMPLEMENT_CLASS(UINavigationBar)
 
-// Registered setters live out of line: sanitizer builds cannot compare
-// the addresses of inline members at compile time.
 void UINavigationBar::setDelegateImpl(NSObject* delegate)
 {
     m_delegate = delegate;

@@ -6,8 +6,6 @@
 
 OBJC_IMPLEMENT_CLASS(UINavigationController)
 
-// Registered setters live out of line: sanitizer builds cannot compare
-// the addresses of inline members at compile time.
 void UINavigationController::setDelegateImpl(NSObject* delegate)
 {
     m_delegate = delegate;

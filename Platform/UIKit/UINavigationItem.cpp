@@ -5,8 +5,6 @@
 
 OBJC_IMPLEMENT_CLASS(UINavigationItem)
 
-// Registered setters live out of line: sanitizer builds cannot compare
-// the addresses of inline members at compile time.
 void UINavigationItem::setPrompt(const std::string& prompt)
 {
     m_prompt = prompt;

@@ -7,8 +7,6 @@
 
 OBJC_IMPLEMENT_CLASS(UINavigationItemButtonView)
 
-// Registered setters live out of line: sanitizer builds cannot compare
-// the addresses of inline members at compile time.
 void UINavigationItemButtonView::setPressed(bool pressed)
 {
     m_pressed = pressed;

@@ -6,8 +6,6 @@
 
 OBJC_IMPLEMENT_CLASS(UINavigationItemView)
 
-// Registered setters live out of line: sanitizer builds cannot compare
-// the addresses of inline members at compile time.
 void UINavigationItemView::setTitle(const std::string& title)
 {
     m_title = title;

@@ -8,8 +8,6 @@
 
 OBJC_IMPLEMENT_CLASS(UIPanGestureRecognizer)
 
-// Registered setters live out of line: sanitizer builds cannot compare
-// the addresses of inline members at compile time.
 void UIPanGestureRecognizer::setMinimumNumberOfTouches(NSUInteger count)
 {
     m_minimumTouches = count;

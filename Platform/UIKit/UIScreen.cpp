@@ -5,8 +5,6 @@
 
 OBJC_IMPLEMENT_CLASS(UIScreen)
 
-// Registered setters live out of line: sanitizer builds cannot compare
-// the addresses of inline members at compile time.
 void UIScreen::setScale(CGFloat scale)
 {
     m_scale = scale;

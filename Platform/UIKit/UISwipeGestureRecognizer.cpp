@@ -6,8 +6,6 @@
 
 OBJC_IMPLEMENT_CLASS(UISwipeGestureRecognizer)
 
-// Registered setters live out of line: sanitizer builds cannot compare
-// the addresses of inline members at compile time.
 void UISwipeGestureRecognizer::setDirection(UISwipeGestureRecognizerDirection direction)
 {
     m_direction = direction;

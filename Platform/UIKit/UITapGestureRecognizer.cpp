@@ -6,8 +6,6 @@
 
 OBJC_IMPLEMENT_CLASS(UITapGestureRecognizer)
 
-// Registered setters live out of line: sanitizer builds cannot compare
-// the addresses of inline members at compile time.
 void UITapGestureRecognizer::setNumberOfTapsRequired(NSUInteger taps)
 {
     m_tapsRequired = taps ? taps : 1;

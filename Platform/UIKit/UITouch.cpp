@@ -6,8 +6,6 @@
 
 OBJC_IMPLEMENT_CLASS(UITouch)
 
-// Registered setters live out of line: sanitizer builds cannot compare
-// the addresses of inline members at compile time.
 void UITouch::setIsTap(bool isTap)
 {
     m_isTap = isTap;

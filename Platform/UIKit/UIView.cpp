@@ -14,8 +14,6 @@
 
 OBJC_IMPLEMENT_CLASS(UIView)
 
-// Registered setters live out of line: sanitizer builds cannot compare
-// the addresses of inline members at compile time.
 void UIView::setTransform(CGAffineTransform transform)
 {
     m_layer->setAffineTransform(transform);

@@ -12,8 +12,6 @@
 
 OBJC_IMPLEMENT_CLASS(UIViewController)
 
-// Registered setters live out of line: sanitizer builds cannot compare
-// the addresses of inline members at compile time.
 void UIViewController::setEdgesForExtendedLayout(NSUInteger edges)
 {
     m_edgesForExtendedLayout = edges;

@@ -10,8 +10,6 @@
 
 OBJC_IMPLEMENT_CLASS(UIWindow)
 
-// Registered setters live out of line: sanitizer builds cannot compare
-// the addresses of inline members at compile time.
 void UIWindow::setWindowLevel(UIWindowLevel level)
 {
     m_windowLevel = level;
