@@ -1,11 +1,12 @@
 #include "UISearchBarDummyDelegate.h"
 
 #include "ClassBuilder.h"
+#include "ProtocolSend.h"
+#include "UISearchBar.h"
 
 OBJC_IMPLEMENT_CLASS(UISearchBarDummyDelegate)
 
 void UISearchBarDummyDelegate::describe(objc::ClassBuilder<UISearchBarDummyDelegate>& b)
 {
-    b.adoptsProtocol("UISearchBarDelegate");
-    b.method<&UISearchBarDummyDelegate::searchBarTextDidChange>("searchBar:textDidChange:");
+    objc::adoptProtocol<UISearchBarDelegate, &UISearchBarDelegate::searchBarTextDidChange>(b);
 }

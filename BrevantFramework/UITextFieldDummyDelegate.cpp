@@ -1,11 +1,12 @@
 #include "UITextFieldDummyDelegate.h"
 
 #include "ClassBuilder.h"
+#include "ProtocolSend.h"
+#include "UITextField.h"
 
 OBJC_IMPLEMENT_CLASS(UITextFieldDummyDelegate)
 
 void UITextFieldDummyDelegate::describe(objc::ClassBuilder<UITextFieldDummyDelegate>& b)
 {
-    b.adoptsProtocol("UITextFieldDelegate");
-    b.method<&UITextFieldDummyDelegate::textFieldShouldChangeCharacters>("textField:shouldChangeCharactersInRange:replacementString:");
+    objc::adoptProtocol<UITextFieldDelegate, &UITextFieldDelegate::textFieldShouldChangeCharacters>(b);
 }

@@ -1,11 +1,12 @@
 #include "UITextViewDummyDelegate.h"
 
 #include "ClassBuilder.h"
+#include "ProtocolSend.h"
+#include "UITextView.h"
 
 OBJC_IMPLEMENT_CLASS(UITextViewDummyDelegate)
 
 void UITextViewDummyDelegate::describe(objc::ClassBuilder<UITextViewDummyDelegate>& b)
 {
-    b.adoptsProtocol("UITextViewDelegate");
-    b.method<&UITextViewDummyDelegate::textViewDidChangeSelection>("textViewDidChangeSelection:");
+    objc::adoptProtocol<UITextViewDelegate, &UITextViewDelegate::textViewDidChangeSelection>(b);
 }

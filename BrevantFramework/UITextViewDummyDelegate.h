@@ -1,15 +1,15 @@
 #pragma once
 
 #include "NSObject.h"
+#include "UITextViewDelegate.h"
 
 // A delegate with an empty method, for a text view that has none, so the
 // recording hooks have a class to live in.
-class UITextViewDummyDelegate : public NSObject {
+class UITextViewDummyDelegate : public NSObject, public UITextViewDelegate {
     OBJC_CLASS(UITextViewDummyDelegate, NSObject)
 public:
     UITextViewDummyDelegate() = default;
 
-    void textViewDidChangeSelection(NSObject*) { }
 
     static void describe(objc::ClassBuilder<UITextViewDummyDelegate>& builder);
 };

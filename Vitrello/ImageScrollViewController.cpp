@@ -1,6 +1,7 @@
 #include "ImageScrollViewController.h"
 
 #include "ClassBuilder.h"
+#include "ProtocolSend.h"
 #include "UIImage.h"
 #include "VitrelloScreens.h"
 
@@ -41,15 +42,14 @@ void ImageScrollViewController::viewDidUnload()
     m_scrollView = nullptr;
 }
 
-Ref<NSObject> ImageScrollViewController::viewForZooming(NSObject*)
+Ref<NSObject> ImageScrollViewController::viewForZoomingInScrollView(UIScrollView*)
 {
     return m_imageView;
 }
 
 void ImageScrollViewController::describe(objc::ClassBuilder<ImageScrollViewController>& b)
 {
-    b.adoptsProtocol("UIScrollViewDelegate");
-    b.method<&ImageScrollViewController::viewForZooming>("viewForZoomingInScrollView:");
+    objc::adoptProtocol<UIScrollViewDelegate, &UIScrollViewDelegate::viewForZoomingInScrollView>(b);
     b.ivar<&ImageScrollViewController::m_scrollView>("scrollView");
     b.ivar<&ImageScrollViewController::m_imageView>("imageView");
 }

@@ -2,10 +2,11 @@
 
 #include "UIImageView.h"
 #include "UIScrollView.h"
+#include "UIScrollViewDelegate.h"
 #include "UIViewController.h"
 
 // "UIScrollView w/Image": the logo, zoomable from a quarter to four times.
-class ImageScrollViewController : public UIViewController {
+class ImageScrollViewController : public UIViewController, public UIScrollViewDelegate {
     OBJC_CLASS(ImageScrollViewController, UIViewController)
 public:
     static constexpr const char* imageName = "quorbel_logo.jpg";
@@ -15,7 +16,7 @@ public:
 
     void viewDidLoad() override;
     void viewDidUnload() override;
-    Ref<NSObject> viewForZooming(NSObject* scrollView);
+    Ref<NSObject> viewForZoomingInScrollView(UIScrollView* scrollView) override;
 
     static void describe(objc::ClassBuilder<ImageScrollViewController>& builder);
 
