@@ -83,10 +83,10 @@ void BM_EnvelopeToReplyThroughBackgroundQueue(benchmark::State& state)
         std::atomic<bool> done { false };
         std::string reply;
         auto message = BVRemoteAutomationMessage::messageWithJSONString(kCommand);
-        automation->handleMessage(message, [&](BVRemoteAutomationMessage* command, const nlohmann::json& payload) {
+        automation->handleMessage(BVReply(message, [&](BVRemoteAutomationMessage* command, const nlohmann::json& payload) {
             reply = BVRemoteAutomationMessage::messageToId(command->fromId(), command->messageId(), payload)->stringValue();
             done.store(true, std::memory_order_release);
-        });
+        }));
         while (!done.load(std::memory_order_acquire))
             std::this_thread::yield();
         benchmark::DoNotOptimize(reply);

@@ -120,10 +120,10 @@ void automateWebExecuteScript(benchmark::State& state, const char* viewClass)
     for (auto _ : state) {
         std::atomic<bool> done { false };
         auto message = BVRemoteAutomationMessage::messageWithJSONString(commandFor(viewClass));
-        automation->handleMessage(message, [&](BVRemoteAutomationMessage* request, nlohmann::json payload) {
+        automation->handleMessage(BVReply(message, [&](BVRemoteAutomationMessage* request, nlohmann::json payload) {
             reply = BVRemoteAutomationMessage::messageToId(request->fromId(), request->messageId(), std::move(payload))->stringValue();
             done = true;
-        });
+        }));
         if (!spinUntil([&] { return done.load(); })) {
             state.SkipWithError("no reply");
             return;

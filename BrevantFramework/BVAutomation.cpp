@@ -54,15 +54,15 @@ Class* BVAutomation::automationHandlerClassForType(std::string_view name) const
     });
 }
 
-void BVAutomation::handleMessage(Ref<BVRemoteAutomationMessage> message, ReplyCallback callback)
+void BVAutomation::handleMessage(BVReply reply)
 {
     Ref<BVAutomation> protector(this);
-    executeBlockInBackground([protector, message = std::move(message), callback = std::move(callback)] {
-        nlohmann::json payload = protector->payloadForMessage(message.get());
-        if (!callback)
+    executeBlockInBackground([protector, reply = std::move(reply)] {
+        nlohmann::json payload = protector->payloadForMessage(reply.request());
+        if (!reply)
             return;
         try {
-            callback(message.get(), std::move(payload));
+            reply(std::move(payload));
         } catch (const std::exception& exception) {
             NSLog("BVAutomation - reply callback raised: %@", exception.what());
         } catch (...) {

@@ -2,6 +2,7 @@
 
 #include "BVPriorityRegistry.h"
 #include "BVRemoteAutomationMessage.h"
+#include "BVReply.h"
 
 #include <nlohmann/json.hpp>
 
@@ -19,10 +20,6 @@ class BVAutomation : public NSObject {
 public:
     // One group: command name to handler class; a name occurs once per group.
     using HandlerMappings = std::map<std::string, Class*, std::less<>>;
-    // The payload is handed over, not copied: a callback taking it by value
-    // gets it moved.
-    using ReplyCallback = std::function<void(BVRemoteAutomationMessage* message, nlohmann::json payload)>;
-
     // Adds one group by the priority-group rule; the registry keeps the given
     // map itself. A null map is ignored.
     void addAutomationHandlerMappings(std::shared_ptr<const HandlerMappings> mappings, long priority);
@@ -31,10 +28,10 @@ public:
     Class* automationHandlerClassForType(std::string_view name) const;
     std::vector<long> sortedHandlerMappingGroupPriorityKeys() const { return m_handlerMappingGroups.sortedPriorities(); }
 
-    // Runs the command on the background queue and returns at once. The
-    // callback is called there exactly once with the message and its payload,
-    // whatever happens, exceptions escaping the handler included.
-    void handleMessage(Ref<BVRemoteAutomationMessage> message, ReplyCallback callback);
+    // Runs the reply's request on the background queue and returns at once.
+    // The reply is called there exactly once with its payload, whatever
+    // happens, exceptions escaping the handler included.
+    void handleMessage(BVReply reply);
     // The payload of one command, computed on the calling thread: what
     // handleMessage hands to the callback. Never throws for a handler's sake.
     nlohmann::json payloadForMessage(BVRemoteAutomationMessage* message) const;

@@ -62,12 +62,12 @@ void BVRemoteAutomationCommandState::beginStateWithAutomationProvider(NSObject* 
     }
     m_isProcessingCommand = true;
     Ref<BVRemoteAutomationCommandState> self(this);
-    Brevant::sharedBrevant()->automationService()->handleMessage(m_commandMessage, [self](BVRemoteAutomationMessage* command, nlohmann::json payload) {
+    Brevant::sharedBrevant()->automationService()->handleMessage(BVReply(m_commandMessage, [self](BVRemoteAutomationMessage* command, nlohmann::json payload) {
         // Built here, off the main thread; the state change and the send
         // happen on main, in that order.
         std::string reply = BVRemoteAutomationMessage::messageToId(command->fromId(), command->messageId(), std::move(payload))->stringValue();
         dispatch_async(dispatch_get_main_queue(), [self, reply = std::move(reply)]() mutable { self->finishCommand(std::move(reply)); });
-    });
+    }));
 }
 
 Ref<NSObject> BVRemoteAutomationCommandState::takeCrashProvider()
@@ -91,7 +91,7 @@ void BVRemoteAutomationCommandState::finishCommand(std::string reply)
         transport->sendMessage(reply);
 }
 
-Ref<NSObject> BVRemoteAutomationCommandState::handleMessage(BVRemoteAutomationMessage* message, NSObject* provider, BVReplyFunction reply)
+Ref<NSObject> BVRemoteAutomationCommandState::handleMessage(BVRemoteAutomationMessage* message, NSObject* provider, BVReply reply)
 {
     if (commandName(message) != "coreApi.endExecution") {
         reply(BVRemoteAutomationMessage::failurePayloadWithReason(BVCommandBusyReason));

@@ -32,7 +32,7 @@ public:
     ~BVRemoteAutomationCommandState() override;
 
     void beginStateWithAutomationProvider(NSObject* provider) override;
-    Ref<NSObject> handleMessage(BVRemoteAutomationMessage* message, NSObject* provider, BVReplyFunction reply) override;
+    Ref<NSObject> handleMessage(BVRemoteAutomationMessage* message, NSObject* provider, BVReply reply) override;
     Ref<NSObject> remoteAutomationProviderConnectionEnded(NSObject* provider) override;
     Ref<NSObject> remoteAutomationProviderDidStop(NSObject* provider) override;
     using BVRemoteAutomationElevatedState::remoteAutomationProvider;

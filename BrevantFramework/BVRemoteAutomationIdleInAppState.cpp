@@ -52,7 +52,7 @@ void BVRemoteAutomationIdleInAppState::beginStateWithAutomationProvider(NSObject
     NSNotificationCenter::defaultCenter()->postNotificationName(kBVRemoteAutomationConnectionEstablishedNotification, this);
 }
 
-Ref<NSObject> BVRemoteAutomationIdleInAppState::handleMessage(BVRemoteAutomationMessage* message, NSObject* provider, BVReplyFunction reply)
+Ref<NSObject> BVRemoteAutomationIdleInAppState::handleMessage(BVRemoteAutomationMessage* message, NSObject* provider, BVReply reply)
 {
     const nlohmann::json& data = message->data();
     auto command = data.find("cmd");

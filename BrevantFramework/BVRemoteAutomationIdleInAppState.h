@@ -23,7 +23,7 @@ public:
     ~BVRemoteAutomationIdleInAppState() override;
 
     void beginStateWithAutomationProvider(NSObject* provider) override;
-    Ref<NSObject> handleMessage(BVRemoteAutomationMessage* message, NSObject* provider, BVReplyFunction reply) override;
+    Ref<NSObject> handleMessage(BVRemoteAutomationMessage* message, NSObject* provider, BVReply reply) override;
     Ref<NSObject> remoteAutomationProviderConnectionEnded(NSObject* provider) override;
     Ref<NSObject> remoteAutomationProviderDidStop(NSObject* provider) override;
     Ref<NSObject> remoteAutomationProvider(NSObject* provider, NSObject* descriptor, NSObject* element) override;

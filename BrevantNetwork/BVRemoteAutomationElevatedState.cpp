@@ -34,15 +34,15 @@ Ref<NSObject> BVRemoteAutomationElevatedState::remoteAutomationProvider(NSObject
         NSLog("Invalid message received: %@", BVRemoteAutomationStateMachine::logExcerpt(text));
         return itself();
     }
-    BVReplyFunction reply = [request, provider = Ref<NSObject>(provider)](nlohmann::json payload) {
-        Ref<BVRemoteAutomationMessage> response = request->generateResponseWithPayload(std::move(payload));
+    BVReply reply(request, [provider = Ref<NSObject>(provider)](BVRemoteAutomationMessage* answered, nlohmann::json payload) {
+        Ref<BVRemoteAutomationMessage> response = answered->generateResponseWithPayload(std::move(payload));
         if (BVRemoteAutomationProvider* transport = BVAsProvider(provider.get()))
             transport->sendMessage(response->stringValue());
-    };
+    });
     return handleMessage(request.get(), provider, std::move(reply));
 }
 
-Ref<NSObject> BVRemoteAutomationElevatedState::handleMessage(BVRemoteAutomationMessage*, NSObject*, BVReplyFunction)
+Ref<NSObject> BVRemoteAutomationElevatedState::handleMessage(BVRemoteAutomationMessage*, NSObject*, BVReply)
 {
     return itself();
 }

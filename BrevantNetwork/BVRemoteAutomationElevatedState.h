@@ -2,18 +2,12 @@
 
 #include "BVRemoteAutomationMessage.h"
 #include "BVRemoteAutomationState.h"
+#include "BVReply.h"
 #include "BVRemoteAutomationStateMachine.h"
-
-#include <functional>
 
 inline constexpr const char* kBVRemoteAutomationConnectionEndedNotification = "kBVRemoteAutomationConnectionEndedNotification";
 inline constexpr const char* kBVRemoteAutomationConnectionFailedNotification = "kBVRemoteAutomationConnectionFailedNotification";
 inline constexpr const char* kBVRemoteAutomationConnectionEstablishedNotification = "kBVRemoteAutomationConnectionEstablishedNotification";
-
-// Answers a received message with one payload: a response to the sender from
-// the recipient, sent through the provider. Callable from any thread; a state
-// that answers later keeps its own copy.
-using BVReplyFunction = std::function<void(nlohmann::json payload)>;
 
 // The base of every connection state, with the default answers: stay on
 // connection events (posting the ended and failed notifications), a stopping
@@ -34,8 +28,10 @@ public:
     Ref<NSObject> remoteAutomationProviderDidStop(NSObject* provider) override;
     Ref<NSObject> remoteAutomationProvider(NSObject* provider, NSObject* descriptor, NSObject* element) override;
 
-    // The override point for a valid envelope; the base stays.
-    virtual Ref<NSObject> handleMessage(BVRemoteAutomationMessage* message, NSObject* provider, BVReplyFunction reply);
+    // The override point for a valid envelope; the base stays. The reply
+    // answers with a response to the sender from the recipient, sent through
+    // the provider.
+    virtual Ref<NSObject> handleMessage(BVRemoteAutomationMessage* message, NSObject* provider, BVReply reply);
 
     Ref<BVRemoteAutomationStateMachine> machine() const override { return m_machine.lock(); }
     void setMachine(BVRemoteAutomationStateMachine* machine) override { m_machine = machine; }

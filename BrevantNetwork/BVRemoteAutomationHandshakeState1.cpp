@@ -151,7 +151,7 @@ Ref<NSObject> BVRemoteAutomationHandshakeState1::remoteAutomationProviderEstabli
     return BVRemoteAutomationElevatedState::remoteAutomationProviderEstablishedConnection(provider);
 }
 
-Ref<NSObject> BVRemoteAutomationHandshakeState1::handleMessage(BVRemoteAutomationMessage* message, NSObject* provider, BVReplyFunction reply)
+Ref<NSObject> BVRemoteAutomationHandshakeState1::handleMessage(BVRemoteAutomationMessage* message, NSObject* provider, BVReply reply)
 {
     const nlohmann::json& data = message->data();
     auto handshake = data.find("handshake");

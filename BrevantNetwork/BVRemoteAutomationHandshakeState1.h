@@ -37,7 +37,7 @@ public:
 
     void endStateWithAutomationProvider(NSObject* provider) override;
     Ref<NSObject> remoteAutomationProviderEstablishedConnection(NSObject* provider) override;
-    Ref<NSObject> handleMessage(BVRemoteAutomationMessage* message, NSObject* provider, BVReplyFunction reply) override;
+    Ref<NSObject> handleMessage(BVRemoteAutomationMessage* message, NSObject* provider, BVReply reply) override;
     Ref<NSObject> remoteAutomationProviderConnectionEnded(NSObject* provider) override;
     Ref<NSObject> remoteAutomationProviderConnectionFailed(NSObject* provider, int code) override;
     using BVRemoteAutomationElevatedState::remoteAutomationProvider;

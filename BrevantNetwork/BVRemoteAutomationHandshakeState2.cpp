@@ -67,7 +67,7 @@ BVHandshakeFailureCode BVRemoteAutomationHandshakeState2::handshakeFailureForRun
     }
 }
 
-Ref<NSObject> BVRemoteAutomationHandshakeState2::handleMessage(BVRemoteAutomationMessage* message, NSObject* provider, BVReplyFunction reply)
+Ref<NSObject> BVRemoteAutomationHandshakeState2::handleMessage(BVRemoteAutomationMessage* message, NSObject* provider, BVReply reply)
 {
     const nlohmann::json& data = message->data();
     auto handshake = data.find("handshake");

@@ -35,7 +35,7 @@ public:
 
     static BVHandshakeFailureCode handshakeFailureForRunnerCode(long code);
 
-    Ref<NSObject> handleMessage(BVRemoteAutomationMessage* message, NSObject* provider, BVReplyFunction reply) override;
+    Ref<NSObject> handleMessage(BVRemoteAutomationMessage* message, NSObject* provider, BVReply reply) override;
     Ref<NSObject> remoteAutomationProviderConnectionEnded(NSObject* provider) override;
     Ref<NSObject> remoteAutomationProviderConnectionFailed(NSObject* provider, int code) override;
     using BVRemoteAutomationElevatedState::remoteAutomationProvider;

@@ -296,12 +296,12 @@ TEST(BVAutomation, CallsTheCallbackOnceOffTheCallingThread)
         std::atomic<int> calls { 0 };
         std::promise<std::thread::id> ran;
         auto done = ran.get_future();
-        automation->handleMessage(message, [&, expected = message.get()](BVRemoteAutomationMessage* received, const json& payload) {
+        automation->handleMessage(BVReply(message, [&, expected = message.get()](BVRemoteAutomationMessage* received, const json& payload) {
             EXPECT_EQ(received, expected);
             EXPECT_TRUE(payload.contains("result"));
             if (calls.fetch_add(1) == 0)
                 ran.set_value(std::this_thread::get_id());
-        });
+        }));
         ASSERT_EQ(done.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "watchdog: no reply";
         EXPECT_NE(done.get(), caller);
         // A second call would come from the same worker right after the first.
@@ -316,13 +316,13 @@ TEST(BVAutomation, ThrowingCallbackDoesNotStopLaterCommands)
     auto automation = makeAutomation();
     ScopedLogCapture log;
     std::atomic<int> calls { 0 };
-    automation->handleMessage(commandMessage({ { "cmd", "dt.plain" } }), [&](BVRemoteAutomationMessage*, const json&) {
+    automation->handleMessage(BVReply(commandMessage({ { "cmd", "dt.plain" } }), [&](BVRemoteAutomationMessage*, const json&) {
         ++calls;
         throw std::runtime_error("reply failed");
-    });
+    }));
     std::promise<void> second;
     auto done = second.get_future();
-    automation->handleMessage(commandMessage({ { "cmd", "dt.plain" } }), [&](BVRemoteAutomationMessage*, const json&) { second.set_value(); });
+    automation->handleMessage(BVReply(commandMessage({ { "cmd", "dt.plain" } }), [&](BVRemoteAutomationMessage*, const json&) { second.set_value(); }));
     ASSERT_EQ(done.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "watchdog: no reply";
     for (int i = 0; i < 1000 && calls.load() == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

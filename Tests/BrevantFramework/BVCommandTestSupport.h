@@ -37,13 +37,13 @@ inline nlohmann::json replyFromCommandThread(BVAutomation* automation, Ref<BVRem
     std::mutex mutex;
     nlohmann::json reply;
     std::atomic<bool> done { false };
-    automation->handleMessage(std::move(message), [&](BVRemoteAutomationMessage*, const nlohmann::json& payload) {
+    automation->handleMessage(BVReply(std::move(message), [&](BVRemoteAutomationMessage*, const nlohmann::json& payload) {
         if (onReply)
             onReply();
         std::lock_guard lock(mutex);
         reply = payload;
         done = true;
-    });
+    }));
     auto isDone = [&] { return done.load(); };
     if (holdTime)
         RunLoopTestBase::spinHoldingTime(isDone);

@@ -60,7 +60,7 @@ public:
     Ref<NSObject> nextOnMessage;
     bool hasNextOnMessage { false };
     std::vector<Ref<BVRemoteAutomationMessage>> handled;
-    BVReplyFunction lastReply;
+    BVReply lastReply;
     std::vector<std::pair<Ref<NSObject>, Ref<NSObject>>> recordings;
     bool takesRecordings { false };
 
@@ -70,7 +70,7 @@ public:
         log->push_back("begin " + name);
     }
     void endStateWithAutomationProvider(NSObject*) override { log->push_back("end " + name); }
-    Ref<NSObject> handleMessage(BVRemoteAutomationMessage* message, NSObject*, BVReplyFunction reply) override
+    Ref<NSObject> handleMessage(BVRemoteAutomationMessage* message, NSObject*, BVReply reply) override
     {
         handled.emplace_back(message);
         lastReply = reply;

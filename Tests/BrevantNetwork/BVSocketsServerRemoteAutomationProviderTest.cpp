@@ -50,7 +50,7 @@ OBJC_IMPLEMENT_CLASS(ProviderEventLog)
 class EchoState : public BVRemoteAutomationElevatedState {
     OBJC_CLASS(EchoState, BVRemoteAutomationElevatedState)
 public:
-    Ref<NSObject> handleMessage(BVRemoteAutomationMessage* message, NSObject*, BVReplyFunction reply) override
+    Ref<NSObject> handleMessage(BVRemoteAutomationMessage* message, NSObject*, BVReply reply) override
     {
         reply(BVRemoteAutomationMessage::successPayloadWithParams(message->data()));
         return itself();

@@ -57,10 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     std::atomic<bool> answered { false };
     std::string reply;
-    automation()->handleMessage(message, [&](BVRemoteAutomationMessage* request, const nlohmann::json& payload) {
+    automation()->handleMessage(BVReply(message, [&](BVRemoteAutomationMessage* request, const nlohmann::json& payload) {
         reply = request->generateResponseWithPayload(payload)->stringValue();
         answered = true;
-    });
+    }));
     bv_fuzz::spinMainLoopUntil([&] { return answered.load(); });
     // Every answer is JSON text with the payload the runner reads.
     nlohmann::json sent = bv_fuzz::parseJSON(reply);
