@@ -20,6 +20,8 @@
 #include <deque>
 #include <optional>
 
+#include <sys/socket.h>
+
 OBJC_IMPLEMENT_CLASS(TCPSocket)
 OBJC_IMPLEMENT_PROTOCOL("TCPSocketDelegate")
 
@@ -104,6 +106,44 @@ struct TCPSocket::Impl : std::enable_shared_from_this<TCPSocket::Impl> {
     // reported, even if everyone else drops it right after asking.
     Ref<TCPSocket> closingOwner;
 
+    // A write with nothing queued before it leaves from the calling thread in
+    // one non-blocking send, without the hop to the I/O thread. The mutex
+    // keeps the descriptor open meanwhile and orders such writes with those
+    // handed to the strand, which `pendingWrites` counts until they are done.
+    std::mutex descriptorMutex;
+    int descriptor { -1 };
+    bool writable { false };
+    size_t pendingWrites { 0 };
+
+    void stopWritingFromCallers()
+    {
+        std::lock_guard lock(descriptorMutex);
+        writable = false;
+    }
+    void writesFinished(size_t count)
+    {
+        if (count == 0)
+            return;
+        std::lock_guard lock(descriptorMutex);
+        pendingWrites -= count;
+    }
+    // Sends what it can now when nothing is queued; false when the bytes (or
+    // what is left of them) must go through the strand, counted as pending.
+    bool writeFromCaller(std::vector<uint8_t>& bytes)
+    {
+        std::lock_guard lock(descriptorMutex);
+        if (writable && pendingWrites == 0 && !bytes.empty()) {
+            ssize_t sent = ::send(descriptor, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+            if (sent == ssize_t(bytes.size()))
+                return true;
+            // Errors and a full buffer are the strand's to meet.
+            if (sent > 0)
+                bytes.erase(bytes.begin(), bytes.begin() + sent);
+        }
+        ++pendingWrites;
+        return false;
+    }
+
     template<typename F>
     void onStrand(F function)
     {
@@ -122,6 +162,11 @@ struct TCPSocket::Impl : std::enable_shared_from_this<TCPSocket::Impl> {
             peerPort = remote.port();
         }
         socket.emplace(std::move(accepted));
+        {
+            std::lock_guard lock(descriptorMutex);
+            descriptor = socket->native_handle();
+            writable = true;
+        }
         opened = true;
         connected = true;
     }
@@ -224,8 +269,10 @@ struct TCPSocket::Impl : std::enable_shared_from_this<TCPSocket::Impl> {
 
     void queueWrite(std::vector<uint8_t> bytes, double timeout, long tag)
     {
-        if (closed || !socket || closeAfterWrites)
+        if (closed || !socket || closeAfterWrites) {
+            writesFinished(1);
             return;
+        }
         uint64_t serial = nextSerial++;
         writes.push_back({ std::move(bytes), tag, serial, armTimer(timeout, serial, false) });
         pumpWrites();
@@ -255,6 +302,7 @@ struct TCPSocket::Impl : std::enable_shared_from_this<TCPSocket::Impl> {
                 if (done.timer)
                     done.timer->cancel();
                 self->deliverWrite(done.tag);
+                self->writesFinished(1);
                 self->pumpWrites();
             }));
     }
@@ -286,6 +334,8 @@ struct TCPSocket::Impl : std::enable_shared_from_this<TCPSocket::Impl> {
         listening = false;
         boost::system::error_code ignored;
         if (socket) {
+            std::lock_guard lock(descriptorMutex);
+            writable = false;
             socket->shutdown(tcp::socket::shutdown_both, ignored);
             socket->close(ignored);
         }
@@ -300,6 +350,7 @@ struct TCPSocket::Impl : std::enable_shared_from_this<TCPSocket::Impl> {
                 write.timer->cancel();
         }
         reads.clear();
+        writesFinished(writes.size());
         writes.clear();
         if (report)
             deliverDisconnect(std::move(error));
@@ -489,11 +540,16 @@ void TCPSocket::writeData(const NSData* data, double timeout, long tag)
 
 void TCPSocket::writeBytes(std::vector<uint8_t> bytes, double timeout, long tag)
 {
+    if (m_impl->writeFromCaller(bytes)) {
+        m_impl->deliverWrite(tag);
+        return;
+    }
     m_impl->onStrand([bytes = std::move(bytes), timeout, tag](Impl& impl) mutable { impl.queueWrite(std::move(bytes), timeout, tag); });
 }
 
 void TCPSocket::disconnect()
 {
+    m_impl->stopWritingFromCallers();
     m_impl->onStrand([self = Ref<TCPSocket>(this)](Impl& impl) mutable {
         if (impl.closed)
             return;
@@ -504,6 +560,7 @@ void TCPSocket::disconnect()
 
 void TCPSocket::disconnectAfterWriting()
 {
+    m_impl->stopWritingFromCallers();
     m_impl->onStrand([self = Ref<TCPSocket>(this)](Impl& impl) mutable {
         if (impl.closed)
             return;

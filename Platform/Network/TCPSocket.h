@@ -88,7 +88,9 @@ public:
     // delivered together as one read of the body. A count above
     // `maximumLength` closes the socket with TCPSocketFrameTooLongError.
     void readFrame(uint32_t maximumLength, double timeout, long tag);
-    // Queues the bytes; the write callback comes once they are all sent.
+    // Queues the bytes; the write callback comes once they are all sent. With
+    // no write queued before them they go out from the calling thread, as far
+    // as the socket's buffer takes them.
     void writeData(const NSData* data, double timeout, long tag);
     void writeBytes(std::vector<uint8_t> bytes, double timeout, long tag);
 

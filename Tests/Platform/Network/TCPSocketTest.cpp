@@ -294,6 +294,33 @@ TEST_F(TCPSocketTest, DisconnectAfterWritingSendsEverythingFirst)
     EXPECT_TRUE(recorder->reads.empty());
 }
 
+TEST_F(TCPSocketTest, WritesAskedForAfterACloseAreDroppedEvenWithNothingQueued)
+{
+    struct Case {
+        const char* name;
+        void (TCPSocket::*close)();
+    };
+    for (const Case& c : { Case { "disconnect", &TCPSocket::disconnect }, Case { "disconnect after writing", &TCPSocket::disconnectAfterWriting } }) {
+        SCOPED_TRACE(c.name);
+        recorder->writes.clear();
+        recorder->disconnects.clear();
+        LoopbackClient client;
+        TCPSocket* server = connectClient(client);
+        ASSERT_TRUE(server);
+        server->writeBytes({ 7 }, -1, 1);
+        auto first = client.readExactly(1, 20);
+        ASSERT_TRUE(first);
+        EXPECT_EQ((*first)[0], 7);
+        ASSERT_TRUE(queue.runUntil([&] { return recorder->writes.size() == 1; }, 20));
+        (server->*c.close)();
+        server->writeBytes({ 1, 2, 3 }, -1, 2);
+        EXPECT_FALSE(client.readExactly(1, 20)) << "no byte after the close";
+        EXPECT_TRUE(client.waitClosed(20));
+        ASSERT_TRUE(queue.runUntil([&] { return recorder->disconnects.size() == 1; }, 20));
+        EXPECT_EQ(recorder->writes, std::vector<long>({ 1 }));
+    }
+}
+
 TEST_F(TCPSocketTest, PeerCloseAndResetAreReported)
 {
     struct Case {
