@@ -46,7 +46,7 @@ bool dragCell(UITableView* self, UITableViewCell* cell, NSIndexPath* toIndexPath
     if (row < 0 || row >= self->numberOfRowsInSection(section))
         return fail(error, "Specified toIndexPath row is out of range.");
 
-    Ref<UITableView> keep(self);
+    KeepAlive keep(self);
     CGRect controlBounds = control->bounds();
     CGPoint start = control->convertPointToView({ CGRectGetMidX(controlBounds), CGRectGetMidY(controlBounds) }, self);
     CGFloat target = CGRectGetMidY(self->rectForRowAtIndexPath(toIndexPath));

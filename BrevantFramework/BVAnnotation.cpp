@@ -39,9 +39,12 @@ BVAnnotation::BVAnnotation()
     center->addObserver(this, "orientationDidChange:"_sel, UIDeviceOrientationDidChangeNotification, nullptr);
 }
 
-BVAnnotation::~BVAnnotation()
+BVAnnotation::~BVAnnotation() = default;
+
+void BVAnnotation::dealloc()
 {
     NSNotificationCenter::defaultCenter()->removeObserver(this);
+    NSObject::dealloc();
 }
 
 void BVAnnotation::highlightRect(CGRect rect, UIView* view)
@@ -76,7 +79,7 @@ void BVAnnotation::beginGestureAnnotations()
 void BVAnnotation::endGestureAnnotations()
 {
     m_beginGestureAnnotationsEnabled.store(false);
-    Ref<BVAnnotation> protect(this);
+    KeepAlive protect(this);
     dispatch_main_thread([&] {
         for (auto& [key, layer] : m_touchLayers)
             layer->removeFromSuperlayer();

@@ -51,6 +51,9 @@ public:
 
     static void describe(objc::ClassBuilder<BVAnnotation>& builder);
 
+protected:
+    void dealloc() override;
+
 private:
     void removeOutline();
 

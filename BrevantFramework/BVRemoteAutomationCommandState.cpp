@@ -39,9 +39,12 @@ BVRemoteAutomationCommandState::BVRemoteAutomationCommandState(long protocolVers
     NSNotificationCenter::defaultCenter()->addObserver(this, "crashDetected:"_sel, BVNotificationCrashDetected, nullptr);
 }
 
-BVRemoteAutomationCommandState::~BVRemoteAutomationCommandState()
+BVRemoteAutomationCommandState::~BVRemoteAutomationCommandState() = default;
+
+void BVRemoteAutomationCommandState::dealloc()
 {
     NSNotificationCenter::defaultCenter()->removeObserver(this);
+    BVRemoteAutomationElevatedState::dealloc();
 }
 
 void BVRemoteAutomationCommandState::describe(objc::ClassBuilder<BVRemoteAutomationCommandState>& b)
@@ -133,7 +136,7 @@ void BVRemoteAutomationCommandState::crashDetected(NSNotification* notification)
         NSLog("Error: A crash was detected while Brevant was NOT executing a command.");
         return;
     }
-    Ref<BVRemoteAutomationCommandState> keepAlive(this);
+    KeepAlive keepAlive(this);
     NSDictionary* userInfo = notification ? notification->userInfo() : nullptr;
     Ref<BVCrashReport> report(objc_cast<BVCrashReport>(userInfo ? userInfo->objectForKey(BVNotificationCrashDetectedLog) : nullptr));
     if (!report)

@@ -63,6 +63,9 @@ public:
 
     static void describe(objc::ClassBuilder<BVRemoteAutomationCommandState>& builder);
 
+protected:
+    void dealloc() override;
+
 private:
     void finishCommand(std::string reply);
     Ref<NSObject> takeCrashProvider();

@@ -47,10 +47,13 @@ BVRemoteAutomationManager::BVRemoteAutomationManager()
         center->addObserver(this, "handleNotification:"_sel, name, nullptr);
 }
 
-BVRemoteAutomationManager::~BVRemoteAutomationManager()
+BVRemoteAutomationManager::~BVRemoteAutomationManager() = default;
+
+void BVRemoteAutomationManager::dealloc()
 {
     NSNotificationCenter::defaultCenter()->removeObserver(this);
     m_stateMachine->setDelegate(nullptr);
+    NSObject::dealloc();
 }
 
 void BVRemoteAutomationManager::startOrDefer(std::function<void()> start)
@@ -113,7 +116,7 @@ void BVRemoteAutomationManager::stopWithDisconnect()
 
 void BVRemoteAutomationManager::remoteAutomationStateMachineDidStop(NSObject*, NSObject* provider)
 {
-    Ref<BVRemoteAutomationManager> keepAlive(this);
+    KeepAlive keepAlive(this);
     if (auto start = std::exchange(m_reconnectionBlock, nullptr)) {
         start();
     } else if (!m_willStopWithShutdown) {

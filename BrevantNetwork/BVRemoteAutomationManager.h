@@ -69,6 +69,9 @@ public:
 
     static void describe(objc::ClassBuilder<BVRemoteAutomationManager>& builder);
 
+protected:
+    void dealloc() override;
+
 private:
     void startOrDefer(std::function<void()> start);
     void startProvider(Ref<NSObject> provider, Ref<NSObject> state);

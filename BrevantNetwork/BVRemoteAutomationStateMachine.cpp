@@ -29,11 +29,18 @@ BVRemoteAutomationStateMachine::BVRemoteAutomationStateMachine()
     NSNotificationCenter::defaultCenter()->addObserver(this, "descriptorGeneratedNotification:"_sel, BVDescriptorGeneratedNotificationName, nullptr);
 }
 
-BVRemoteAutomationStateMachine::~BVRemoteAutomationStateMachine()
+void BVRemoteAutomationStateMachine::dealloc()
 {
     NSNotificationCenter::defaultCenter()->removeObserver(this);
-    if (m_provider && m_provider->delegate().get() == this)
+    // The provider's slot no longer hands out this machine: a delegate it
+    // still answers is another object's, which stays.
+    if (m_provider && !m_provider->delegate())
         m_provider->setDelegate(nullptr);
+    NSObject::dealloc();
+}
+
+BVRemoteAutomationStateMachine::~BVRemoteAutomationStateMachine()
+{
     if (m_messageStash)
         m_messageStash->stop();
 }
@@ -60,7 +67,7 @@ void BVRemoteAutomationStateMachine::startWithProvider(NSObject* provider, NSObj
         NSLog("Error: Attempted to start state machine without a provider.");
         return;
     }
-    Ref<BVRemoteAutomationStateMachine> keepAlive(this);
+    KeepAlive keepAlive(this);
     auto userInfo = NSDictionary::dictionaryWithObjectsAndKeys({ { NSString::create(kBVRemoteAutomationProviderModeChanged_providerMode), NSNumber::numberWithInt(transport->providerMode()) } });
     NSNotificationCenter::defaultCenter()->postNotificationName(kBVRemoteAutomationProviderModeChanged, nullptr, userInfo.get());
     m_provider = transport;
@@ -80,7 +87,7 @@ void BVRemoteAutomationStateMachine::stop(bool force)
     m_messageStash->stop();
     // The provider may report did-stop inside stop(), which ends the machine
     // and drops the provider: both stay alive until the call returns.
-    Ref<BVRemoteAutomationStateMachine> keepAlive(this);
+    KeepAlive keepAlive(this);
     if (auto transport = m_provider)
         transport->stop(force);
 }
@@ -146,7 +153,7 @@ void BVRemoteAutomationStateMachine::transitionOnMain(NSObject* newState)
 template<typename Event>
 void BVRemoteAutomationStateMachine::deliver(Event event)
 {
-    Ref<BVRemoteAutomationStateMachine> keepAlive(this);
+    KeepAlive keepAlive(this);
     // The state lives until its answer has been acted on.
     auto state = m_state;
     if (!state)

@@ -70,6 +70,9 @@ public:
 
     static void describe(objc::ClassBuilder<BVRemoteAutomationStateMachine>& builder);
 
+protected:
+    void dealloc() override;
+
 private:
     template<typename Event>
     void deliver(Event event);

@@ -93,7 +93,7 @@ void BVSocketsServerRemoteAutomationProvider::stop(bool)
 {
     NSLog("stop - Sockets Provider");
     // Reports below may make the machine drop this transport.
-    Ref<BVSocketsServerRemoteAutomationProvider> keepAlive(this);
+    KeepAlive keepAlive(this);
     Ref<TCPSocket> listener = m_listenSocket;
     Ref<TCPSocket> socket = connection();
     // A listener is never connected: only a client connection ends with a report.
@@ -115,7 +115,7 @@ void BVSocketsServerRemoteAutomationProvider::stop(bool)
 
 void BVSocketsServerRemoteAutomationProvider::stop(bool force, bool isFailure)
 {
-    Ref<BVSocketsServerRemoteAutomationProvider> keepAlive(this);
+    KeepAlive keepAlive(this);
     stop(force);
     if (isFailure)
         objc::send<&Delegate::remoteAutomationProviderConnectionFailed>(delegate(), this, BVConnectionFailureGeneric);
@@ -181,7 +181,7 @@ void BVSocketsServerRemoteAutomationProvider::socketDidAcceptNewSocket(TCPSocket
     NSLog("Connection accepted. Initiating handshake process.");
     setConnection(Ref<TCPSocket>(socket));
     socket->readFrame(m_maximumFrameLength, -1, ReadTagFrame);
-    Ref<BVSocketsServerRemoteAutomationProvider> keepAlive(this);
+    KeepAlive keepAlive(this);
     objc::send<&Delegate::remoteAutomationProviderEstablishedConnection>(delegate(), this);
 }
 
@@ -189,7 +189,7 @@ void BVSocketsServerRemoteAutomationProvider::socketDidReadData(TCPSocket* socke
 {
     if (!data || tag != ReadTagFrame)
         return;
-    Ref<BVSocketsServerRemoteAutomationProvider> keepAlive(this);
+    KeepAlive keepAlive(this);
     Ref<TCPSocket> keepSocket(socket);
     Ref<NSString> text = data->stringUsingUTF8();
     if (!text) {
@@ -225,7 +225,7 @@ void BVSocketsServerRemoteAutomationProvider::shutdownReport(NSError* error)
         NSLog("Client disconnected with error: %@", error);
     else
         NSLog("Client disconnected.");
-    Ref<BVSocketsServerRemoteAutomationProvider> keepAlive(this);
+    KeepAlive keepAlive(this);
     objc::send<&Delegate::remoteAutomationProviderConnectionEnded>(delegate(), this);
     if (m_shouldStop) {
         m_shouldStop = false;

@@ -102,10 +102,15 @@ BVWebSocketsClientRemoteAutomationProvider::BVWebSocketsClientRemoteAutomationPr
         m_serverUrl = std::move(url);
 }
 
-BVWebSocketsClientRemoteAutomationProvider::~BVWebSocketsClientRemoteAutomationProvider()
+void BVWebSocketsClientRemoteAutomationProvider::dealloc()
 {
     if (m_webSocket)
         m_webSocket->setDelegate(nullptr);
+    NSObject::dealloc();
+}
+
+BVWebSocketsClientRemoteAutomationProvider::~BVWebSocketsClientRemoteAutomationProvider()
+{
     if (m_urlConnection)
         m_urlConnection->cancel();
 }
@@ -217,7 +222,7 @@ void BVWebSocketsClientRemoteAutomationProvider::stop(bool force)
 
 void BVWebSocketsClientRemoteAutomationProvider::stop(bool force, bool isFailure)
 {
-    Ref<BVWebSocketsClientRemoteAutomationProvider> keepAlive(this);
+    KeepAlive keepAlive(this);
     stop(force);
     if (isFailure)
         reportFailure(BVConnectionFailureGeneric);
@@ -266,7 +271,7 @@ void BVWebSocketsClientRemoteAutomationProvider::webSocketDidOpen(WebSocket* soc
     if (socket != webSocket().get())
         return;
     NSLog("BVWebSocketsClientRemoteAutomationProvider - webSocketDidOpen:");
-    Ref<BVWebSocketsClientRemoteAutomationProvider> keepAlive(this);
+    KeepAlive keepAlive(this);
     m_retryAttempt = 0;
     m_endReported = false;
     objc::send<&Delegate::remoteAutomationProviderEstablishedConnection>(delegate(), this);
@@ -277,7 +282,7 @@ void BVWebSocketsClientRemoteAutomationProvider::webSocketDidReceiveMessage(WebS
     if (socket != webSocket().get())
         return;
     NSLog("BVWebSocketsClientRemoteAutomationProvider - webSocket:didReceiveMessage:");
-    Ref<BVWebSocketsClientRemoteAutomationProvider> keepAlive(this);
+    KeepAlive keepAlive(this);
     if (auto* text = objc_cast<NSString>(message)) {
         objc::send<kReceivedMessage>(delegate(), this, text);
         return;
@@ -290,7 +295,7 @@ void BVWebSocketsClientRemoteAutomationProvider::webSocketDidClose(WebSocket* so
     if (socket != webSocket().get())
         return;
     NSLog("BVWebSocketsClientRemoteAutomationProvider - webSocket:didCloseWithCode:reason:wasClean: %ld %@ %d", code, reason, int(wasClean));
-    Ref<BVWebSocketsClientRemoteAutomationProvider> keepAlive(this);
+    KeepAlive keepAlive(this);
     if (m_shouldStop)
         return finishOwnStop(socket);
     if (wasClean) {
@@ -309,7 +314,7 @@ void BVWebSocketsClientRemoteAutomationProvider::webSocketDidFail(WebSocket* soc
     if (socket != webSocket().get())
         return;
     NSLog("BVWebSocketsClientRemoteAutomationProvider - webSocket:didFailWithError: %@", error);
-    Ref<BVWebSocketsClientRemoteAutomationProvider> keepAlive(this);
+    KeepAlive keepAlive(this);
     if (m_shouldStop)
         return finishOwnStop(socket);
     std::string domain = error ? error->domain() : std::string();
@@ -378,7 +383,7 @@ void BVWebSocketsClientRemoteAutomationProvider::connectionDidFinishLoading(URLC
 {
     if (connection != m_urlConnection.get())
         return;
-    Ref<BVWebSocketsClientRemoteAutomationProvider> keepAlive(this);
+    KeepAlive keepAlive(this);
     Ref<NSURL> url = webSocketURLFromLookupReply(std::string_view(reinterpret_cast<const char*>(m_responseData.data()), m_responseData.size()));
     if (!url) {
         reportFailure(BVConnectionFailureGeneric);
@@ -393,7 +398,7 @@ void BVWebSocketsClientRemoteAutomationProvider::connectionDidFailWithError(URLC
 {
     if (connection != m_urlConnection.get())
         return;
-    Ref<BVWebSocketsClientRemoteAutomationProvider> keepAlive(this);
+    KeepAlive keepAlive(this);
     if (error && error->domain() == NSURLErrorDomain && error->code() == NSURLErrorDataLengthExceedsMaximum)
         NSLog("%s - The lookup reply is longer than %lu bytes.", kDidFailName, static_cast<unsigned long>(kMaximumLookupReplyLength));
     NSLog("%s - An error occurred while accessing the requested URL.", kDidFailName);

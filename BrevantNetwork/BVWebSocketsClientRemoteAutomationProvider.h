@@ -81,6 +81,9 @@ public:
 
     static void describe(objc::ClassBuilder<BVWebSocketsClientRemoteAutomationProvider>& builder);
 
+protected:
+    void dealloc() override;
+
 private:
     bool isCloud() const { return m_providerMode == BVRemoteAutomationProviderModeCloud; }
     void setWebSocket(Ref<WebSocket> socket);

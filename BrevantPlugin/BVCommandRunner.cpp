@@ -20,7 +20,7 @@ void BVCommandRunner::executeCommand(BVCommand* command)
 {
     if (!command)
         return;
-    Ref<BVCommandRunner> keepAlive(this);
+    KeepAlive keepAlive(this);
     m_activeCommand = Ref<BVCommand>(command);
     objc::send<&BVCommandRunnerDelegate::commandRunnerWillBeginExecutingCommand>(delegate(), this, static_cast<NSObject*>(command));
     if (BVSettingsManager* settings = BVSettingsManager::defaultSettings())

@@ -13,10 +13,13 @@ ImageScrollViewController::ImageScrollViewController(std::string nibName)
 {
 }
 
-ImageScrollViewController::~ImageScrollViewController()
+ImageScrollViewController::~ImageScrollViewController() = default;
+
+void ImageScrollViewController::dealloc()
 {
     if (m_scrollView)
         m_scrollView->setDelegate(nullptr);
+    UIViewController::dealloc();
 }
 
 void ImageScrollViewController::viewDidLoad()

@@ -20,6 +20,9 @@ public:
 
     static void describe(objc::ClassBuilder<ImageScrollViewController>& builder);
 
+protected:
+    void dealloc() override;
+
 private:
     Ref<UIScrollView> m_scrollView;
     Ref<UIImageView> m_imageView;

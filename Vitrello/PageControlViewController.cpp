@@ -15,10 +15,13 @@ PageControlViewController::PageControlViewController(std::string nibName)
 {
 }
 
-PageControlViewController::~PageControlViewController()
+PageControlViewController::~PageControlViewController() = default;
+
+void PageControlViewController::dealloc()
 {
     if (m_scrollView)
         m_scrollView->setDelegate(nullptr);
+    UIViewController::dealloc();
 }
 
 void PageControlViewController::viewDidLoad()

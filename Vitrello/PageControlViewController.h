@@ -31,6 +31,9 @@ public:
 
     static void describe(objc::ClassBuilder<PageControlViewController>& builder);
 
+protected:
+    void dealloc() override;
+
 private:
     Ref<UIScrollView> m_scrollView;
     Ref<UIPageControl> m_pageControl;

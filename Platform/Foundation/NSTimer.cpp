@@ -70,7 +70,7 @@ void NSTimer::schedule()
 
 void NSTimer::invalidate()
 {
-    Ref<NSTimer> protect(this);
+    KeepAlive protect(this);
     // Declared before the lock, so they are released after it.
     Ref<NSObject> target;
     std::shared_ptr<Block> block;
@@ -91,7 +91,7 @@ void NSTimer::fire()
 {
     if (!m_valid)
         return;
-    Ref<NSTimer> protect(this);
+    KeepAlive protect(this);
     timerFired();
     if (!m_repeats)
         invalidate();

@@ -4,6 +4,8 @@
 #include "NSException.h"
 #include "Runtime.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -84,16 +86,27 @@ Class* NSObject::isa() const
 
 NSObject::~NSObject()
 {
+    // An object never released through its count (on the stack, inside
+    // another) clears its weak handles here.
+    if (auto* weak = m_weak.load(std::memory_order_acquire))
+        weak->objectDying();
     delete m_associations.load(std::memory_order_acquire);
 }
 
 void NSObject::release() const
 {
     if (m_refCount.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-        if (auto* weak = m_weak.load(std::memory_order_acquire))
+        const_cast<NSObject*>(this)->dealloc();
+        if (auto* weak = m_weak.exchange(nullptr, std::memory_order_acq_rel))
             weak->objectDying();
         delete this;
     }
+}
+
+void NSObject::retainedWhileDeallocating() const
+{
+    std::fprintf(stderr, "*** retain of a deallocating object: <%s: %p>\n", isa()->name().c_str(), static_cast<const void*>(this));
+    std::abort();
 }
 
 bool NSObject::tryRetain() const

@@ -35,6 +35,13 @@ private:
 
 // The root of every runtime object: an intrusive atomic count, a weak-handle
 // anchor, the runtime class and key-value coding.
+//
+// Lifetime: when the last strong reference goes, dealloc() runs first, then
+// weak handles are cleared, then the C++ destructor. During dealloc() the
+// object is whole and weak handles still refer to it (WeakPtr::refersTo), so
+// it can take itself out of notification centres and delegate slots by
+// identity; lock() already answers null. Debug builds abort on a retain of an
+// object whose count reached zero (a resurrection would free it twice).
 class NSObject {
 public:
     using Superclass = void;
@@ -46,7 +53,15 @@ public:
     NSObject& operator=(const NSObject&) = delete;
     virtual ~NSObject();
 
-    void retain() const { m_refCount.fetch_add(1, std::memory_order_relaxed); }
+    void retain() const
+    {
+#ifdef NDEBUG
+        m_refCount.fetch_add(1, std::memory_order_relaxed);
+#else
+        if (m_refCount.fetch_add(1, std::memory_order_relaxed) <= 0)
+            retainedWhileDeallocating();
+#endif
+    }
     void release() const;
     bool tryRetain() const;
     int retainCount() const { return m_refCount.load(std::memory_order_relaxed); }
@@ -79,7 +94,15 @@ public:
 protected:
     NSObject() = default;
 
+    // Runs once the count reached zero, before weak handles clear (see the
+    // class comment). Only objects released through their count get it, not
+    // objects on the stack or inside others. An override ends by calling its
+    // superclass's dealloc().
+    virtual void dealloc() { }
+
 private:
+    [[noreturn]] void retainedWhileDeallocating() const;
+
     mutable std::atomic<int> m_refCount { 1 };
     mutable std::atomic<objc::WeakControl*> m_weak { nullptr };
     mutable std::atomic<objc::Associations*> m_associations { nullptr };
@@ -93,6 +116,29 @@ void WeakPtr<T>::assign(T* object)
     m_control = static_cast<const NSObject*>(object)->weakControl();
     m_control->retain();
 }
+
+// Holds an object across a call that may release its last other reference
+// (a delegate callback, a re-entrant send, a transition that drops it), until
+// the end of the scope.
+class KeepAlive {
+public:
+    explicit KeepAlive(const NSObject* object)
+        : m_object(object)
+    {
+        if (m_object)
+            m_object->retain();
+    }
+    ~KeepAlive()
+    {
+        if (m_object)
+            m_object->release();
+    }
+    KeepAlive(const KeepAlive&) = delete;
+    KeepAlive& operator=(const KeepAlive&) = delete;
+
+private:
+    const NSObject* m_object;
+};
 
 // Downcast checked through the runtime class chain; null when the object is
 // of another class. Needs no C++ RTTI.

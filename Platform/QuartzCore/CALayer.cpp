@@ -133,7 +133,7 @@ void CALayer::removeFromSuperlayer()
     CALayer* superlayer = m_superlayer;
     if (!superlayer)
         return;
-    Ref<CALayer> keepAlive(this);
+    KeepAlive keepAlive(this);
     m_superlayer = nullptr;
     std::erase_if(superlayer->m_sublayers, [this](const Ref<CALayer>& l) { return l.get() == this; });
 }

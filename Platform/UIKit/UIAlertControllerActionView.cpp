@@ -33,7 +33,7 @@ void UIAlertControllerActionView::touchesMovedImpl(NSArray* touches, UIEvent*)
 
 void UIAlertControllerActionView::touchesEndedImpl(NSArray* touches, UIEvent*)
 {
-    Ref<UIAlertControllerActionView> keep(this);
+    KeepAlive keep(this);
     m_highlighted = false;
     setNeedsDisplay();
     if (!isInside(touches))

@@ -106,7 +106,7 @@ void UIAlertView::show()
 {
     if (m_window)
         return;
-    Ref<UIAlertView> keep(this);
+    KeepAlive keep(this);
     tell("willPresentAlertView:");
     CGRect screen = UIScreen::mainScreen()->bounds();
     m_window = make<UIWindow>(screen);
@@ -152,7 +152,7 @@ void UIAlertView::layoutSubviews()
 
 void UIAlertView::buttonTapped(NSInteger index)
 {
-    Ref<UIAlertView> keep(this);
+    KeepAlive keep(this);
     tell("alertView:clickedButtonAtIndex:", index);
     dismissWithClickedButtonIndex(index, true);
 }
@@ -161,7 +161,7 @@ void UIAlertView::dismissWithClickedButtonIndex(NSInteger index, bool)
 {
     if (!m_window)
         return;
-    Ref<UIAlertView> keep(this);
+    KeepAlive keep(this);
     tell("alertView:willDismissWithButtonIndex:", index);
     Ref<UIWindow> window = std::move(m_window);
     removeFromSuperview();

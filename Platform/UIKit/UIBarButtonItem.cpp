@@ -72,7 +72,7 @@ void UIBarButtonItem::performAction()
 {
     if (!isEnabled() || !m_action || isSpace())
         return;
-    Ref<UIBarButtonItem> keep(this);
+    KeepAlive keep(this);
     UIApplication::sharedApplication()->sendAction(m_action, target(), this, nullptr);
 }
 

@@ -44,7 +44,7 @@ void UICollectionView::setCollectionViewLayout(UICollectionViewLayout* layout, b
 {
     if (!layout || layout == m_layout.get())
         return;
-    Ref<UICollectionView> keep(this);
+    KeepAlive keep(this);
     if (m_layout->collectionView() == this)
         m_layout->setCollectionView(nullptr);
     m_layout = layout;
@@ -86,7 +86,7 @@ Ref<UICollectionViewCell> UICollectionView::dequeueReusableCellWithReuseIdentifi
 
 void UICollectionView::reloadData()
 {
-    Ref<UICollectionView> keep(this);
+    KeepAlive keep(this);
     recycleAllCells();
     m_selected.clear();
     m_touched.reset();
@@ -234,7 +234,7 @@ void UICollectionView::tile()
 {
     if (m_tiling)
         return;
-    Ref<UICollectionView> keep(this);
+    KeepAlive keep(this);
     m_tiling = true;
     if (m_needsReload) {
         recycleAllCells();
@@ -403,7 +403,7 @@ void UICollectionView::deselectItemAtIndexPath(const NSIndexPath* indexPath, boo
 
 void UICollectionView::touchesBeganImpl(NSArray* touches, UIEvent*)
 {
-    Ref<UICollectionView> keep(this);
+    KeepAlive keep(this);
     auto* touch = objc_cast<UITouch>(touches->firstObject());
     UICollectionViewCell* cell = nullptr;
     for (UIView* view = touch ? touch->view() : nullptr; view && view != this && !cell; view = view->superview()) {
@@ -433,7 +433,7 @@ void UICollectionView::unhighlightTouched()
 
 void UICollectionView::touchesEndedImpl(NSArray*, UIEvent*)
 {
-    Ref<UICollectionView> keep(this);
+    KeepAlive keep(this);
     auto touched = m_touched;
     unhighlightTouched();
     if (touched && validKey(*touched))

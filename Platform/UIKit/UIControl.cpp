@@ -102,7 +102,7 @@ void UIControl::sendActionsForControlEvents(UIControlEvents events)
 
 void UIControl::sendEvents(UIControlEvents events, UIEvent* event)
 {
-    Ref<UIControl> keep(this);
+    KeepAlive keep(this);
     for (auto& entry : std::vector<Action>(m_actions)) {
         if (!(entry.events & events))
             continue;
@@ -138,7 +138,7 @@ void UIControl::touchesBeganImpl(NSArray* touches, UIEvent* event)
     auto* touch = static_cast<UITouch*>(touches->firstObject());
     if (!m_enabled || !touch)
         return;
-    Ref<UIControl> keep(this);
+    KeepAlive keep(this);
     m_touchInside = true;
     m_tracking = beginTrackingWithTouch(touch, event);
     setHighlighted(true);
@@ -153,7 +153,7 @@ void UIControl::touchesMovedImpl(NSArray* touches, UIEvent* event)
     auto* touch = static_cast<UITouch*>(touches->firstObject());
     if (!m_enabled || !touch)
         return;
-    Ref<UIControl> keep(this);
+    KeepAlive keep(this);
     bool wasInside = m_touchInside;
     m_touchInside = isInsideForTracking(touch->locationInView(this));
     if (m_tracking)
@@ -170,7 +170,7 @@ void UIControl::touchesEndedImpl(NSArray* touches, UIEvent* event)
     auto* touch = static_cast<UITouch*>(touches->firstObject());
     if (!m_enabled || !touch)
         return;
-    Ref<UIControl> keep(this);
+    KeepAlive keep(this);
     m_touchInside = isInsideForTracking(touch->locationInView(this));
     if (m_tracking)
         endTrackingWithTouch(touch, event);
@@ -184,7 +184,7 @@ void UIControl::touchesCancelledImpl(NSArray*, UIEvent* event)
 {
     if (!m_enabled)
         return;
-    Ref<UIControl> keep(this);
+    KeepAlive keep(this);
     if (m_tracking)
         cancelTrackingWithEvent(event);
     m_tracking = false;

@@ -77,7 +77,7 @@ UIDatePicker::Column UIDatePicker::columnOf(UIPickerTable* wheel) const
 
 void UIDatePicker::rebuildWheels()
 {
-    Ref<UIDatePicker> keep(this);
+    KeepAlive keep(this);
     UIPickerTableView::setWheelCount(this, m_wheels, columns().size());
     showValue(false);
 }
@@ -269,7 +269,7 @@ void UIDatePicker::configureCell(UIPickerTable* wheel, UIPickerTableViewCell* ce
 
 void UIDatePicker::wheelDidSettle(UIPickerTable*, NSInteger)
 {
-    Ref<UIDatePicker> keep(this);
+    KeepAlive keep(this);
     auto list = columns();
     if (m_mode == UIDatePickerModeCountDownTimer) {
         NSTimeInterval before = m_countDownDuration;

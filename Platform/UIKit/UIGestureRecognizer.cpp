@@ -58,7 +58,7 @@ void UIGestureRecognizer::setEnabled(bool enabled)
         return;
     m_enabled = enabled;
     if (!enabled) {
-        Ref<UIGestureRecognizer> keep(this);
+        KeepAlive keep(this);
         if (m_state == UIGestureRecognizerStateBegan || m_state == UIGestureRecognizerStateChanged)
             setState(UIGestureRecognizerStateCancelled);
         else if (m_state == UIGestureRecognizerStatePossible)
@@ -201,7 +201,7 @@ void UIGestureRecognizer::setState(UIGestureRecognizerState state)
 {
     if (state == m_state && state != UIGestureRecognizerStateChanged)
         return;
-    Ref<UIGestureRecognizer> keep(this);
+    KeepAlive keep(this);
     UITouchDelivery& delivery = UITouchDelivery::shared();
     bool recognizing = m_state == UIGestureRecognizerStatePossible && (state == UIGestureRecognizerStateBegan || state == UIGestureRecognizerStateEnded);
     if (recognizing) {

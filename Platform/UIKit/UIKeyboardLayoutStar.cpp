@@ -218,7 +218,7 @@ void UIKeyboardLayoutStar::pressKey(UIKBTree* key)
 {
     if (!key)
         return;
-    Ref<UIKeyboardLayoutStar> keep(this);
+    KeepAlive keep(this);
     Ref<UIKBTree> held(key);
     const std::string& name = key->name()->UTF8String();
     if (name == shiftKey) {
@@ -280,7 +280,7 @@ void UIKeyboardLayoutStar::touchKeyView(UIKBKeyView* keyView, CGPoint errorVecto
     UIWindow* keyboardWindow = window();
     if (!keyView || !keyboardWindow)
         return;
-    Ref<UIKeyboardLayoutStar> keep(this);
+    KeepAlive keep(this);
     CGRect frame = keyView->frame();
     CGPoint point = convertPointToView({ CGRectGetMidX(frame) + errorVector.x, CGRectGetMidY(frame) + errorVector.y }, keyboardWindow);
     auto touch = make<UIKeyboardSyntheticTouch>();
@@ -309,7 +309,7 @@ void UIKeyboardLayoutStar::simulateTouchForCharacter(NSString* character, CGPoin
 {
     if (!character || character->UTF8String().empty() || character->UTF8String() == "\uFFFD")
         return;
-    Ref<UIKeyboardLayoutStar> keep(this);
+    KeepAlive keep(this);
     const std::string& text = character->UTF8String();
     Plane plane;
     bool shifted;

@@ -128,7 +128,7 @@ void UINavigationBar::touchesCancelledImpl(NSArray* touches, UIEvent* event)
 
 void UINavigationBar::backButtonTapped()
 {
-    Ref<UINavigationBar> keep(this);
+    KeepAlive keep(this);
     UINavigationItem* top = topItem();
     if (!top || !backItem())
         return;
@@ -152,7 +152,7 @@ UIView* UINavigationBar::viewForItem(UIBarButtonItem* item)
 
 void UINavigationBar::rebuild()
 {
-    Ref<UINavigationBar> keep(this);
+    KeepAlive keep(this);
     for (Ref<UIView>* slot : { &m_titleView, &m_leftView, &m_rightView }) {
         if (*slot)
             (*slot)->removeFromSuperview();

@@ -53,7 +53,7 @@ void UINavigationItemButtonView::touchesMovedImpl(NSArray* touches, UIEvent*)
 
 void UINavigationItemButtonView::touchesEndedImpl(NSArray* touches, UIEvent*)
 {
-    Ref<UINavigationItemButtonView> keep(this);
+    KeepAlive keep(this);
     bool inside = isInside(touches);
     setPressed(false);
     if (inside && m_tapped) {

@@ -165,7 +165,7 @@ void UIPickerTable::glideTo(NSInteger row, bool tell)
 
 void UIPickerTable::animationStep()
 {
-    Ref<UIPickerTable> keep(this);
+    KeepAlive keep(this);
     double t = std::clamp((Clock::current().now() - m_animationStart) / settleDuration, 0.0, 1.0);
     double eased = 1 - std::pow(1 - t, 3);
     if (t < 1) {
@@ -198,7 +198,7 @@ void UIPickerTable::handlePan(UIPanGestureRecognizer* recognizer)
 {
     if (m_numberOfRows <= 0)
         return;
-    Ref<UIPickerTable> keep(this);
+    KeepAlive keep(this);
     // Measured from where the finger came down (the recognizer begins some
     // way into the move), and read at the lift too, which may have moved on.
     CGFloat location = recognizer->locationInView(nullptr).y;

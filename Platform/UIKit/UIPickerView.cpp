@@ -133,7 +133,7 @@ void UIPickerView::configureCell(UIPickerTable* wheel, UIPickerTableViewCell* ce
 
 void UIPickerView::wheelDidSettle(UIPickerTable* wheel, NSInteger row)
 {
-    Ref<UIPickerView> keep(this);
+    KeepAlive keep(this);
     objc::send<&UIPickerViewDelegate::pickerViewDidSelectRow>(m_delegate, this, row, componentOf(wheel));
 }
 

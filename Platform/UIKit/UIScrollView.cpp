@@ -219,7 +219,7 @@ void UIScrollView::zoomTo(CGFloat scale, CGPoint anchor)
     if (!std::isfinite(scale) || scale <= 0 || !std::isfinite(anchor.x) || !std::isfinite(anchor.y))
         return;
     scale = std::clamp(scale, std::min(m_minimumZoomScale, m_maximumZoomScale), std::max(m_minimumZoomScale, m_maximumZoomScale));
-    Ref<UIScrollView> keep(this);
+    KeepAlive keep(this);
     UIView* view = viewForZooming();
     CGFloat old = m_zoomScale;
     m_zoomScale = scale;
@@ -241,7 +241,7 @@ void UIScrollView::zoomTo(CGFloat scale, CGPoint anchor)
 
 void UIScrollView::handlePinch(UIPinchGestureRecognizer* recognizer)
 {
-    Ref<UIScrollView> keep(this);
+    KeepAlive keep(this);
     UIView* view = viewForZooming();
     switch (recognizer->state()) {
     case UIGestureRecognizerStateBegan:
@@ -304,7 +304,7 @@ void UIScrollView::animateTo(CGPoint target, bool decelerating, double duration,
 
 void UIScrollView::animationStep()
 {
-    Ref<UIScrollView> keep(this);
+    KeepAlive keep(this);
     double t = std::clamp((Clock::current().now() - m_animationStart) / m_animationDuration, 0.0, 1.0);
     // Ease out: fast at first, settling at the end; a flick slows down as
     // its decay per millisecond says.
@@ -375,7 +375,7 @@ void UIScrollView::handlePanMove(UIPanGestureRecognizer* recognizer)
 
 void UIScrollView::handlePan(UIPanGestureRecognizer* recognizer)
 {
-    Ref<UIScrollView> keep(this);
+    KeepAlive keep(this);
     switch (recognizer->state()) {
     case UIGestureRecognizerStateBegan:
         stopAnimation();

@@ -84,7 +84,7 @@ void UISearchDisplayController::setActiveImpl(bool active, bool animated)
 {
     if (active == m_active || !m_searchBar)
         return;
-    Ref<UISearchDisplayController> keep(this);
+    KeepAlive keep(this);
     Ref<UISearchBar> bar(m_searchBar);
     auto* contentsScroller = objc_cast<UIScrollView>(contentsView());
     if (active) {
@@ -172,7 +172,7 @@ void UISearchDisplayController::searchBarTextDidChange(UISearchBar*, NSString* t
 {
     if (!m_active)
         return;
-    Ref<UISearchDisplayController> keep(this);
+    KeepAlive keep(this);
     Ref<NSString> searchString(text ? Ref<NSString>(text) : NSString::create(""));
     reloadIf(objc::sendOr<&UISearchDisplayDelegate::shouldReloadTableForSearchString>(true, delegate(), this, searchString));
 }
@@ -181,7 +181,7 @@ void UISearchDisplayController::searchBarSelectedScopeButtonIndexDidChange(UISea
 {
     if (!m_active)
         return;
-    Ref<UISearchDisplayController> keep(this);
+    KeepAlive keep(this);
     reloadIf(objc::sendOr<&UISearchDisplayDelegate::shouldReloadTableForSearchScope>(true, delegate(), this, scope));
 }
 

@@ -139,7 +139,7 @@ bool UIStepper::beginTrackingWithTouch(UITouch* touch, UIEvent*)
     CGPoint point = touch->locationInView(this);
     m_direction = point.x < CGRectGetMidX(bounds()) ? -1 : 1;
     m_valueAtTouchDown = m_value;
-    Ref<UIStepper> keep(this);
+    KeepAlive keep(this);
     stepAndTell();
     if (m_autorepeat) {
         WeakPtr<UIStepper> weak(this);

@@ -34,7 +34,7 @@ void UITabBar::removeItemViews()
 
 void UITabBar::setItems(const std::vector<Ref<UITabBarItem>>& items, bool)
 {
-    Ref<UITabBar> keep(this);
+    KeepAlive keep(this);
     removeItemViews();
     m_items = items;
     if (Ref<UITabBarItem> selected = m_selectedItem.lock(); selected && std::find(m_items.begin(), m_items.end(), selected) == m_items.end())
@@ -81,7 +81,7 @@ void UITabBar::itemTapped(UITabBarItem* item)
 {
     if (!item || !item->isEnabled())
         return;
-    Ref<UITabBar> keep(this);
+    KeepAlive keep(this);
     Ref<UITabBarItem> tapped(item);
     setSelectedItem(item);
     Ref<NSObject> delegate = m_delegate.lock();

@@ -104,7 +104,7 @@ void UITableView::setTableFooterView(UIView* view)
 
 void UITableView::reloadData()
 {
-    Ref<UITableView> keep(this);
+    KeepAlive keep(this);
     recycleAllCells();
     for (auto& [key, view] : m_headerFooterViews)
         view->removeFromSuperview();
@@ -426,7 +426,7 @@ void UITableView::tile()
 {
     if (m_tiling)
         return;
-    Ref<UITableView> keep(this);
+    KeepAlive keep(this);
     m_tiling = true;
     ensureData();
     CGRect visible = bounds();
@@ -701,7 +701,7 @@ UITableViewCell* UITableView::cellForTouch(UITouch* touch)
 
 void UITableView::touchesBeganImpl(NSArray* touches, UIEvent*)
 {
-    Ref<UITableView> keep(this);
+    KeepAlive keep(this);
     auto* touch = objc_cast<UITouch>(touches->firstObject());
     UITableViewCell* cell = cellForTouch(touch);
     // A touch anywhere else takes a shown delete confirmation away.
@@ -725,7 +725,7 @@ void UITableView::touchesMovedImpl(NSArray*, UIEvent*)
 
 void UITableView::touchesEndedImpl(NSArray*, UIEvent*)
 {
-    Ref<UITableView> keep(this);
+    KeepAlive keep(this);
     auto touched = m_touched;
     m_touched.reset();
     if (!touched)
@@ -785,7 +785,7 @@ void UITableView::setEditing(bool editing)
 
 void UITableView::setEditing(bool editing, bool animated)
 {
-    Ref<UITableView> keep(this);
+    KeepAlive keep(this);
     m_editing = editing;
     for (auto& [key, cell] : std::map<Key, Ref<UITableViewCell>>(m_visibleCells)) {
         configure(cell.get(), key);
@@ -804,7 +804,7 @@ void UITableView::hideDeleteConfirmation()
 
 void UITableView::editControlTapped(UITableViewCell* cell)
 {
-    Ref<UITableView> keep(this);
+    KeepAlive keep(this);
     Ref<NSIndexPath> path = indexPathForCell(cell);
     if (!path)
         return;
@@ -819,7 +819,7 @@ void UITableView::editControlTapped(UITableViewCell* cell)
 
 void UITableView::deleteConfirmed(UITableViewCell* cell)
 {
-    Ref<UITableView> keep(this);
+    KeepAlive keep(this);
     Ref<UITableViewCell> keepCell(cell);
     Ref<NSIndexPath> path = indexPathForCell(cell);
     cell->setShowingDeleteConfirmation(false);
@@ -851,7 +851,7 @@ void UITableView::dragDidEnd(UIPanGestureRecognizer* recognizer)
 // on screen asked for again.
 void UITableView::structureChanged()
 {
-    Ref<UITableView> keep(this);
+    KeepAlive keep(this);
     recycleAllCells();
     loadData();
     tile();
@@ -955,7 +955,7 @@ void UITableView::continueReorder(UITouch* touch)
 
 void UITableView::endReorder(UITouch* touch, bool cancelled)
 {
-    Ref<UITableView> keep(this);
+    KeepAlive keep(this);
     Reorder reorder = std::move(m_reorder);
     m_reorder = {};
     if (!reorder.cell)

@@ -310,7 +310,7 @@ void UITextField::deleteBackward()
 
 void UITextField::replaceCharacters(NSRange range, const std::u16string& replacement)
 {
-    Ref<UITextField> keep(this);
+    KeepAlive keep(this);
     m_text = UIStringByReplacingRange(m_text.get(), range, replacement, nullptr);
     textDidChange();
     sendActionsForControlEvents(UIControlEventEditingChanged);
@@ -318,7 +318,7 @@ void UITextField::replaceCharacters(NSRange range, const std::u16string& replace
 
 void UITextField::returnKeyPressed()
 {
-    Ref<UITextField> keep(this);
+    KeepAlive keep(this);
     if (!objc::sendOr<&UITextFieldDelegate::textFieldShouldReturn>(true, delegate(), this))
         return;
     // A field wired to did-end-on-exit ends editing on Return, as on the platform.
@@ -346,7 +346,7 @@ bool UITextField::becomeFirstResponderImpl()
         return true;
     if (!canBecomeFirstResponder())
         return false;
-    Ref<UITextField> keep(this);
+    KeepAlive keep(this);
     if (!objc::sendOr<&UITextFieldDelegate::textFieldShouldBeginEditing>(true, delegate(), this))
         return false;
     if (!UIControl::becomeFirstResponderImpl())
@@ -367,7 +367,7 @@ bool UITextField::resignFirstResponderImpl()
 {
     if (!isFirstResponder())
         return true;
-    Ref<UITextField> keep(this);
+    KeepAlive keep(this);
     if (!UIViewIsForcingEndEditing() && !objc::sendOr<&UITextFieldDelegate::textFieldShouldEndEditing>(true, delegate(), this))
         return false;
     if (!UIControl::resignFirstResponderImpl())

@@ -194,7 +194,7 @@ void UITextView::deleteBackward()
 
 void UITextView::replaceCharacters(NSRange range, const std::u16string& replacement)
 {
-    Ref<UITextView> keep(this);
+    KeepAlive keep(this);
     NSUInteger caret = 0;
     m_text = UIStringByReplacingRange(m_text.get(), range, replacement, &caret);
     m_selectedRange = NSMakeRange(caret, 0);
@@ -215,7 +215,7 @@ bool UITextView::becomeFirstResponderImpl()
         return true;
     if (!canBecomeFirstResponder())
         return false;
-    Ref<UITextView> keep(this);
+    KeepAlive keep(this);
     if (!objc::sendOr<&UITextViewDelegate::textViewShouldBeginEditing>(true, delegate(), this))
         return false;
     if (!UIScrollView::becomeFirstResponderImpl())
@@ -229,7 +229,7 @@ bool UITextView::resignFirstResponderImpl()
 {
     if (!isFirstResponder())
         return true;
-    Ref<UITextView> keep(this);
+    KeepAlive keep(this);
     if (!UIViewIsForcingEndEditing() && !objc::sendOr<&UITextViewDelegate::textViewShouldEndEditing>(true, delegate(), this))
         return false;
     if (!UIScrollView::resignFirstResponderImpl())

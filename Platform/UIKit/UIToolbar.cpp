@@ -38,7 +38,7 @@ void UIToolbar::removeItemViews()
 
 void UIToolbar::setItems(const std::vector<Ref<UIBarButtonItem>>& items, bool)
 {
-    Ref<UIToolbar> keep(this);
+    KeepAlive keep(this);
     removeItemViews();
     m_items = items;
     for (auto& item : m_items) {

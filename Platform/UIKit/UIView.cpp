@@ -427,7 +427,7 @@ void UIView::drawLayerInContext(CALayer*, CGContext* context)
 
 void UIView::layoutSublayersOfLayer(CALayer*)
 {
-    Ref<UIView> keep(this);
+    KeepAlive keep(this);
     layoutSubviews();
 }
 

@@ -41,7 +41,7 @@ UIViewController::~UIViewController()
 UIView* UIViewController::view()
 {
     if (!m_view) {
-        Ref<UIViewController> keep(this);
+        KeepAlive keep(this);
         msgSend(this, "loadView"_sel);
         if (!m_view)
             setView(make<UIView>(UIScreen::mainScreen()->bounds()).get());
@@ -141,7 +141,7 @@ void UIViewController::setEditing(bool editing, bool)
 
 void UIViewController::beginAppearance(bool appearing, bool animated)
 {
-    Ref<UIViewController> keep(this);
+    KeepAlive keep(this);
     m_appearanceAnimated = animated;
     if (appearing && m_appearance != Appearance::Visible && m_appearance != Appearance::Appearing) {
         view();
@@ -155,7 +155,7 @@ void UIViewController::beginAppearance(bool appearing, bool animated)
 
 void UIViewController::endAppearance()
 {
-    Ref<UIViewController> keep(this);
+    KeepAlive keep(this);
     if (m_appearance == Appearance::Appearing) {
         m_appearance = Appearance::Visible;
         msgSend(this, "viewDidAppear:"_sel, m_appearanceAnimated);

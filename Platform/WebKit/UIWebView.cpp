@@ -22,9 +22,12 @@ UIWebView::UIWebView(CGRect frame)
     attachEngine();
 }
 
-UIWebView::~UIWebView()
+UIWebView::~UIWebView() = default;
+
+void UIWebView::dealloc()
 {
     m_scrollView->setDelegate(nullptr);
+    UIView::dealloc();
 }
 
 void UIWebView::attachEngine()
@@ -33,7 +36,7 @@ void UIWebView::attachEngine()
     if (!m_engine)
         return;
     m_engine->onLoad = [this](WebEngineView::LoadEvent event) {
-        Ref<UIWebView> keep(this);
+        KeepAlive keep(this);
         if (event == WebEngineView::LoadEvent::Started) {
             m_loading = true;
             m_failed = false;
@@ -46,14 +49,14 @@ void UIWebView::attachEngine()
         }
     };
     m_engine->onLoadFailed = [this](const std::string& url, int code, const std::string& message, bool) {
-        Ref<UIWebView> keep(this);
+        KeepAlive keep(this);
         m_loading = false;
         m_failed = true;
         Ref<NSError> error = NSError::errorWithDescription(UIWebViewErrorDomain, code, message.empty() ? "The page could not be loaded: " + url : message);
         objc::send<&UIWebViewDelegate::webViewDidFailLoadWithError>(m_delegate, this, error);
     };
     m_engine->onNavigation = [this](const WebEngineView::Navigation& navigation, WebEngineView::PolicyDecision decide) {
-        Ref<UIWebView> keep(this);
+        KeepAlive keep(this);
         Ref<NSURL> url = NSURL::URLWithString(navigation.url);
         if (!url)
             url = make<NSURL>(navigation.url);
@@ -63,7 +66,7 @@ void UIWebView::attachEngine()
             != 0);
     };
     m_engine->onScroll = [this](CGPoint offset, CGSize contentSize) {
-        Ref<UIWebView> keep(this);
+        KeepAlive keep(this);
         m_mirroringPage = true;
         m_scrollView->setContentSize(contentSize);
         m_scrollView->setContentOffset(offset);
@@ -146,7 +149,7 @@ Ref<NSString> UIWebView::stringByEvaluatingJavaScriptFromString(NSString* script
 {
     if (!m_engine || !script)
         return NSString::create("");
-    Ref<UIWebView> keep(this);
+    KeepAlive keep(this);
     WebScriptValue value = m_engine->evaluateAndWait(script->UTF8String());
     switch (value.kind) {
     case WebScriptValue::Kind::Undefined:

@@ -69,6 +69,9 @@ public:
 
     static void describe(objc::ClassBuilder<UIWebView>& builder);
 
+protected:
+    void dealloc() override;
+
 private:
     void attachEngine();
     void failUnavailable();

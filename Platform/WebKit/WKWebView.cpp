@@ -89,7 +89,7 @@ void WKWebView::attachEngine()
     if (!m_engine)
         return;
     m_engine->onLoad = [this](WebEngineView::LoadEvent event) {
-        Ref<WKWebView> keep(this);
+        KeepAlive keep(this);
         switch (event) {
         case WebEngineView::LoadEvent::Started:
             m_loading = true;
@@ -111,7 +111,7 @@ void WKWebView::attachEngine()
         }
     };
     m_engine->onLoadFailed = [this](const std::string& url, int code, const std::string& message, bool committed) {
-        Ref<WKWebView> keep(this);
+        KeepAlive keep(this);
         m_loading = false;
         m_failed = true;
         Ref<NSError> error = NSError::errorWithDescription(WKErrorDomain, code, message.empty() ? "The page could not be loaded: " + url : message);
@@ -121,13 +121,13 @@ void WKWebView::attachEngine()
             objc::send<&WKNavigationDelegate::webViewDidFailProvisionalNavigation>(m_navigationDelegate, this, m_navigation, error);
     };
     m_engine->onProcessTerminated = [this] {
-        Ref<WKWebView> keep(this);
+        KeepAlive keep(this);
         m_loading = false;
         m_navigation = nullptr;
         objc::send<&WKNavigationDelegate::webViewWebContentProcessDidTerminate>(m_navigationDelegate, this);
     };
     m_engine->onNavigation = [this](const WebEngineView::Navigation& navigation, WebEngineView::PolicyDecision decide) {
-        Ref<WKWebView> keep(this);
+        KeepAlive keep(this);
         constexpr auto decidePolicy = &WKNavigationDelegate::webViewDecidePolicyForNavigationAction;
         Ref<NSObject> delegate = m_navigationDelegate.lock();
         if (!objc::respondsTo<decidePolicy>(delegate))
