@@ -5,7 +5,7 @@
 // waits. Counters p50_us and p99_us give the latency distribution. Beside
 // them, in the same run: a command through the agent's idle and command
 // states on a 100-view screen, and a connection's handshake up to idle.
-#include "../Tests/Platform/Network/LoopbackClient.h"
+#include "LoopbackClient.h"
 
 #include "BVElementExistsDescriptor.h"
 #include "BVFHandshakeState1.h"

@@ -2,7 +2,7 @@
 // runner's connection on its port, and its resident memory once it idles
 // with a runner connected. Run under a display (scripts/with-display) to
 // count the web engine's share too.
-#include "../Tests/EndToEnd/VitrelloProcess.h"
+#include "VitrelloProcess.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 // thread of its own; the agent side serves on the main queue and the main
 // thread spins the loop while it waits. Counters p50_us and p99_us give the
 // latency distribution.
-#include "../Tests/Platform/Network/BeastTestServers.h"
+#include "BeastTestServers.h"
 
 #include "BVRemoteAutomationElevatedState.h"
 #include "BVRemoteAutomationStateMachine.h"

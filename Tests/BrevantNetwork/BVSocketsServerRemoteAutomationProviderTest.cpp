@@ -4,7 +4,7 @@
 #include "BVSocketsServerRemoteAutomationProviderConnectionInfo.h"
 
 #include "../Platform/Dispatch/RunLoopTestSupport.h"
-#include "../Platform/Network/LoopbackClient.h"
+#include "LoopbackClient.h"
 
 #include "ClassBuilder.h"
 #include "Clock.h"

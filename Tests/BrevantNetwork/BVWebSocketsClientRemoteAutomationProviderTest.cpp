@@ -3,7 +3,7 @@
 #include "BVWebSocketsClientRemoteAutomationProvider.h"
 #include "BVWebSocketsClientRemoteAutomationProviderConnectionInfo.h"
 
-#include "../Platform/Network/BeastTestServers.h"
+#include "BeastTestServers.h"
 #include "RunLoopTestSupport.h"
 
 #include "ClassBuilder.h"

@@ -1,5 +1,5 @@
-#include "../Support/BVTestRunnerClient.h"
-#include "../Support/TemporaryFolder.h"
+#include "BVTestRunnerClient.h"
+#include "TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

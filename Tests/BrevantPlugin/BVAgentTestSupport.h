@@ -5,9 +5,9 @@
 // notifications, and a runner client talks to it over loopback TCP from a
 // helper thread while the main loop turns on the test's thread.
 
-#include "../Support/BVTestRunnerClient.h"
+#include "BVTestRunnerClient.h"
 #include "../Support/RunLoopTestSupport.h"
-#include "../Support/TemporaryFolder.h"
+#include "TemporaryFolder.h"
 
 #include "BVAutomation.h"
 #include "BVAutomationHandler.h"

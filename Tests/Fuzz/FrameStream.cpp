@@ -3,7 +3,7 @@
 // connection's end is always reported, so the server can take the next runner.
 #include "FuzzSupport.h"
 
-#include "../Platform/Network/LoopbackClient.h"
+#include "LoopbackClient.h"
 
 #include "BVSocketsServerRemoteAutomationProvider.h"
 #include "ClassBuilder.h"

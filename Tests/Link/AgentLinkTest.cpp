@@ -1,7 +1,7 @@
 // The agent linked whole into a program that never calls it: its class-load
 // hook must still install itself and start the agent on launch.
-#include "../Support/BVTestRunnerClient.h"
-#include "../Support/TemporaryFolder.h"
+#include "BVTestRunnerClient.h"
+#include "TemporaryFolder.h"
 
 #include "BVRemoteAutomationManager.h"
 #include "CrashReporter.h"

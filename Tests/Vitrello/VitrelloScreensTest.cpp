@@ -1,7 +1,7 @@
 // The app's screens in this process: every layout and its pad twin builds
 // its screen, and the screens' own rules, checked without the agent.
 #include "../Platform/UIKit/UIKitTestSupport.h"
-#include "../Support/TemporaryFolder.h"
+#include "TemporaryFolder.h"
 
 #include "BVCollectionCell.h"
 #include "DatePickerViewController.h"

@@ -5,7 +5,7 @@
 // with time-outs; a test that drives an agent in its own process calls them
 // from another thread while the main loop turns.
 
-#include "../Platform/Network/LoopbackClient.h"
+#include "LoopbackClient.h"
 
 #include <nlohmann/json.hpp>
 

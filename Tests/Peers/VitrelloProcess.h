@@ -4,8 +4,8 @@
 // fresh folder (its pasteboard and crash reports stay there), and connects
 // the tests' runner to it. The app is ended with SIGTERM when the holder goes.
 
-#include "../Support/BVTestRunnerClient.h"
-#include "../Support/TemporaryFolder.h"
+#include "BVTestRunnerClient.h"
+#include "TemporaryFolder.h"
 
 #include <chrono>
 #include <csignal>
