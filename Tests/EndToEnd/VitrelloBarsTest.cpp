@@ -139,7 +139,7 @@ TEST(VitrelloBarTexts, TitlesBarButtonsAndItemsAreFoundByTheirTexts)
                 EXPECT_TRUE(session.exists(labelIn("UITabBar", item))) << item;
         // The back button found by its text takes the runner back.
         ASSERT_EQ(VitrelloSession::code(session.tap(kBackButton)), 100) << entry;
-        ASSERT_EQ(session.waitForValue(VitrelloSession::byText(entry), entry, "text", 30), entry) << "back on the menu from " << entry;
+        ASSERT_EQ(session.waitForValue(VitrelloSession::menuRow(entry), entry, "text", 30), entry) << "back on the menu from " << entry;
     }
 }
 
@@ -196,7 +196,7 @@ TEST_F(VitrelloBars, ClicksOnBarButtonsAndToolbarItemsAreRecordedAndReplay)
     ASSERT_EQ(VitrelloSession::code(replay(recorded)), 100) << recorded.dump();
     EXPECT_TRUE(session.waitForExists(buttonTitled("Edit"), true)) << recorded.dump();
     ASSERT_EQ(VitrelloSession::code(session.tap(kBackButton)), 100);
-    ASSERT_EQ(session.waitForValue(VitrelloSession::byText("UIToolbar"), "UIToolbar", "text", 30), "UIToolbar");
+    ASSERT_EQ(session.waitForValue(VitrelloSession::menuRow("UIToolbar"), "UIToolbar", "text", 30), "UIToolbar");
 
     // A toolbar item: its selection on the toolbar, by the item's index.
     ASSERT_TRUE(session.open("UIToolbar"));
