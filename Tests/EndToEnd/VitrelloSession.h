@@ -49,6 +49,12 @@ public:
         return json::array({ { { "class", cls }, { "properties", { { "text", text } } } } });
     }
 
+    // A row of the root menu by its text, which the screens' titles repeat.
+    static json menuRow(const std::string& entry)
+    {
+        return json::array({ { { "class", "UITableView" } }, { { "class", "UILabel" }, { "properties", { { "text", entry } } } } });
+    }
+
     // A property of the element found by `query`, null when it cannot be read.
     json value(const json& query, const std::string& property = "text")
     {
