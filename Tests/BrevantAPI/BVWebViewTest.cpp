@@ -302,7 +302,7 @@ TEST_F(BVWebViewInPage, ARectangleOfAViewFreedBetweenEvaluationsIsZero)
             webView->removeFromSuperview();
             webView = nullptr;
         });
-        server.close();
+        server.release();
     });
     CGRect rect = CGRectMake(1, 1, 1, 1);
     onCommandThread([&] { rect = bv->getRectangleForReference(NSString::create("document.body").get()); });

@@ -115,7 +115,7 @@ TEST_F(UIWebViewTest, AnEvaluationPastTheTimeLimitAnswersEmptyAndLeavesTheScript
     EXPECT_EQ(eval("window.bvHeld = 'running'; " + held.server.blockingScript()), "");
     EXPECT_TRUE(held.jumped());
     // The script was left to run in the page; released, it ends there.
-    held.server.close();
+    held.server.release();
     EXPECT_TRUE(waitFor([&] { return eval("window.bvHeld") == "running"; }));
     EXPECT_EQ(eval(held.server.blockingScript()), "released") << "a port that is gone holds nothing";
 }

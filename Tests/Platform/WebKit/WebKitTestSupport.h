@@ -21,14 +21,15 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 // Web tests run the real engine on the real clock; they need an X display
 // (scripts/test starts Xvfb when there is none) and fail without one.
 namespace webkit_test {
 
-// A local port that takes connections and never answers: a page loading
+// A local port that takes connections and does not answer: a page loading
 // from it stays loading, and a page's synchronous request to it holds the
-// page's script, until the port is closed (which resets the waiting callers).
+// page's script, until release().
 class SilentServer {
 public:
     SilentServer()
@@ -42,7 +43,12 @@ public:
             && getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) == 0)
             m_port = ntohs(address.sin_port);
     }
-    ~SilentServer() { close(); }
+    ~SilentServer()
+    {
+        release();
+        for (int caller : m_answered)
+            ::close(caller);
+    }
     SilentServer(const SilentServer&) = delete;
     SilentServer& operator=(const SilentServer&) = delete;
 
@@ -53,13 +59,25 @@ public:
         pollfd entry { m_socket, POLLIN, 0 };
         return m_socket >= 0 && ::poll(&entry, 1, 0) == 1;
     }
-    void close()
+    // Answers the callers waiting now with an empty reply and takes no more:
+    // a held script goes on, a later request fails at once.
+    void release()
     {
+        while (hasCaller()) {
+            int caller = ::accept(m_socket, nullptr, nullptr);
+            if (caller < 0)
+                break;
+            static constexpr char kReply[] = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+            if (::write(caller, kReply, sizeof kReply - 1) < 0)
+                ADD_FAILURE() << "no reply to a caller of the silent server";
+            // Open until the end, so the reply is not cut by a reset.
+            m_answered.push_back(caller);
+        }
         if (m_socket >= 0)
             ::close(m_socket);
         m_socket = -1;
     }
-    // A script that asks the port synchronously: it runs until the port closes.
+    // A script that asks the port synchronously: it runs until release().
     std::string blockingScript() const
     {
         return "(function () { try { var r = new XMLHttpRequest(); r.open('GET', 'http://127.0.0.1:" + std::to_string(m_port)
@@ -69,6 +87,7 @@ public:
 private:
     int m_socket { -1 };
     int m_port { 0 };
+    std::vector<int> m_answered;
 };
 
 // Runs `action` once, on the main thread, as soon as the server has a
@@ -109,7 +128,7 @@ private:
 
 // A page script held past an evaluation's time limit: a virtual clock is
 // installed for the holder's life and jumps past `limit` once a script waits
-// on the server (blockingScript()). The server closes when the holder goes.
+// on the server (blockingScript()). The server lets go when the holder goes.
 class ScriptHeldPastLimit {
 public:
     explicit ScriptHeldPastLimit(double limit)
