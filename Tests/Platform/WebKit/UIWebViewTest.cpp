@@ -108,6 +108,19 @@ TEST_F(UIWebViewTest, LoadsThroughTheDelegateAndEvaluatesToText)
         EXPECT_EQ(eval(c.script), c.text) << c.script;
 }
 
+TEST_F(UIWebViewTest, AnEvaluationPastTheTimeLimitAnswersEmptyAndLeavesTheScriptRunning)
+{
+    load("<html><body>held</body></html>");
+    ScriptHeldPastLimit held(WebEngineView::kEvaluationTimeLimit);
+    ASSERT_NE(held.server.port(), 0);
+    EXPECT_EQ(eval("window.bvHeld = 'running'; " + held.server.blockingScript()), "");
+    EXPECT_TRUE(held.jumped());
+    // The script was left to run in the page; released, it ends there.
+    held.server.release();
+    EXPECT_TRUE(waitFor([&] { return eval("window.bvHeld") == "running"; }));
+    EXPECT_EQ(eval(held.server.blockingScript()), "released") << "a port that is gone holds nothing";
+}
+
 TEST_F(UIWebViewTest, CustomSchemesReachTheDelegateAndCanBeRefused)
 {
     load("<html><body>page</body></html>");
