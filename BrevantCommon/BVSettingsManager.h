@@ -26,4 +26,7 @@ struct BVSettingsManager {
     static BVSettingsManager* defaultSettings();
     // Keeps `manager` unless it is the one installed already.
     static void setDefaultManager(NSObject* manager);
+    // A stored value read as a boolean the platform's way: numbers by value,
+    // texts by their first character ("YES", "true", "1"); anything else NO.
+    static bool boolValueOf(NSObject* value);
 };
