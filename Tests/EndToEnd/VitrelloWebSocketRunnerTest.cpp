@@ -170,6 +170,7 @@ TEST_P(VitrelloWebSocketRunnerTest, DialsTheRunnerTheCompanionNamed)
     ASSERT_TRUE(status) << app.log();
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << app.log();
     EXPECT_TRUE(runner.replyTo(close, 0).is_null());
+    ::unsetenv("VITRELLO_TEST_COMPANION_URL_HANDLER");
 }
 
 INSTANTIATE_TEST_SUITE_P(PlainAndTLS, VitrelloWebSocketRunnerTest, testing::Values(false, true), [](const auto& info) { return info.param ? "wss" : "ws"; });
