@@ -4,7 +4,7 @@
 #include "BVRemoteAutomationIdleInAppState.h"
 #include "BVRemoteAutomationProvider.h"
 
-#include "../Support/RunLoopTestSupport.h"
+#include "RunLoopTestSupport.h"
 
 #include "ClassBuilder.h"
 #include "Clock.h"

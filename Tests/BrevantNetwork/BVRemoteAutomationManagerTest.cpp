@@ -4,7 +4,7 @@
 #include "BVRemoteAutomationProvider.h"
 #include "BVSocketsServerRemoteAutomationProvider.h"
 
-#include "../Platform/Dispatch/RunLoopTestSupport.h"
+#include "RunLoopTestSupport.h"
 
 #include "ClassBuilder.h"
 #include "Clock.h"
