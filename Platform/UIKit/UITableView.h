@@ -40,11 +40,10 @@ enum UITableViewRowAnimation : NSInteger {
 
 // A vertical list of sections of rows. Counts and heights come from the data
 // source and delegate, kept as row geometry until reloadData; only rows on
-// screen have cells,
-// which are reused by identifier as rows scroll away. Every data-source and
-// delegate call is a message through the runtime, optional ones only when
-// answered. Index paths from outside are range-checked: a bad one is
-// refused, never thrown over.
+// screen have cells, which are reused by identifier as rows scroll away.
+// Every data-source and delegate call is a message through the runtime,
+// optional ones only when answered. Index paths from outside are
+// range-checked: a bad one is refused, never thrown over.
 class UITableView : public UIScrollView {
     OBJC_CLASS(UITableView, UIScrollView)
 public:
