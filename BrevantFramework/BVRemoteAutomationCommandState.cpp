@@ -6,7 +6,6 @@
 #include "BVLaunchForAutomationConnectionCommand.h"
 #include "BVRemoteAutomationIdleInAppState.h"
 #include "BVRemoteAutomationProvider.h"
-#include "BVSocketsServerRemoteAutomationProvider.h"
 #include "Brevant.h"
 #include "ClassBuilder.h"
 #include "Dispatch.h"
@@ -207,16 +206,13 @@ void BVRemoteAutomationCommandState::performSuspendStep(NSObject* provider, long
     if (!transport)
         return;
     auto suspend = [&] { transport->sendMessage(BVRemoteAutomationMessage::messageToServerWithPayload(BVRemoteAutomationMessage::suspendCommandPayload())->stringValue()); };
-    if (transport->providerType() != BVRemoteAutomationProviderTypeSocketsServer) {
+    if (!transport->keepsListeningAfterConnectionLoss()) {
         suspend();
         return;
     }
     if (protocolVersion >= 3)
         suspend();
-    if (auto* server = objc_cast<BVSocketsServerRemoteAutomationProvider>(provider))
-        server->closeConnection(false);
-    else
-        transport->stop(false);
+    transport->dropConnection(false);
 }
 
 bool BVRemoteAutomationCommandState::handOver(BVLaunchForAutomationConnectionCommand* command, NSObject* provider)
@@ -226,8 +222,8 @@ bool BVRemoteAutomationCommandState::handOver(BVLaunchForAutomationConnectionCom
     Ref<NSObject> transport(provider);
     bool opened = command->sendToApplicationWithLaunchURL(BVCompanionURLScheme, [transport] {
         // A last message (the suspend) must leave before the app ends.
-        if (auto* server = objc_cast<BVSocketsServerRemoteAutomationProvider>(transport.get()))
-            server->waitUntilClosedConnectionDrained(kDrainTimeout);
+        if (BVRemoteAutomationProvider* provider = BVAsProvider(transport.get()))
+            provider->waitUntilDrained(kDrainTimeout);
         if (UIApplication* application = UIApplication::sharedApplication())
             msgSend<void>(application, "terminateWithSuccess"_sel);
     });

@@ -2,7 +2,6 @@
 
 #include "BVJSONNumbers.h"
 #include "BVRemoteAutomationProvider.h"
-#include "BVSocketsServerRemoteAutomationProvider.h"
 #include "ClassBuilder.h"
 #include "Dispatch.h"
 #include "NSLog.h"
@@ -12,12 +11,6 @@
 OBJC_IMPLEMENT_CLASS(BVRemoteAutomationHandshakeState1)
 
 namespace {
-
-bool isTCPTransport(NSObject* provider)
-{
-    BVRemoteAutomationProvider* transport = BVAsProvider(provider);
-    return transport && transport->providerType() == BVRemoteAutomationProviderTypeSocketsServer;
-}
 
 // Property-list values (texts, numbers, dictionaries, arrays) as JSON.
 nlohmann::json jsonFromPropertyList(NSObject* value)
@@ -124,14 +117,10 @@ void BVRemoteAutomationHandshakeState1::armTimeout(NSObject* provider)
             return;
         *cancelled = true;
         NSLog("Handshake timed out; closing the connection.");
-        // Over TCP only this runner is cut off: the server keeps listening,
-        // so a client that never speaks cannot switch the agent off.
-        if (auto* server = objc_cast<BVSocketsServerRemoteAutomationProvider>(provider.get())) {
-            server->closeConnection(true);
-            return;
-        }
+        // Only this runner is cut off: a listening transport goes on, so a
+        // client that never speaks cannot switch the agent off.
         if (BVRemoteAutomationProvider* transport = BVAsProvider(provider.get()))
-            transport->stop(false, true);
+            transport->dropConnection(true);
     });
 }
 
@@ -168,7 +157,7 @@ Ref<NSObject> BVRemoteAutomationHandshakeState1::handleMessage(BVRemoteAutomatio
     long version = protocolVersionForRequest(data);
     reply(populateClientInfoResponseWithProtocolVersion(version));
     auto resuming = data.find("isResuming");
-    if (isTCPTransport(provider) && !(resuming != data.end() && isTrue(*resuming))) {
+    if (BVKeepsListeningAfterConnectionLoss(provider) && !(resuming != data.end() && isTrue(*resuming))) {
         m_resumeId.reset();
         m_messageId.reset();
         m_toId.reset();
@@ -181,12 +170,12 @@ Ref<NSObject> BVRemoteAutomationHandshakeState1::remoteAutomationProviderConnect
 {
     cancelTimeout();
     BVRemoteAutomationElevatedState::remoteAutomationProviderConnectionEnded(provider);
-    return isTCPTransport(provider) ? itself() : nullptr;
+    return BVKeepsListeningAfterConnectionLoss(provider) ? itself() : nullptr;
 }
 
 Ref<NSObject> BVRemoteAutomationHandshakeState1::remoteAutomationProviderConnectionFailed(NSObject* provider, int code)
 {
     cancelTimeout();
     BVRemoteAutomationElevatedState::remoteAutomationProviderConnectionFailed(provider, code);
-    return isTCPTransport(provider) ? itself() : nullptr;
+    return BVKeepsListeningAfterConnectionLoss(provider) ? itself() : nullptr;
 }

@@ -10,16 +10,6 @@
 
 OBJC_IMPLEMENT_CLASS(BVRemoteAutomationHandshakeState2)
 
-namespace {
-
-bool isTCPTransport(NSObject* provider)
-{
-    BVRemoteAutomationProvider* transport = BVAsProvider(provider);
-    return transport && transport->providerType() == BVRemoteAutomationProviderTypeSocketsServer;
-}
-
-}
-
 BVRemoteAutomationHandshakeState2::BVRemoteAutomationHandshakeState2(long protocolVersion, std::string sharedKey, std::optional<std::string> resumeId,
     std::optional<std::string> messageId, std::optional<std::string> toId, bool takeScreenshot, Ref<BVCrashReport> crashReport)
     : m_protocolVersion(protocolVersion)
@@ -131,7 +121,7 @@ void BVRemoteAutomationHandshakeState2::postHandshakeFailure()
 
 Ref<NSObject> BVRemoteAutomationHandshakeState2::afterConnectionLoss(NSObject* provider)
 {
-    return isTCPTransport(provider) ? handshakeState1() : nullptr;
+    return BVKeepsListeningAfterConnectionLoss(provider) ? handshakeState1() : nullptr;
 }
 
 Ref<NSObject> BVRemoteAutomationHandshakeState2::remoteAutomationProviderConnectionEnded(NSObject* provider)

@@ -77,8 +77,8 @@ void BVRemoteAutomationManager::startOrDefer(std::function<void()> start)
 
 void BVRemoteAutomationManager::startProvider(Ref<NSObject> provider, Ref<NSObject> state)
 {
-    if (auto* server = objc_cast<BVSocketsServerRemoteAutomationProvider>(provider.get()); server && !m_socketsServerInterface.empty())
-        server->setListenInterface(m_socketsServerInterface);
+    if (BVRemoteAutomationProvider* transport = BVAsProvider(provider.get()); transport && !m_socketsServerInterface.empty())
+        transport->setListenInterface(m_socketsServerInterface);
     m_stateMachine->startWithProvider(provider.get(), state.get());
 }
 
@@ -149,10 +149,10 @@ void BVRemoteAutomationManager::remoteAutomationStateMachineDidStop(NSObject*, N
         start();
     } else if (!m_willStopWithShutdown) {
         BVRemoteAutomationProvider* transport = BVAsProvider(provider);
-        bool wasWebSocket = transport && transport->providerType() == BVRemoteAutomationProviderTypeWebSocketsClient;
+        bool endedWithItsConnection = transport && !transport->keepsListeningAfterConnectionLoss();
         // A late report of an old transport never tears down a connection
         // that was started after it.
-        if ((m_willStopWithDisconnect || wasWebSocket) && !m_stateMachine->isStarted())
+        if ((m_willStopWithDisconnect || endedWithItsConnection) && !m_stateMachine->isStarted())
             objc::send<&BVRemoteAutomationManagerDelegate::remoteAutomationManagerShouldRestartSocketsServer>(delegate(), this, m_socketsServerPort);
     }
     m_willStopWithDisconnect = false;

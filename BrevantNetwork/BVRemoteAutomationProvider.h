@@ -47,6 +47,20 @@ struct BVRemoteAutomationProvider {
     // open one, so an answer never reaches a later runner; otherwise the
     // message is dropped with a log line. Any thread.
     virtual void sendMessageOnConnection(const std::string& message, uint64_t) { sendMessage(message); }
+    // Whether the transport goes on serving once a runner's connection is
+    // lost (a listening server), so the states wait for the next runner
+    // instead of ending.
+    virtual bool keepsListeningAfterConnectionLoss() { return false; }
+    // Ends the runner's connection only, once its pending messages are out;
+    // `isFailure` as for stop(). A transport with a single connection stops.
+    virtual void dropConnection(bool isFailure) { stop(false, isFailure); }
+    // Waits (real time, at most `seconds`) until a dropped connection has
+    // sent its last bytes; answers whether it did. For a hand-off that ends
+    // the app right after a last message.
+    virtual bool waitUntilDrained(double) { return true; }
+    // A listening transport listens on this interface only (from the next
+    // start); others have no use for it.
+    virtual void setListenInterface(std::string) { }
     // Not owned.
     virtual Ref<NSObject> delegate() = 0;
     virtual void setDelegate(NSObject* delegate) = 0;
@@ -56,4 +70,10 @@ struct BVRemoteAutomationProvider {
 inline BVRemoteAutomationProvider* BVAsProvider(NSObject* object)
 {
     return conformsTo<BVRemoteAutomationProvider>(object);
+}
+
+inline bool BVKeepsListeningAfterConnectionLoss(NSObject* provider)
+{
+    BVRemoteAutomationProvider* transport = BVAsProvider(provider);
+    return transport && transport->keepsListeningAfterConnectionLoss();
 }

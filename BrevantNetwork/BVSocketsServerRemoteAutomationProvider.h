@@ -33,7 +33,7 @@ public:
     // The port actually listened on (useful with port 0); 0 when not listening.
     uint16_t localPort() const;
     // Every interface by default; tests listen on "127.0.0.1". Takes effect at start().
-    void setListenInterface(std::string interface) { m_listenInterface = std::move(interface); }
+    void setListenInterface(std::string interface) override { m_listenInterface = std::move(interface); }
     // A frame announcing more bytes than this is not read: the connection is
     // closed and the listener keeps serving.
     uint32_t maximumFrameLength() const { return m_maximumFrameLength; }
@@ -56,6 +56,9 @@ public:
     void sendMessage(const std::string& message) override;
     uint64_t currentConnection() override;
     void sendMessageOnConnection(const std::string& message, uint64_t connection) override;
+    bool keepsListeningAfterConnectionLoss() override { return true; }
+    void dropConnection(bool isFailure) override { closeConnection(isFailure); }
+    bool waitUntilDrained(double seconds) override { return waitUntilClosedConnectionDrained(seconds); }
     Ref<NSObject> delegate() override { return m_delegate.lock(); }
     void setDelegate(NSObject* delegate) override { m_delegate = delegate; }
     int providerMode() override { return BVRemoteAutomationProviderModeSocketsServer; }

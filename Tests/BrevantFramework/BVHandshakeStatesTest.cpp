@@ -29,6 +29,7 @@ public:
 
     Ref<NSObject> connectionInfo() override { return nullptr; }
     int providerType() override { return type; }
+    bool keepsListeningAfterConnectionLoss() override { return type == BVRemoteAutomationProviderTypeSocketsServer; }
     void start() override { }
     void stop(bool) override { ++stops; }
     void stop(bool force, bool) override { stop(force); }
@@ -40,6 +41,30 @@ public:
     static void describe(objc::ClassBuilder<HandshakeTestProvider>& b) { b.adopts<BVRemoteAutomationProvider>(); }
 };
 OBJC_IMPLEMENT_CLASS(HandshakeTestProvider)
+
+// A transport of neither shipped kind: the states learn what they need from
+// the provider protocol, never from its class or type.
+class RelayTestProvider : public NSObject, public BVRemoteAutomationProvider {
+    OBJC_CLASS(RelayTestProvider, NSObject)
+public:
+    bool keepsListening { true };
+    std::vector<std::string> calls;
+
+    Ref<NSObject> connectionInfo() override { return nullptr; }
+    int providerType() override { return 0; }
+    void start() override { }
+    void stop(bool) override { calls.push_back("stop"); }
+    void stop(bool, bool) override { calls.push_back("stop"); }
+    void sendMessage(const std::string& message) override { calls.push_back("send " + json::parse(message)["data"].dump()); }
+    bool keepsListeningAfterConnectionLoss() override { return keepsListening; }
+    void dropConnection(bool isFailure) override { calls.push_back(isFailure ? "drop failed" : "drop"); }
+    Ref<NSObject> delegate() override { return nullptr; }
+    void setDelegate(NSObject*) override { }
+    int providerMode() override { return BVRemoteAutomationProviderModeWiFi; }
+
+    static void describe(objc::ClassBuilder<RelayTestProvider>& b) { b.adopts<BVRemoteAutomationProvider>(); }
+};
+OBJC_IMPLEMENT_CLASS(RelayTestProvider)
 
 namespace {
 
@@ -250,6 +275,46 @@ TEST_F(BVHandshakeStatesTest, OverWebSocketTheTimeOutStopsTheTransportAndResumeD
     EXPECT_EQ(provider->sent.back()["responseToMessageId"], "m-1");
     EXPECT_EQ(provider->sent.back()["toId"], "runner");
     EXPECT_EQ(provider->sent.back()["data"]["result"]["code"], 100);
+}
+
+TEST_F(BVHandshakeStatesTest, AnotherTransportIsDrivenThroughTheProviderProtocol)
+{
+    const std::string suspend = "send " + BVRemoteAutomationMessage::suspendCommandPayload().dump();
+    for (bool keepsListening : { true, false }) {
+        SCOPED_TRACE(keepsListening ? "keeps listening" : "ends with its connection");
+        auto relay = make<RelayTestProvider>();
+        relay->keepsListening = keepsListening;
+
+        auto silent = make<BVFHandshakeState1>();
+        silent->remoteAutomationProviderEstablishedConnection(relay.get());
+        pass(BVRemoteAutomationHandshakeState1::kHandshakeTimeout + 0.1);
+        EXPECT_EQ(relay->calls, std::vector<std::string>({ "drop failed" }));
+        EXPECT_EQ(bool(silent->remoteAutomationProviderConnectionEnded(relay.get())), keepsListening);
+        EXPECT_EQ(bool(silent->remoteAutomationProviderConnectionFailed(relay.get(), BVConnectionFailureGeneric)), keepsListening);
+        EXPECT_EQ(bool(objc_cast<BVFHandshakeState1>(second()->remoteAutomationProviderConnectionEnded(relay.get()).get())), keepsListening);
+
+        // A listening transport forgets resume data unless the runner resumes.
+        auto resumed = make<BVFHandshakeState1>("key", "agent-1", "m-1", "runner", false);
+        relay->calls.clear();
+        Ref<NSObject> answer = resumed->remoteAutomationProvider(relay.get(),
+            NSString::create(json({ { "id", "m" }, { "fromId", "runner" }, { "toId", "agent" }, { "data", { { "handshake", "hs_get_client_info" } } } }).dump()).get());
+        auto* next = objc_cast<BVFHandshakeState2>(answer.get());
+        ASSERT_TRUE(next);
+        EXPECT_EQ(next->messageId().has_value(), !keepsListening);
+
+        // The suspend goes out where the runner stays to hear it; a listening
+        // transport drops only the runner's connection.
+        for (long version : { 2L, 3L }) {
+            relay->calls.clear();
+            BVRemoteAutomationCommandState::performSuspendStep(relay.get(), version);
+            std::vector<std::string> expected;
+            if (!keepsListening || version >= 3)
+                expected.push_back(suspend);
+            if (keepsListening)
+                expected.push_back("drop");
+            EXPECT_EQ(relay->calls, expected) << "version " << version;
+        }
+    }
 }
 
 }

@@ -30,6 +30,7 @@ public:
 
     Ref<NSObject> connectionInfo() override { return nullptr; }
     int providerType() override { return type; }
+    bool keepsListeningAfterConnectionLoss() override { return type == BVRemoteAutomationProviderTypeSocketsServer; }
     void start() override { }
     void stop(bool) override { BVRemoteAutomationProviderDelegate::sendDidStop(delegate().get(), this); }
     void stop(bool force, bool) override { stop(force); }

@@ -39,6 +39,7 @@ public:
 
     Ref<NSObject> connectionInfo() override { return nullptr; }
     int providerType() override { return type; }
+    bool keepsListeningAfterConnectionLoss() override { return type == BVRemoteAutomationProviderTypeSocketsServer; }
     void start() override { log->push_back("start " + name); }
     void stop(bool) override
     {

@@ -28,6 +28,7 @@ public:
 
     Ref<NSObject> connectionInfo() override { return nullptr; }
     int providerType() override { return BVRemoteAutomationProviderTypeSocketsServer; }
+    bool keepsListeningAfterConnectionLoss() override { return true; }
     void start() override { calls.push_back("start"); }
     void stop(bool) override
     {

@@ -32,6 +32,7 @@ public:
 
     Ref<NSObject> connectionInfo() override { return nullptr; }
     int providerType() override { return BVRemoteAutomationProviderTypeSocketsServer; }
+    bool keepsListeningAfterConnectionLoss() override { return true; }
     void start() override { }
     void stop(bool) override { }
     void stop(bool force, bool) override { stop(force); }
