@@ -62,7 +62,7 @@ OBJC_IMPLEMENT_CLASS(BenchFrameEcho)
 class BenchReplyState : public BVRemoteAutomationElevatedState {
     OBJC_CLASS(BenchReplyState, BVRemoteAutomationElevatedState)
 public:
-    Ref<NSObject> handleMessage(BVRemoteAutomationMessage*, NSObject*, BVReply reply) override
+    Ref<NSObject> handleMessage(BVRemoteAutomationMessage*, const BVProviderRef&, BVReply reply) override
     {
         reply(BVRemoteAutomationMessage::successPayloadWithParams());
         return itself();

@@ -50,7 +50,7 @@ OBJC_IMPLEMENT_CLASS(BenchEchoCounter)
 class WebSocketBenchReplyState : public BVRemoteAutomationElevatedState {
     OBJC_CLASS(WebSocketBenchReplyState, BVRemoteAutomationElevatedState)
 public:
-    Ref<NSObject> handleMessage(BVRemoteAutomationMessage*, NSObject*, BVReply reply) override
+    Ref<NSObject> handleMessage(BVRemoteAutomationMessage*, const BVProviderRef&, BVReply reply) override
     {
         reply(BVRemoteAutomationMessage::successPayloadWithParams());
         return itself();

@@ -12,6 +12,6 @@ public:
 
     using BVRemoteAutomationHandshakeState2::BVRemoteAutomationHandshakeState2;
 
-    Ref<NSObject> handshakeAcceptedFromProvider(NSObject* provider, const std::optional<std::string>& agentId, bool suspendOnCrash) override;
+    Ref<NSObject> handshakeAcceptedFromProvider(const BVProviderRef& provider, const std::optional<std::string>& agentId, bool suspendOnCrash) override;
     Ref<NSObject> handshakeState1() override;
 };

@@ -56,12 +56,12 @@ BVLaunchForAutomationConnectionCommand* BVRemoteAutomationCommandState::launchCo
     return objc_cast<BVLaunchForAutomationConnectionCommand>(m_launchCommand.get());
 }
 
-void BVRemoteAutomationCommandState::beginStateWithAutomationProvider(NSObject* provider)
+void BVRemoteAutomationCommandState::beginStateWithAutomationProvider(const BVProviderRef& provider)
 {
-    BVRemoteAutomationProvider* transport = BVAsProvider(provider);
+    BVRemoteAutomationProvider* transport = provider.get();
     {
         std::lock_guard lock(m_mutex);
-        m_crashProvider = Ref<NSObject>(provider);
+        m_crashProvider = provider;
         m_connection = transport ? transport->currentConnection() : 0;
     }
     m_isProcessingCommand = true;
@@ -74,7 +74,7 @@ void BVRemoteAutomationCommandState::beginStateWithAutomationProvider(NSObject* 
     }));
 }
 
-Ref<NSObject> BVRemoteAutomationCommandState::takeCrashProvider(uint64_t& connection)
+BVProviderRef BVRemoteAutomationCommandState::takeCrashProvider(uint64_t& connection)
 {
     std::lock_guard lock(m_mutex);
     connection = m_connection;
@@ -84,7 +84,7 @@ Ref<NSObject> BVRemoteAutomationCommandState::takeCrashProvider(uint64_t& connec
 void BVRemoteAutomationCommandState::finishCommand(std::string reply)
 {
     uint64_t connection = 0;
-    Ref<NSObject> provider = takeCrashProvider(connection);
+    BVProviderRef provider = takeCrashProvider(connection);
     m_isProcessingCommand = false;
     // A hand-off asked for during the command must outlive it.
     if (Ref<NSObject> launch = std::exchange(m_launchCommand, nullptr))
@@ -94,11 +94,11 @@ void BVRemoteAutomationCommandState::finishCommand(std::string reply)
     if (Ref<BVRemoteAutomationStateMachine> machine = this->machine(); machine && machine->state().get() == this)
         machine->transitionToState(m_transitionState.get());
     // A runner that left meanwhile is not answered, nor is the next one.
-    if (BVRemoteAutomationProvider* transport = BVAsProvider(provider.get()))
+    if (BVRemoteAutomationProvider* transport = provider.get())
         transport->sendMessageOnConnection(reply, connection);
 }
 
-Ref<NSObject> BVRemoteAutomationCommandState::handleMessage(BVRemoteAutomationMessage* message, NSObject* provider, BVReply reply)
+Ref<NSObject> BVRemoteAutomationCommandState::handleMessage(BVRemoteAutomationMessage* message, const BVProviderRef& provider, BVReply reply)
 {
     // The command's runner left and the next one opens with the handshake:
     // that is answered as the idle state would; its commands wait their turn.
@@ -121,27 +121,27 @@ Ref<NSObject> BVRemoteAutomationCommandState::handleMessage(BVRemoteAutomationMe
     return itself();
 }
 
-bool BVRemoteAutomationCommandState::arrivedOnCommandConnection(NSObject* provider)
+bool BVRemoteAutomationCommandState::arrivedOnCommandConnection(const BVProviderRef& provider)
 {
-    BVRemoteAutomationProvider* transport = BVAsProvider(provider);
+    BVRemoteAutomationProvider* transport = provider.get();
     std::lock_guard lock(m_mutex);
     return !transport || transport->currentConnection() == m_connection;
 }
 
-void BVRemoteAutomationCommandState::handOverPendingLaunchCommand(NSObject* provider)
+void BVRemoteAutomationCommandState::handOverPendingLaunchCommand(const BVProviderRef& provider)
 {
     Ref<NSObject> launch = std::exchange(m_launchCommand, nullptr);
     if (auto* command = objc_cast<BVLaunchForAutomationConnectionCommand>(launch.get()))
         handOver(command, provider);
 }
 
-Ref<NSObject> BVRemoteAutomationCommandState::remoteAutomationProviderConnectionEnded(NSObject* provider)
+Ref<NSObject> BVRemoteAutomationCommandState::remoteAutomationProviderConnectionEnded(const BVProviderRef& provider)
 {
     handOverPendingLaunchCommand(provider);
     return itself();
 }
 
-Ref<NSObject> BVRemoteAutomationCommandState::remoteAutomationProviderDidStop(NSObject* provider)
+Ref<NSObject> BVRemoteAutomationCommandState::remoteAutomationProviderDidStop(const BVProviderRef& provider)
 {
     handOverPendingLaunchCommand(provider);
     return BVRemoteAutomationElevatedState::remoteAutomationProviderDidStop(provider);
@@ -158,14 +158,14 @@ void BVRemoteAutomationCommandState::crashDetected(NSNotification* notification)
     Ref<BVCrashReport> report(objc_cast<BVCrashReport>(userInfo ? userInfo->objectForKey(BVNotificationCrashDetectedLog) : nullptr));
     if (!report)
         report = BVCrashManager::unavailableCrashReport();
-    Ref<NSObject> provider;
+    BVProviderRef provider;
     uint64_t connection = 0;
     {
         std::lock_guard lock(m_mutex);
         provider = m_crashProvider;
         connection = m_connection;
     }
-    BVRemoteAutomationProvider* transport = BVAsProvider(provider.get());
+    BVRemoteAutomationProvider* transport = provider.get();
     auto answerWithCrash = [&] {
         if (!transport)
             return;
@@ -178,9 +178,9 @@ void BVRemoteAutomationCommandState::crashDetected(NSNotification* notification)
         answerWithCrash();
         return;
     }
-    Ref<BVLaunchForAutomationConnectionCommand> launch = launchCommandForMessage(provider.get(), m_transitionState->sharedKey(), m_transitionState->agentId(), m_commandMessage.get(), report.get());
-    performSuspendStep(provider.get(), m_protocolVersion);
-    if (!handOver(launch.get(), provider.get()))
+    Ref<BVLaunchForAutomationConnectionCommand> launch = launchCommandForMessage(provider, m_transitionState->sharedKey(), m_transitionState->agentId(), m_commandMessage.get(), report.get());
+    performSuspendStep(provider, m_protocolVersion);
+    if (!handOver(launch.get(), provider))
         answerWithCrash();
 }
 
@@ -190,19 +190,19 @@ bool BVRemoteAutomationCommandState::canHandOver()
     return application && application->canOpenURL(std::string(BVCompanionURLScheme) + "://");
 }
 
-Ref<BVLaunchForAutomationConnectionCommand> BVRemoteAutomationCommandState::launchCommandForMessage(NSObject* provider, const std::string& sharedKey,
+Ref<BVLaunchForAutomationConnectionCommand> BVRemoteAutomationCommandState::launchCommandForMessage(const BVProviderRef& provider, const std::string& sharedKey,
     const std::optional<std::string>& agentId, BVRemoteAutomationMessage* message, BVCrashReport* crashReport)
 {
-    BVRemoteAutomationProvider* transport = BVAsProvider(provider);
+    BVRemoteAutomationProvider* transport = provider.get();
     Ref<NSObject> connectionInfo = transport ? transport->connectionInfo() : nullptr;
     std::string testerId = message && message->fromId() ? BVRemoteAutomationMessage::identifierText(*message->fromId()) : std::string();
     return BVLaunchForAutomationConnectionCommand::launchForAutomationConnectionCommandWithConnectionInfo(std::move(connectionInfo), sharedKey, agentId.value_or(std::string()),
         std::move(testerId), message ? message->messageId() : std::string(), Ref<BVCrashReport>(crashReport));
 }
 
-void BVRemoteAutomationCommandState::performSuspendStep(NSObject* provider, long protocolVersion)
+void BVRemoteAutomationCommandState::performSuspendStep(const BVProviderRef& provider, long protocolVersion)
 {
-    BVRemoteAutomationProvider* transport = BVAsProvider(provider);
+    BVRemoteAutomationProvider* transport = provider.get();
     if (!transport)
         return;
     auto suspend = [&] { transport->sendMessage(BVRemoteAutomationMessage::messageToServerWithPayload(BVRemoteAutomationMessage::suspendCommandPayload())->stringValue()); };
@@ -215,14 +215,13 @@ void BVRemoteAutomationCommandState::performSuspendStep(NSObject* provider, long
     transport->dropConnection(false);
 }
 
-bool BVRemoteAutomationCommandState::handOver(BVLaunchForAutomationConnectionCommand* command, NSObject* provider)
+bool BVRemoteAutomationCommandState::handOver(BVLaunchForAutomationConnectionCommand* command, const BVProviderRef& provider)
 {
     if (!command)
         return false;
-    Ref<NSObject> transport(provider);
-    bool opened = command->sendToApplicationWithLaunchURL(BVCompanionURLScheme, [transport] {
+    bool opened = command->sendToApplicationWithLaunchURL(BVCompanionURLScheme, [provider] {
         // A last message (the suspend) must leave before the app ends.
-        if (BVRemoteAutomationProvider* provider = BVAsProvider(transport.get()))
+        if (provider)
             provider->waitUntilDrained(kDrainTimeout);
         if (UIApplication* application = UIApplication::sharedApplication())
             msgSend<void>(application, "terminateWithSuccess"_sel);

@@ -31,10 +31,10 @@ public:
     BVRemoteAutomationCommandState(long protocolVersion, Ref<BVRemoteAutomationMessage> message, Ref<BVRemoteAutomationIdleInAppState> transitionState, bool suspendOnCrash);
     ~BVRemoteAutomationCommandState() override;
 
-    void beginStateWithAutomationProvider(NSObject* provider) override;
-    Ref<NSObject> handleMessage(BVRemoteAutomationMessage* message, NSObject* provider, BVReply reply) override;
-    Ref<NSObject> remoteAutomationProviderConnectionEnded(NSObject* provider) override;
-    Ref<NSObject> remoteAutomationProviderDidStop(NSObject* provider) override;
+    void beginStateWithAutomationProvider(const BVProviderRef& provider) override;
+    Ref<NSObject> handleMessage(BVRemoteAutomationMessage* message, const BVProviderRef& provider, BVReply reply) override;
+    Ref<NSObject> remoteAutomationProviderConnectionEnded(const BVProviderRef& provider) override;
+    Ref<NSObject> remoteAutomationProviderDidStop(const BVProviderRef& provider) override;
     using BVRemoteAutomationElevatedState::remoteAutomationProvider;
 
     // Runs on the crashing thread.
@@ -50,16 +50,16 @@ public:
     static bool canHandOver();
     // The launch command that tells the companion app how to reconnect and
     // which runner message to answer afterwards.
-    static Ref<BVLaunchForAutomationConnectionCommand> launchCommandForMessage(NSObject* provider, const std::string& sharedKey, const std::optional<std::string>& agentId,
+    static Ref<BVLaunchForAutomationConnectionCommand> launchCommandForMessage(const BVProviderRef& provider, const std::string& sharedKey, const std::optional<std::string>& agentId,
         BVRemoteAutomationMessage* message, BVCrashReport* crashReport);
     // Tells the runner side the connection is about to go: the suspend
     // message over WebSocket, and over TCP (from version 3) before the
     // runner's connection is closed. The TCP server keeps listening, so a
     // hand-off that cannot happen leaves the app reachable.
-    static void performSuspendStep(NSObject* provider, long protocolVersion);
+    static void performSuspendStep(const BVProviderRef& provider, long protocolVersion);
     // Writes the launch command, opens the companion app and ends this app
     // once a last message over TCP has left. Answers whether it opened.
-    static bool handOver(BVLaunchForAutomationConnectionCommand* command, NSObject* provider);
+    static bool handOver(BVLaunchForAutomationConnectionCommand* command, const BVProviderRef& provider);
 
     static void describe(objc::ClassBuilder<BVRemoteAutomationCommandState>& builder);
 
@@ -68,10 +68,10 @@ protected:
 
 private:
     void finishCommand(std::string reply);
-    Ref<NSObject> takeCrashProvider(uint64_t& connection);
+    BVProviderRef takeCrashProvider(uint64_t& connection);
     // Whether a message now comes from the runner that sent the command.
-    bool arrivedOnCommandConnection(NSObject* provider);
-    void handOverPendingLaunchCommand(NSObject* provider);
+    bool arrivedOnCommandConnection(const BVProviderRef& provider);
+    void handOverPendingLaunchCommand(const BVProviderRef& provider);
 
     long m_protocolVersion;
     Ref<BVRemoteAutomationMessage> m_commandMessage;
@@ -80,7 +80,7 @@ private:
     std::atomic<bool> m_isProcessingCommand { false };
     // Read on the crashing thread.
     std::mutex m_mutex;
-    Ref<NSObject> m_crashProvider;
+    BVProviderRef m_crashProvider;
     // The transport's connection the command came on: its answer goes there only.
     uint64_t m_connection { 0 };
     Ref<NSObject> m_launchCommand;

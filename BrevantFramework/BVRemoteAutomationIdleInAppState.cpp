@@ -49,12 +49,12 @@ void BVRemoteAutomationIdleInAppState::setLaunchCommand(Ref<BVLaunchForAutomatio
     m_launchCommand = std::move(command);
 }
 
-void BVRemoteAutomationIdleInAppState::beginStateWithAutomationProvider(NSObject*)
+void BVRemoteAutomationIdleInAppState::beginStateWithAutomationProvider(const BVProviderRef&)
 {
     NSNotificationCenter::defaultCenter()->postNotificationName(kBVRemoteAutomationConnectionEstablishedNotification, this);
 }
 
-Ref<NSObject> BVRemoteAutomationIdleInAppState::handleMessage(BVRemoteAutomationMessage* message, NSObject* provider, BVReply reply)
+Ref<NSObject> BVRemoteAutomationIdleInAppState::handleMessage(BVRemoteAutomationMessage* message, const BVProviderRef& provider, BVReply reply)
 {
     const nlohmann::json& data = message->data();
     auto command = data.find("cmd");
@@ -120,14 +120,14 @@ void BVRemoteAutomationIdleInAppState::answerHandshake(BVRemoteAutomationMessage
     NSLog("Unexpected handshake message.");
 }
 
-void BVRemoteAutomationIdleInAppState::handOverPendingLaunchCommand(NSObject* provider)
+void BVRemoteAutomationIdleInAppState::handOverPendingLaunchCommand(const BVProviderRef& provider)
 {
     Ref<NSObject> launch = std::exchange(m_launchCommand, nullptr);
     if (auto* command = objc_cast<BVLaunchForAutomationConnectionCommand>(launch.get()))
         BVRemoteAutomationCommandState::handOver(command, provider);
 }
 
-Ref<NSObject> BVRemoteAutomationIdleInAppState::remoteAutomationProviderConnectionEnded(NSObject* provider)
+Ref<NSObject> BVRemoteAutomationIdleInAppState::remoteAutomationProviderConnectionEnded(const BVProviderRef& provider)
 {
     // A handshake half done by a runner that left binds no later one.
     m_offeredProtocolVersion.reset();
@@ -135,7 +135,7 @@ Ref<NSObject> BVRemoteAutomationIdleInAppState::remoteAutomationProviderConnecti
     return itself();
 }
 
-Ref<NSObject> BVRemoteAutomationIdleInAppState::remoteAutomationProviderDidStop(NSObject* provider)
+Ref<NSObject> BVRemoteAutomationIdleInAppState::remoteAutomationProviderDidStop(const BVProviderRef& provider)
 {
     handOverPendingLaunchCommand(provider);
     return BVRemoteAutomationElevatedState::remoteAutomationProviderDidStop(provider);
@@ -160,12 +160,12 @@ nlohmann::json BVRemoteAutomationIdleInAppState::descriptorRecordedPayload(NSObj
     };
 }
 
-Ref<NSObject> BVRemoteAutomationIdleInAppState::remoteAutomationProvider(NSObject* provider, NSObject* descriptor, NSObject* element)
+Ref<NSObject> BVRemoteAutomationIdleInAppState::remoteAutomationProvider(const BVProviderRef& provider, NSObject* descriptor, NSObject* element)
 {
     std::vector<std::string> subscribers = Brevant::sharedBrevant()->subscribers();
     if (subscribers.empty())
         return itself();
-    BVRemoteAutomationProvider* transport = BVAsProvider(provider);
+    BVRemoteAutomationProvider* transport = provider.get();
     Ref<BVRemoteAutomationStateMachine> machine = this->machine();
     nlohmann::json payload = descriptorRecordedPayload(descriptor, element);
     for (const auto& subscriber : subscribers) {

@@ -22,11 +22,11 @@ public:
     BVRemoteAutomationIdleInAppState(long protocolVersion, std::string sharedKey, std::optional<std::string> resumeId, bool suspendOnCrash);
     ~BVRemoteAutomationIdleInAppState() override;
 
-    void beginStateWithAutomationProvider(NSObject* provider) override;
-    Ref<NSObject> handleMessage(BVRemoteAutomationMessage* message, NSObject* provider, BVReply reply) override;
-    Ref<NSObject> remoteAutomationProviderConnectionEnded(NSObject* provider) override;
-    Ref<NSObject> remoteAutomationProviderDidStop(NSObject* provider) override;
-    Ref<NSObject> remoteAutomationProvider(NSObject* provider, NSObject* descriptor, NSObject* element) override;
+    void beginStateWithAutomationProvider(const BVProviderRef& provider) override;
+    Ref<NSObject> handleMessage(BVRemoteAutomationMessage* message, const BVProviderRef& provider, BVReply reply) override;
+    Ref<NSObject> remoteAutomationProviderConnectionEnded(const BVProviderRef& provider) override;
+    Ref<NSObject> remoteAutomationProviderDidStop(const BVProviderRef& provider) override;
+    Ref<NSObject> remoteAutomationProvider(const BVProviderRef& provider, NSObject* descriptor, NSObject* element) override;
     using BVRemoteAutomationElevatedState::remoteAutomationProvider;
 
     // A later runner's handshake, answered here as the handshake states
@@ -50,7 +50,7 @@ public:
     static void describe(objc::ClassBuilder<BVRemoteAutomationIdleInAppState>& builder);
 
 private:
-    void handOverPendingLaunchCommand(NSObject* provider);
+    void handOverPendingLaunchCommand(const BVProviderRef& provider);
 
     long m_protocolVersion;
     std::string m_sharedKey;

@@ -13,20 +13,20 @@ void BVRemoteAutomationElevatedState::describe(objc::ClassBuilder<BVRemoteAutoma
     b.adopts<BVRemoteAutomationState>();
 }
 
-void BVRemoteAutomationElevatedState::beginStateWithAutomationProvider(NSObject*)
+void BVRemoteAutomationElevatedState::beginStateWithAutomationProvider(const BVProviderRef&)
 {
 }
 
-void BVRemoteAutomationElevatedState::endStateWithAutomationProvider(NSObject*)
+void BVRemoteAutomationElevatedState::endStateWithAutomationProvider(const BVProviderRef&)
 {
 }
 
-Ref<NSObject> BVRemoteAutomationElevatedState::remoteAutomationProviderEstablishedConnection(NSObject*)
+Ref<NSObject> BVRemoteAutomationElevatedState::remoteAutomationProviderEstablishedConnection(const BVProviderRef&)
 {
     return itself();
 }
 
-Ref<NSObject> BVRemoteAutomationElevatedState::remoteAutomationProvider(NSObject* provider, NSString* message)
+Ref<NSObject> BVRemoteAutomationElevatedState::remoteAutomationProvider(const BVProviderRef& provider, NSString* message)
 {
     std::string_view text = message ? std::string_view(message->UTF8String()) : std::string_view();
     Ref<BVRemoteAutomationMessage> request = BVRemoteAutomationMessage::messageWithJSONString(text);
@@ -35,45 +35,45 @@ Ref<NSObject> BVRemoteAutomationElevatedState::remoteAutomationProvider(NSObject
         return itself();
     }
     // An answer goes back only to the runner that asked.
-    BVRemoteAutomationProvider* transport = BVAsProvider(provider);
+    BVRemoteAutomationProvider* transport = provider.get();
     uint64_t connection = transport ? transport->currentConnection() : 0;
-    BVReply reply(request, [provider = Ref<NSObject>(provider), connection](BVRemoteAutomationMessage* answered, nlohmann::json payload) {
+    BVReply reply(request, [provider, connection](BVRemoteAutomationMessage* answered, nlohmann::json payload) {
         Ref<BVRemoteAutomationMessage> response = answered->generateResponseWithPayload(std::move(payload));
-        if (BVRemoteAutomationProvider* transport = BVAsProvider(provider.get()))
+        if (BVRemoteAutomationProvider* transport = provider.get())
             transport->sendMessageOnConnection(response->stringValue(), connection);
     });
     return handleMessage(request.get(), provider, std::move(reply));
 }
 
-Ref<NSObject> BVRemoteAutomationElevatedState::handleMessage(BVRemoteAutomationMessage*, NSObject*, BVReply)
+Ref<NSObject> BVRemoteAutomationElevatedState::handleMessage(BVRemoteAutomationMessage*, const BVProviderRef&, BVReply)
 {
     return itself();
 }
 
-Ref<NSObject> BVRemoteAutomationElevatedState::remoteAutomationProviderConnectionEnded(NSObject*)
+Ref<NSObject> BVRemoteAutomationElevatedState::remoteAutomationProviderConnectionEnded(const BVProviderRef&)
 {
     NSNotificationCenter::defaultCenter()->postNotificationName(kBVRemoteAutomationConnectionEndedNotification, this);
     return itself();
 }
 
-Ref<NSObject> BVRemoteAutomationElevatedState::remoteAutomationProviderConnectionFailed(NSObject*, int code)
+Ref<NSObject> BVRemoteAutomationElevatedState::remoteAutomationProviderConnectionFailed(const BVProviderRef&, int code)
 {
     auto userInfo = NSDictionary::dictionaryWithObjectsAndKeys({ { NSString::create("error"), NSNumber::numberWith(static_cast<unsigned>(code)) } });
     NSNotificationCenter::defaultCenter()->postNotificationName(kBVRemoteAutomationConnectionFailedNotification, this, userInfo.get());
     return itself();
 }
 
-Ref<NSObject> BVRemoteAutomationElevatedState::remoteAutomationProviderWillStop(NSObject*)
+Ref<NSObject> BVRemoteAutomationElevatedState::remoteAutomationProviderWillStop(const BVProviderRef&)
 {
     return make<BVRemoteAutomationStoppingState>();
 }
 
-Ref<NSObject> BVRemoteAutomationElevatedState::remoteAutomationProviderDidStop(NSObject*)
+Ref<NSObject> BVRemoteAutomationElevatedState::remoteAutomationProviderDidStop(const BVProviderRef&)
 {
     return nullptr;
 }
 
-Ref<NSObject> BVRemoteAutomationElevatedState::remoteAutomationProvider(NSObject*, NSObject*, NSObject*)
+Ref<NSObject> BVRemoteAutomationElevatedState::remoteAutomationProvider(const BVProviderRef&, NSObject*, NSObject*)
 {
     return itself();
 }

@@ -18,20 +18,20 @@ class BVRemoteAutomationElevatedState : public NSObject, public BVRemoteAutomati
 public:
     BVRemoteAutomationElevatedState() = default;
 
-    void beginStateWithAutomationProvider(NSObject* provider) override;
-    void endStateWithAutomationProvider(NSObject* provider) override;
-    Ref<NSObject> remoteAutomationProviderEstablishedConnection(NSObject* provider) override;
-    Ref<NSObject> remoteAutomationProvider(NSObject* provider, NSString* message) override;
-    Ref<NSObject> remoteAutomationProviderConnectionEnded(NSObject* provider) override;
-    Ref<NSObject> remoteAutomationProviderConnectionFailed(NSObject* provider, int code) override;
-    Ref<NSObject> remoteAutomationProviderWillStop(NSObject* provider) override;
-    Ref<NSObject> remoteAutomationProviderDidStop(NSObject* provider) override;
-    Ref<NSObject> remoteAutomationProvider(NSObject* provider, NSObject* descriptor, NSObject* element) override;
+    void beginStateWithAutomationProvider(const BVProviderRef& provider) override;
+    void endStateWithAutomationProvider(const BVProviderRef& provider) override;
+    Ref<NSObject> remoteAutomationProviderEstablishedConnection(const BVProviderRef& provider) override;
+    Ref<NSObject> remoteAutomationProvider(const BVProviderRef& provider, NSString* message) override;
+    Ref<NSObject> remoteAutomationProviderConnectionEnded(const BVProviderRef& provider) override;
+    Ref<NSObject> remoteAutomationProviderConnectionFailed(const BVProviderRef& provider, int code) override;
+    Ref<NSObject> remoteAutomationProviderWillStop(const BVProviderRef& provider) override;
+    Ref<NSObject> remoteAutomationProviderDidStop(const BVProviderRef& provider) override;
+    Ref<NSObject> remoteAutomationProvider(const BVProviderRef& provider, NSObject* descriptor, NSObject* element) override;
 
     // The override point for a valid envelope; the base stays. The reply
     // answers with a response to the sender from the recipient, sent through
     // the provider.
-    virtual Ref<NSObject> handleMessage(BVRemoteAutomationMessage* message, NSObject* provider, BVReply reply);
+    virtual Ref<NSObject> handleMessage(BVRemoteAutomationMessage* message, const BVProviderRef& provider, BVReply reply);
 
     Ref<BVRemoteAutomationStateMachine> machine() const override { return m_machine.lock(); }
     void setMachine(BVRemoteAutomationStateMachine* machine) override { m_machine = machine; }

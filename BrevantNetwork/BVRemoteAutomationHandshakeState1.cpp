@@ -107,19 +107,19 @@ nlohmann::json BVRemoteAutomationHandshakeState1::clientInfo(long protocolVersio
     };
 }
 
-void BVRemoteAutomationHandshakeState1::armTimeout(NSObject* provider)
+void BVRemoteAutomationHandshakeState1::armTimeout(const BVProviderRef& provider)
 {
     cancelTimeout();
     auto cancelled = std::make_shared<std::atomic<bool>>(false);
     m_timeoutCancelled = cancelled;
-    dispatch_after(dispatch_time(DISPATCH_TIME_NOW, int64_t(kHandshakeTimeout * NSEC_PER_SEC)), dispatch_get_main_queue(), [cancelled, provider = Ref<NSObject>(provider)] {
+    dispatch_after(dispatch_time(DISPATCH_TIME_NOW, int64_t(kHandshakeTimeout * NSEC_PER_SEC)), dispatch_get_main_queue(), [cancelled, provider] {
         if (*cancelled)
             return;
         *cancelled = true;
         NSLog("Handshake timed out; closing the connection.");
         // Only this runner is cut off: a listening transport goes on, so a
         // client that never speaks cannot switch the agent off.
-        if (BVRemoteAutomationProvider* transport = BVAsProvider(provider.get()))
+        if (BVRemoteAutomationProvider* transport = provider.get())
             transport->dropConnection(true);
     });
 }
@@ -130,19 +130,19 @@ void BVRemoteAutomationHandshakeState1::cancelTimeout()
         *m_timeoutCancelled = true;
 }
 
-void BVRemoteAutomationHandshakeState1::endStateWithAutomationProvider(NSObject* provider)
+void BVRemoteAutomationHandshakeState1::endStateWithAutomationProvider(const BVProviderRef& provider)
 {
     cancelTimeout();
     BVRemoteAutomationElevatedState::endStateWithAutomationProvider(provider);
 }
 
-Ref<NSObject> BVRemoteAutomationHandshakeState1::remoteAutomationProviderEstablishedConnection(NSObject* provider)
+Ref<NSObject> BVRemoteAutomationHandshakeState1::remoteAutomationProviderEstablishedConnection(const BVProviderRef& provider)
 {
     armTimeout(provider);
     return BVRemoteAutomationElevatedState::remoteAutomationProviderEstablishedConnection(provider);
 }
 
-Ref<NSObject> BVRemoteAutomationHandshakeState1::handleMessage(BVRemoteAutomationMessage* message, NSObject* provider, BVReply reply)
+Ref<NSObject> BVRemoteAutomationHandshakeState1::handleMessage(BVRemoteAutomationMessage* message, const BVProviderRef& provider, BVReply reply)
 {
     const nlohmann::json& data = message->data();
     auto handshake = data.find("handshake");
@@ -166,14 +166,14 @@ Ref<NSObject> BVRemoteAutomationHandshakeState1::handleMessage(BVRemoteAutomatio
     return handshakeState2WithProtocolVersion(version, m_sharedKey, m_resumeId, m_messageId, m_toId, m_takeScreenshot, nullptr);
 }
 
-Ref<NSObject> BVRemoteAutomationHandshakeState1::remoteAutomationProviderConnectionEnded(NSObject* provider)
+Ref<NSObject> BVRemoteAutomationHandshakeState1::remoteAutomationProviderConnectionEnded(const BVProviderRef& provider)
 {
     cancelTimeout();
     BVRemoteAutomationElevatedState::remoteAutomationProviderConnectionEnded(provider);
     return BVKeepsListeningAfterConnectionLoss(provider) ? itself() : nullptr;
 }
 
-Ref<NSObject> BVRemoteAutomationHandshakeState1::remoteAutomationProviderConnectionFailed(NSObject* provider, int code)
+Ref<NSObject> BVRemoteAutomationHandshakeState1::remoteAutomationProviderConnectionFailed(const BVProviderRef& provider, int code)
 {
     cancelTimeout();
     BVRemoteAutomationElevatedState::remoteAutomationProviderConnectionFailed(provider, code);

@@ -37,11 +37,11 @@ public:
     // "serverVersion" absent: 2; 2 or 3: itself; anything else: 3.
     static long protocolVersionForRequest(const nlohmann::json& data);
 
-    void endStateWithAutomationProvider(NSObject* provider) override;
-    Ref<NSObject> remoteAutomationProviderEstablishedConnection(NSObject* provider) override;
-    Ref<NSObject> handleMessage(BVRemoteAutomationMessage* message, NSObject* provider, BVReply reply) override;
-    Ref<NSObject> remoteAutomationProviderConnectionEnded(NSObject* provider) override;
-    Ref<NSObject> remoteAutomationProviderConnectionFailed(NSObject* provider, int code) override;
+    void endStateWithAutomationProvider(const BVProviderRef& provider) override;
+    Ref<NSObject> remoteAutomationProviderEstablishedConnection(const BVProviderRef& provider) override;
+    Ref<NSObject> handleMessage(BVRemoteAutomationMessage* message, const BVProviderRef& provider, BVReply reply) override;
+    Ref<NSObject> remoteAutomationProviderConnectionEnded(const BVProviderRef& provider) override;
+    Ref<NSObject> remoteAutomationProviderConnectionFailed(const BVProviderRef& provider, int code) override;
     using BVRemoteAutomationElevatedState::remoteAutomationProvider;
 
     const std::string& sharedKey() const { return m_sharedKey; }
@@ -54,7 +54,7 @@ public:
     static void describe(objc::ClassBuilder<BVRemoteAutomationHandshakeState1>& builder);
 
 private:
-    void armTimeout(NSObject* provider);
+    void armTimeout(const BVProviderRef& provider);
     void cancelTimeout();
 
     std::string m_sharedKey;

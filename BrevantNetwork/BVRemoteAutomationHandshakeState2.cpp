@@ -33,7 +33,7 @@ BVCrashReport* BVRemoteAutomationHandshakeState2::crashReport() const
     return objc_cast<BVCrashReport>(m_crashReport.get());
 }
 
-Ref<NSObject> BVRemoteAutomationHandshakeState2::handshakeAcceptedFromProvider(NSObject*, const std::optional<std::string>&, bool)
+Ref<NSObject> BVRemoteAutomationHandshakeState2::handshakeAcceptedFromProvider(const BVProviderRef&, const std::optional<std::string>&, bool)
 {
     NSLog("Error: %@ does not say what follows an accepted handshake.", std::string(isa()->name()));
     return nullptr;
@@ -78,7 +78,7 @@ BVHandshakeFailureCode BVRemoteAutomationHandshakeState2::handshakeFailureForRun
     }
 }
 
-Ref<NSObject> BVRemoteAutomationHandshakeState2::handleMessage(BVRemoteAutomationMessage* message, NSObject* provider, BVReply reply)
+Ref<NSObject> BVRemoteAutomationHandshakeState2::handleMessage(BVRemoteAutomationMessage* message, const BVProviderRef& provider, BVReply reply)
 {
     const nlohmann::json& data = message->data();
     auto handshake = data.find("handshake");
@@ -119,19 +119,19 @@ void BVRemoteAutomationHandshakeState2::postHandshakeFailure()
         NSNotificationCenter::defaultCenter()->postNotification(failure);
 }
 
-Ref<NSObject> BVRemoteAutomationHandshakeState2::afterConnectionLoss(NSObject* provider)
+Ref<NSObject> BVRemoteAutomationHandshakeState2::afterConnectionLoss(const BVProviderRef& provider)
 {
     return BVKeepsListeningAfterConnectionLoss(provider) ? handshakeState1() : nullptr;
 }
 
-Ref<NSObject> BVRemoteAutomationHandshakeState2::remoteAutomationProviderConnectionEnded(NSObject* provider)
+Ref<NSObject> BVRemoteAutomationHandshakeState2::remoteAutomationProviderConnectionEnded(const BVProviderRef& provider)
 {
     BVRemoteAutomationElevatedState::remoteAutomationProviderConnectionEnded(provider);
     postHandshakeFailure();
     return afterConnectionLoss(provider);
 }
 
-Ref<NSObject> BVRemoteAutomationHandshakeState2::remoteAutomationProviderConnectionFailed(NSObject* provider, int code)
+Ref<NSObject> BVRemoteAutomationHandshakeState2::remoteAutomationProviderConnectionFailed(const BVProviderRef& provider, int code)
 {
     if (m_handshakeFailedNotification)
         return remoteAutomationProviderConnectionEnded(provider);

@@ -29,7 +29,7 @@ public:
     ~BVRemoteAutomationHandshakeState2() override;
 
     // Abstract: the state after acceptance.
-    virtual Ref<NSObject> handshakeAcceptedFromProvider(NSObject* provider, const std::optional<std::string>& agentId, bool suspendOnCrash);
+    virtual Ref<NSObject> handshakeAcceptedFromProvider(const BVProviderRef& provider, const std::optional<std::string>& agentId, bool suspendOnCrash);
     // Abstract: a fresh first state to go back to.
     virtual Ref<NSObject> handshakeState1();
 
@@ -43,9 +43,9 @@ public:
     };
     static Acceptance acceptanceFromData(const nlohmann::json& data);
 
-    Ref<NSObject> handleMessage(BVRemoteAutomationMessage* message, NSObject* provider, BVReply reply) override;
-    Ref<NSObject> remoteAutomationProviderConnectionEnded(NSObject* provider) override;
-    Ref<NSObject> remoteAutomationProviderConnectionFailed(NSObject* provider, int code) override;
+    Ref<NSObject> handleMessage(BVRemoteAutomationMessage* message, const BVProviderRef& provider, BVReply reply) override;
+    Ref<NSObject> remoteAutomationProviderConnectionEnded(const BVProviderRef& provider) override;
+    Ref<NSObject> remoteAutomationProviderConnectionFailed(const BVProviderRef& provider, int code) override;
     using BVRemoteAutomationElevatedState::remoteAutomationProvider;
 
     long protocolVersion() const { return m_protocolVersion; }
@@ -61,7 +61,7 @@ public:
 
 private:
     // The next state after the connection ended or failed.
-    Ref<NSObject> afterConnectionLoss(NSObject* provider);
+    Ref<NSObject> afterConnectionLoss(const BVProviderRef& provider);
     void postHandshakeFailure();
 
     long m_protocolVersion;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NSObject.h"
+#include "ProtocolRef.h"
 #include "Runtime.h"
 
 #include <cstdint>
@@ -72,8 +73,10 @@ inline BVRemoteAutomationProvider* BVAsProvider(NSObject* object)
     return conformsTo<BVRemoteAutomationProvider>(object);
 }
 
-inline bool BVKeepsListeningAfterConnectionLoss(NSObject* provider)
+// The provider as the connection states receive it.
+using BVProviderRef = objc::ProtocolRef<BVRemoteAutomationProvider>;
+
+inline bool BVKeepsListeningAfterConnectionLoss(const BVProviderRef& provider)
 {
-    BVRemoteAutomationProvider* transport = BVAsProvider(provider);
-    return transport && transport->keepsListeningAfterConnectionLoss();
+    return provider && provider->keepsListeningAfterConnectionLoss();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BVRemoteAutomationProvider.h"
 #include "NSObject.h"
 #include "NSString.h"
 #include "Runtime.h"
@@ -13,16 +14,16 @@ struct BVRemoteAutomationState {
     OBJC_PROTOCOL(BVRemoteAutomationState)
     virtual ~BVRemoteAutomationState() = default;
 
-    virtual void beginStateWithAutomationProvider(NSObject* provider) = 0;
-    virtual void endStateWithAutomationProvider(NSObject* provider) = 0;
-    virtual Ref<NSObject> remoteAutomationProviderEstablishedConnection(NSObject* provider) = 0;
-    virtual Ref<NSObject> remoteAutomationProvider(NSObject* provider, NSString* message) = 0;
-    virtual Ref<NSObject> remoteAutomationProviderConnectionEnded(NSObject* provider) = 0;
-    virtual Ref<NSObject> remoteAutomationProviderConnectionFailed(NSObject* provider, int code) = 0;
-    virtual Ref<NSObject> remoteAutomationProviderWillStop(NSObject* provider) = 0;
-    virtual Ref<NSObject> remoteAutomationProviderDidStop(NSObject* provider) = 0;
+    virtual void beginStateWithAutomationProvider(const BVProviderRef& provider) = 0;
+    virtual void endStateWithAutomationProvider(const BVProviderRef& provider) = 0;
+    virtual Ref<NSObject> remoteAutomationProviderEstablishedConnection(const BVProviderRef& provider) = 0;
+    virtual Ref<NSObject> remoteAutomationProvider(const BVProviderRef& provider, NSString* message) = 0;
+    virtual Ref<NSObject> remoteAutomationProviderConnectionEnded(const BVProviderRef& provider) = 0;
+    virtual Ref<NSObject> remoteAutomationProviderConnectionFailed(const BVProviderRef& provider, int code) = 0;
+    virtual Ref<NSObject> remoteAutomationProviderWillStop(const BVProviderRef& provider) = 0;
+    virtual Ref<NSObject> remoteAutomationProviderDidStop(const BVProviderRef& provider) = 0;
     // A recording arrived: the recorded command object and its element.
-    virtual Ref<NSObject> remoteAutomationProvider(NSObject* provider, NSObject* descriptor, NSObject* element) = 0;
+    virtual Ref<NSObject> remoteAutomationProvider(const BVProviderRef& provider, NSObject* descriptor, NSObject* element) = 0;
 
     // The machine, not owned.
     virtual Ref<BVRemoteAutomationStateMachine> machine() const = 0;

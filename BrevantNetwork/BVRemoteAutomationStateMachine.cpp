@@ -126,7 +126,7 @@ void BVRemoteAutomationStateMachine::transitionOnMain(NSObject* newState)
     // The old state lives until its end has returned.
     auto old = std::exchange(m_state, nullptr);
     if (old) {
-        old->endStateWithAutomationProvider(provider.get());
+        old->endStateWithAutomationProvider(transport);
         old->setMachine(nullptr);
     }
     objc::ProtocolRef<BVRemoteAutomationState> next(newState);
@@ -135,7 +135,7 @@ void BVRemoteAutomationStateMachine::transitionOnMain(NSObject* newState)
     if (next) {
         m_state = next;
         next->setMachine(this);
-        next->beginStateWithAutomationProvider(provider.get());
+        next->beginStateWithAutomationProvider(transport);
         return;
     }
     // The machine ends: detach the provider now, tell the delegate shortly.
@@ -165,37 +165,37 @@ void BVRemoteAutomationStateMachine::deliver(Event event)
 void BVRemoteAutomationStateMachine::remoteAutomationProviderEstablishedConnection(NSObject* provider)
 {
     NSLog("BVRemoteAutomationStateMachine - remoteAutomationProviderEstablishedConnection:");
-    deliver([&](BVRemoteAutomationState* state) { return state->remoteAutomationProviderEstablishedConnection(provider); });
+    deliver([&](BVRemoteAutomationState* state) { return state->remoteAutomationProviderEstablishedConnection(BVProviderRef(provider)); });
 }
 
 void BVRemoteAutomationStateMachine::remoteAutomationProvider(NSObject* provider, NSString* message)
 {
     NSLog("BVRemoteAutomationStateMachine - remoteAutomationProvider:receivedMessage: %@", logExcerpt(message ? message->UTF8String() : ""));
-    deliver([&](BVRemoteAutomationState* state) { return state->remoteAutomationProvider(provider, message); });
+    deliver([&](BVRemoteAutomationState* state) { return state->remoteAutomationProvider(BVProviderRef(provider), message); });
 }
 
 void BVRemoteAutomationStateMachine::remoteAutomationProviderConnectionEnded(NSObject* provider)
 {
     NSLog("BVRemoteAutomationStateMachine - remoteAutomationProviderConnectionEnded:");
-    deliver([&](BVRemoteAutomationState* state) { return state->remoteAutomationProviderConnectionEnded(provider); });
+    deliver([&](BVRemoteAutomationState* state) { return state->remoteAutomationProviderConnectionEnded(BVProviderRef(provider)); });
 }
 
 void BVRemoteAutomationStateMachine::remoteAutomationProviderConnectionFailed(NSObject* provider, int code)
 {
     NSLog("BVRemoteAutomationStateMachine - remoteAutomationProviderConnectionFailed:");
-    deliver([&](BVRemoteAutomationState* state) { return state->remoteAutomationProviderConnectionFailed(provider, code); });
+    deliver([&](BVRemoteAutomationState* state) { return state->remoteAutomationProviderConnectionFailed(BVProviderRef(provider), code); });
 }
 
 void BVRemoteAutomationStateMachine::remoteAutomationProviderWillStop(NSObject* provider)
 {
     NSLog("BVRemoteAutomationStateMachine - remoteAutomationProviderWillStop:");
-    deliver([&](BVRemoteAutomationState* state) { return state->remoteAutomationProviderWillStop(provider); });
+    deliver([&](BVRemoteAutomationState* state) { return state->remoteAutomationProviderWillStop(BVProviderRef(provider)); });
 }
 
 void BVRemoteAutomationStateMachine::remoteAutomationProviderDidStop(NSObject* provider)
 {
     NSLog("BVRemoteAutomationStateMachine - remoteAutomationProviderDidStop:");
-    deliver([&](BVRemoteAutomationState* state) { return state->remoteAutomationProviderDidStop(provider); });
+    deliver([&](BVRemoteAutomationState* state) { return state->remoteAutomationProviderDidStop(BVProviderRef(provider)); });
 }
 
 void BVRemoteAutomationStateMachine::descriptorGeneratedNotification(NSNotification* notification)
@@ -204,8 +204,8 @@ void BVRemoteAutomationStateMachine::descriptorGeneratedNotification(NSNotificat
     Ref<NSObject> descriptor(userInfo ? userInfo->objectForKey("descriptor") : nullptr);
     Ref<NSObject> element(userInfo ? userInfo->objectForKey("event") : nullptr);
     auto handle = [self = Ref<BVRemoteAutomationStateMachine>(this), descriptor, element] {
-        Ref<NSObject> provider = self->m_provider.ref();
-        self->deliver([&](BVRemoteAutomationState* state) { return state->remoteAutomationProvider(provider.get(), descriptor.get(), element.get()); });
+        BVProviderRef provider = self->m_provider;
+        self->deliver([&](BVRemoteAutomationState* state) { return state->remoteAutomationProvider(provider, descriptor.get(), element.get()); });
     };
     // Recording runs on main; a post from elsewhere is carried over there.
     if (NSThread::isMainThread())

@@ -5,12 +5,12 @@
 
 OBJC_IMPLEMENT_CLASS(BVRemoteAutomationStoppingState)
 
-Ref<NSObject> BVRemoteAutomationStoppingState::remoteAutomationProviderWillStop(NSObject*)
+Ref<NSObject> BVRemoteAutomationStoppingState::remoteAutomationProviderWillStop(const BVProviderRef&)
 {
     return itself();
 }
 
-Ref<NSObject> BVRemoteAutomationStoppingState::remoteAutomationProviderDidStop(NSObject*)
+Ref<NSObject> BVRemoteAutomationStoppingState::remoteAutomationProviderDidStop(const BVProviderRef&)
 {
     NSNotificationCenter::defaultCenter()->postNotificationName(kBVRemoteAutomationConnectionEndedNotification, this);
     return nullptr;

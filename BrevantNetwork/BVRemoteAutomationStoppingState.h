@@ -10,6 +10,6 @@ class BVRemoteAutomationStoppingState : public BVRemoteAutomationElevatedState {
 public:
     BVRemoteAutomationStoppingState() = default;
 
-    Ref<NSObject> remoteAutomationProviderWillStop(NSObject* provider) override;
-    Ref<NSObject> remoteAutomationProviderDidStop(NSObject* provider) override;
+    Ref<NSObject> remoteAutomationProviderWillStop(const BVProviderRef& provider) override;
+    Ref<NSObject> remoteAutomationProviderDidStop(const BVProviderRef& provider) override;
 };

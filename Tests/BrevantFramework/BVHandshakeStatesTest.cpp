@@ -73,7 +73,7 @@ protected:
     Ref<NSObject> receive(BVRemoteAutomationElevatedState* state, json data)
     {
         json envelope = { { "id", "m" + std::to_string(++counter) }, { "fromId", "runner" }, { "toId", "agent" }, { "data", std::move(data) } };
-        return state->remoteAutomationProvider(provider.get(), NSString::create(envelope.dump()).get());
+        return state->remoteAutomationProvider(BVProviderRef(provider), NSString::create(envelope.dump()).get());
     }
     void pass(double seconds)
     {
@@ -155,7 +155,7 @@ TEST_F(BVHandshakeStatesTest, ARunnerRefusalIsReportedWhenTheConnectionEnds)
             auto state = second();
             EXPECT_EQ(receive(state.get(), { { "error", c.error } }).get(), state.get());
             EXPECT_TRUE(posted.empty());
-            Ref<NSObject> next = state->remoteAutomationProviderConnectionEnded(provider.get());
+            Ref<NSObject> next = state->remoteAutomationProviderConnectionEnded(BVProviderRef(provider));
             NSNotificationCenter::defaultCenter()->removeObserver(token.get());
             EXPECT_EQ(posted, std::vector<std::string>({ kBVRemoteAutomationConnectionEndedNotification,
                                   std::string(kBVRemoteAutomationHandshakeFailedNotification) + " " + std::to_string(c.failure) + " " + c.description }));
@@ -245,7 +245,7 @@ TEST_F(BVHandshakeStatesTest, TheTimeOutIsArmedOnConnectAndCancelledByTheClientI
 {
     auto state = make<BVFHandshakeState1>();
     EXPECT_FALSE(state->isTimeoutArmed());
-    state->remoteAutomationProviderEstablishedConnection(provider.get());
+    state->remoteAutomationProviderEstablishedConnection(BVProviderRef(provider));
     EXPECT_TRUE(state->isTimeoutArmed());
     auto next = receive(state.get(), { { "handshake", "hs_get_client_info" } });
     EXPECT_TRUE(objc_cast<BVFHandshakeState2>(next.get()));
@@ -260,7 +260,7 @@ TEST_F(BVHandshakeStatesTest, OverWebSocketTheTimeOutStopsTheTransportAndResumeD
 {
     provider->type = BVRemoteAutomationProviderTypeWebSocketsClient;
     auto silent = make<BVFHandshakeState1>();
-    silent->remoteAutomationProviderEstablishedConnection(provider.get());
+    silent->remoteAutomationProviderEstablishedConnection(BVProviderRef(provider));
     pass(BVRemoteAutomationHandshakeState1::kHandshakeTimeout + 0.1);
     EXPECT_EQ(provider->stops, 1);
 
@@ -286,17 +286,17 @@ TEST_F(BVHandshakeStatesTest, AnotherTransportIsDrivenThroughTheProviderProtocol
         relay->keepsListening = keepsListening;
 
         auto silent = make<BVFHandshakeState1>();
-        silent->remoteAutomationProviderEstablishedConnection(relay.get());
+        silent->remoteAutomationProviderEstablishedConnection(BVProviderRef(relay));
         pass(BVRemoteAutomationHandshakeState1::kHandshakeTimeout + 0.1);
         EXPECT_EQ(relay->calls, std::vector<std::string>({ "drop failed" }));
-        EXPECT_EQ(bool(silent->remoteAutomationProviderConnectionEnded(relay.get())), keepsListening);
-        EXPECT_EQ(bool(silent->remoteAutomationProviderConnectionFailed(relay.get(), BVConnectionFailureGeneric)), keepsListening);
-        EXPECT_EQ(bool(objc_cast<BVFHandshakeState1>(second()->remoteAutomationProviderConnectionEnded(relay.get()).get())), keepsListening);
+        EXPECT_EQ(bool(silent->remoteAutomationProviderConnectionEnded(BVProviderRef(relay))), keepsListening);
+        EXPECT_EQ(bool(silent->remoteAutomationProviderConnectionFailed(BVProviderRef(relay), BVConnectionFailureGeneric)), keepsListening);
+        EXPECT_EQ(bool(objc_cast<BVFHandshakeState1>(second()->remoteAutomationProviderConnectionEnded(BVProviderRef(relay)).get())), keepsListening);
 
         // A listening transport forgets resume data unless the runner resumes.
         auto resumed = make<BVFHandshakeState1>("key", "agent-1", "m-1", "runner", false);
         relay->calls.clear();
-        Ref<NSObject> answer = resumed->remoteAutomationProvider(relay.get(),
+        Ref<NSObject> answer = resumed->remoteAutomationProvider(BVProviderRef(relay),
             NSString::create(json({ { "id", "m" }, { "fromId", "runner" }, { "toId", "agent" }, { "data", { { "handshake", "hs_get_client_info" } } } }).dump()).get());
         auto* next = objc_cast<BVFHandshakeState2>(answer.get());
         ASSERT_TRUE(next);
@@ -306,7 +306,7 @@ TEST_F(BVHandshakeStatesTest, AnotherTransportIsDrivenThroughTheProviderProtocol
         // transport drops only the runner's connection.
         for (long version : { 2L, 3L }) {
             relay->calls.clear();
-            BVRemoteAutomationCommandState::performSuspendStep(relay.get(), version);
+            BVRemoteAutomationCommandState::performSuspendStep(BVProviderRef(relay), version);
             std::vector<std::string> expected;
             if (!keepsListening || version >= 3)
                 expected.push_back(suspend);

@@ -137,10 +137,10 @@ TEST_F(BVConnectionStatesEdgeTest, AFailedConnectionAfterARefusalReportsTheRefus
             auto state = make<BVFHandshakeState2>(2, "key", std::nullopt, std::nullopt, std::nullopt, false, nullptr);
             if (refused) {
                 json envelope = { { "id", "m1" }, { "fromId", "runner" }, { "toId", "agent" }, { "data", { { "error", { { "code", 151 } } } } } };
-                EXPECT_EQ(state->remoteAutomationProvider(provider.get(), NSString::create(envelope.dump()).get()).get(), state.get());
+                EXPECT_EQ(state->remoteAutomationProvider(BVProviderRef(provider), NSString::create(envelope.dump()).get()).get(), state.get());
             }
             Ref<NSObject> next;
-            auto posted = postedDuring([&] { next = state->remoteAutomationProviderConnectionFailed(provider.get(), BVConnectionFailureGeneric); });
+            auto posted = postedDuring([&] { next = state->remoteAutomationProviderConnectionFailed(BVProviderRef(provider), BVConnectionFailureGeneric); });
             if (refused)
                 EXPECT_EQ(posted, std::vector<std::string>({ kBVRemoteAutomationConnectionEndedNotification, std::string(kBVRemoteAutomationHandshakeFailedNotification) + " 2" }));
             else
@@ -153,7 +153,7 @@ TEST_F(BVConnectionStatesEdgeTest, AFailedConnectionAfterARefusalReportsTheRefus
                 EXPECT_FALSE(fresh->isTimeoutArmed());
             }
             // The refusal is reported once.
-            EXPECT_TRUE(postedDuring([&] { state->remoteAutomationProviderConnectionEnded(provider.get()); }).size() == 1u);
+            EXPECT_TRUE(postedDuring([&] { state->remoteAutomationProviderConnectionEnded(BVProviderRef(provider)); }).size() == 1u);
         }
     }
 }

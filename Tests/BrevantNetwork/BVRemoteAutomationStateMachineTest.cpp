@@ -65,19 +65,19 @@ public:
     std::vector<std::pair<Ref<NSObject>, Ref<NSObject>>> recordings;
     bool takesRecordings { false };
 
-    void beginStateWithAutomationProvider(NSObject*) override
+    void beginStateWithAutomationProvider(const BVProviderRef&) override
     {
         machineSetAtBegin = bool(machine());
         log->push_back("begin " + name);
     }
-    void endStateWithAutomationProvider(NSObject*) override { log->push_back("end " + name); }
-    Ref<NSObject> handleMessage(BVRemoteAutomationMessage* message, NSObject*, BVReply reply) override
+    void endStateWithAutomationProvider(const BVProviderRef&) override { log->push_back("end " + name); }
+    Ref<NSObject> handleMessage(BVRemoteAutomationMessage* message, const BVProviderRef&, BVReply reply) override
     {
         handled.emplace_back(message);
         lastReply = reply;
         return hasNextOnMessage ? nextOnMessage : itself();
     }
-    Ref<NSObject> remoteAutomationProvider(NSObject* provider, NSObject* descriptor, NSObject* element) override
+    Ref<NSObject> remoteAutomationProvider(const BVProviderRef& provider, NSObject* descriptor, NSObject* element) override
     {
         if (!takesRecordings)
             return BVRemoteAutomationElevatedState::remoteAutomationProvider(provider, descriptor, element);

@@ -26,7 +26,7 @@ using test_doubles::ProviderEventLog;
 class EchoState : public BVRemoteAutomationElevatedState {
     OBJC_CLASS(EchoState, BVRemoteAutomationElevatedState)
 public:
-    Ref<NSObject> handleMessage(BVRemoteAutomationMessage* message, NSObject*, BVReply reply) override
+    Ref<NSObject> handleMessage(BVRemoteAutomationMessage* message, const BVProviderRef&, BVReply reply) override
     {
         reply(BVRemoteAutomationMessage::successPayloadWithParams(message->data()));
         return itself();
@@ -40,7 +40,7 @@ class LaterReplyState : public BVRemoteAutomationElevatedState {
 public:
     std::vector<BVReply> replies;
 
-    Ref<NSObject> handleMessage(BVRemoteAutomationMessage*, NSObject*, BVReply reply) override
+    Ref<NSObject> handleMessage(BVRemoteAutomationMessage*, const BVProviderRef&, BVReply reply) override
     {
         replies.push_back(std::move(reply));
         return itself();
