@@ -6,8 +6,7 @@
 
 OBJC_IMPLEMENT_CLASS(BVFHandshakeState1)
 
-Ref<NSObject> BVFHandshakeState1::handshakeState2WithProtocolVersion(long protocolVersion, const std::string& sharedKey, const std::optional<std::string>& resumeId,
-    const std::optional<std::string>& messageId, const std::optional<std::string>& toId, bool takeScreenshot, BVCrashReport* crashReport)
+Ref<NSObject> BVFHandshakeState1::handshakeState2WithProtocolVersion(long protocolVersion, const BVSessionIdentity& identity, BVCrashReport* crashReport)
 {
-    return make<BVFHandshakeState2>(protocolVersion, sharedKey, resumeId, messageId, toId, takeScreenshot, Ref<BVCrashReport>(crashReport));
+    return make<BVFHandshakeState2>(protocolVersion, identity, Ref<BVCrashReport>(crashReport));
 }

@@ -9,6 +9,5 @@ class BVFHandshakeState1 : public BVRemoteAutomationHandshakeState1 {
 public:
     using BVRemoteAutomationHandshakeState1::BVRemoteAutomationHandshakeState1;
 
-    Ref<NSObject> handshakeState2WithProtocolVersion(long protocolVersion, const std::string& sharedKey, const std::optional<std::string>& resumeId,
-        const std::optional<std::string>& messageId, const std::optional<std::string>& toId, bool takeScreenshot, BVCrashReport* crashReport) override;
+    Ref<NSObject> handshakeState2WithProtocolVersion(long protocolVersion, const BVSessionIdentity& identity, BVCrashReport* crashReport) override;
 };

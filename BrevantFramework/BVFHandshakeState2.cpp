@@ -14,7 +14,7 @@ OBJC_IMPLEMENT_CLASS(BVFHandshakeState2)
 
 namespace {
 
-void sendResumeReply(const BVProviderRef& provider, uint64_t connection, const std::optional<std::string>& toId, const std::optional<std::string>& messageId, bool withScreenshot)
+void sendResumeReply(const BVProviderRef& provider, uint64_t connection, const BVSessionIdentity& identity, bool withScreenshot)
 {
     std::optional<nlohmann::json> params;
     if (withScreenshot) {
@@ -25,8 +25,8 @@ void sendResumeReply(const BVProviderRef& provider, uint64_t connection, const s
             params = nlohmann::json { { "screenshot", png->base64Encoding() } };
     }
     auto payload = BVRemoteAutomationMessage::successPayloadWithParams(std::move(params));
-    BVRemoteAutomationMessage::OptionalId recipient = toId ? BVRemoteAutomationMessage::OptionalId(*toId) : std::nullopt;
-    BVRemoteAutomationMessage::OptionalId answered = messageId ? BVRemoteAutomationMessage::OptionalId(*messageId) : std::nullopt;
+    BVRemoteAutomationMessage::OptionalId recipient = identity.testerId ? BVRemoteAutomationMessage::OptionalId(*identity.testerId) : std::nullopt;
+    BVRemoteAutomationMessage::OptionalId answered = identity.messageId ? BVRemoteAutomationMessage::OptionalId(*identity.messageId) : std::nullopt;
     if (BVRemoteAutomationProvider* transport = provider.get())
         transport->sendMessageOnConnection(BVRemoteAutomationMessage::messageToId(std::move(recipient), std::move(answered), std::move(payload))->stringValue(), connection);
 }
@@ -35,18 +35,18 @@ void sendResumeReply(const BVProviderRef& provider, uint64_t connection, const s
 
 Ref<NSObject> BVFHandshakeState2::handshakeAcceptedFromProvider(const BVProviderRef& provider, const std::optional<std::string>& agentId, bool suspendOnCrash)
 {
-    if (resumeId()) {
+    if (identity().resumeId) {
         // Only the runner that accepted gets the answer.
         BVRemoteAutomationProvider* transport = provider.get();
         uint64_t connection = transport ? transport->currentConnection() : 0;
-        if (takeScreenshot()) {
+        if (identity().takeScreenshot) {
             dispatch_after(dispatch_time(DISPATCH_TIME_NOW, int64_t(kScreenshotReplyDelay * NSEC_PER_SEC)), dispatch_get_main_queue(),
-                [provider, connection, toId = toId(), messageId = messageId()] { sendResumeReply(provider, connection, toId, messageId, true); });
+                [provider, connection, identity = identity()] { sendResumeReply(provider, connection, identity, true); });
         } else {
-            sendResumeReply(provider, connection, toId(), messageId(), false);
+            sendResumeReply(provider, connection, identity(), false);
         }
     }
-    return make<BVRemoteAutomationIdleInAppState>(protocolVersion(), sharedKey(), agentId, suspendOnCrash);
+    return make<BVRemoteAutomationIdleInAppState>(protocolVersion(), identity().sharedKey, agentId, suspendOnCrash);
 }
 
 Ref<NSObject> BVFHandshakeState2::handshakeState1()

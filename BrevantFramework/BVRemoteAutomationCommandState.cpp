@@ -51,11 +51,6 @@ void BVRemoteAutomationCommandState::describe(objc::ClassBuilder<BVRemoteAutomat
     b.method<&BVRemoteAutomationCommandState::crashDetected>("crashDetected:");
 }
 
-BVLaunchForAutomationConnectionCommand* BVRemoteAutomationCommandState::launchCommand() const
-{
-    return objc_cast<BVLaunchForAutomationConnectionCommand>(m_launchCommand.get());
-}
-
 void BVRemoteAutomationCommandState::beginStateWithAutomationProvider(const BVProviderRef& provider)
 {
     BVRemoteAutomationProvider* transport = provider.get();
@@ -87,15 +82,15 @@ void BVRemoteAutomationCommandState::finishCommand(std::string reply)
     BVProviderRef provider = takeCrashProvider(connection);
     m_isProcessingCommand = false;
     // A hand-off asked for during the command must outlive it.
-    if (Ref<NSObject> launch = std::exchange(m_launchCommand, nullptr))
-        m_transitionState->setLaunchCommand(Ref<BVLaunchForAutomationConnectionCommand>(objc_cast<BVLaunchForAutomationConnectionCommand>(launch.get())));
+    if (m_handOff)
+        m_transitionState->setPendingHandOff(std::exchange(m_handOff, BVPendingHandOff()));
     // Back to idle only from here: a connection that moved on meanwhile
-    // (stopping, ended) stays where it is.
+    // (stopping, ended) stays where it is. A runner that left meanwhile is
+    // not answered, nor is the next one.
     if (Ref<BVRemoteAutomationStateMachine> machine = this->machine(); machine && machine->state().get() == this)
-        machine->transitionToState(m_transitionState.get());
-    // A runner that left meanwhile is not answered, nor is the next one.
-    if (BVRemoteAutomationProvider* transport = provider.get())
-        transport->sendMessageOnConnection(reply, connection);
+        machine->transitionToStateThenSendMessage(m_transitionState.get(), provider, std::move(reply), connection);
+    else if (provider)
+        provider->sendMessageOnConnection(reply, connection);
 }
 
 Ref<NSObject> BVRemoteAutomationCommandState::handleMessage(BVRemoteAutomationMessage* message, const BVProviderRef& provider, BVReply reply)
@@ -110,14 +105,13 @@ Ref<NSObject> BVRemoteAutomationCommandState::handleMessage(BVRemoteAutomationMe
         reply(BVRemoteAutomationMessage::failurePayloadWithReason(BVCommandBusyReason));
         return itself();
     }
-    if (m_launchCommand)
+    if (m_handOff)
         return itself();
     if (!canHandOver()) {
         reply(BVRemoteAutomationMessage::failurePayloadWithReason(BVHandOffUnavailableReason));
         return itself();
     }
-    m_launchCommand = launchCommandForMessage(provider, m_transitionState->sharedKey(), m_transitionState->agentId(), message, nullptr);
-    performSuspendStep(provider, m_protocolVersion);
+    m_handOff.prepare(provider, m_transitionState->sharedKey(), m_transitionState->agentId(), message, m_protocolVersion);
     return itself();
 }
 
@@ -128,22 +122,15 @@ bool BVRemoteAutomationCommandState::arrivedOnCommandConnection(const BVProvider
     return !transport || transport->currentConnection() == m_connection;
 }
 
-void BVRemoteAutomationCommandState::handOverPendingLaunchCommand(const BVProviderRef& provider)
-{
-    Ref<NSObject> launch = std::exchange(m_launchCommand, nullptr);
-    if (auto* command = objc_cast<BVLaunchForAutomationConnectionCommand>(launch.get()))
-        handOver(command, provider);
-}
-
 Ref<NSObject> BVRemoteAutomationCommandState::remoteAutomationProviderConnectionEnded(const BVProviderRef& provider)
 {
-    handOverPendingLaunchCommand(provider);
+    m_handOff.carryOut(provider);
     return itself();
 }
 
 Ref<NSObject> BVRemoteAutomationCommandState::remoteAutomationProviderDidStop(const BVProviderRef& provider)
 {
-    handOverPendingLaunchCommand(provider);
+    m_handOff.carryOut(provider);
     return BVRemoteAutomationElevatedState::remoteAutomationProviderDidStop(provider);
 }
 

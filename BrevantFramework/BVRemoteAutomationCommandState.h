@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BVPendingHandOff.h"
 #include "BVRemoteAutomationElevatedState.h"
 #include "NSNotification.h"
 
@@ -43,7 +44,7 @@ public:
     bool isProcessingCommand() const { return m_isProcessingCommand; }
     BVRemoteAutomationMessage* commandMessage() const { return m_commandMessage.get(); }
     BVRemoteAutomationIdleInAppState* transitionState() const { return m_transitionState.get(); }
-    BVLaunchForAutomationConnectionCommand* launchCommand() const;
+    BVLaunchForAutomationConnectionCommand* launchCommand() const { return m_handOff.command(); }
 
     // The hand-off, shared with the idle state.
     // Whether the companion app's URL scheme can be opened at all.
@@ -71,7 +72,6 @@ private:
     BVProviderRef takeCrashProvider(uint64_t& connection);
     // Whether a message now comes from the runner that sent the command.
     bool arrivedOnCommandConnection(const BVProviderRef& provider);
-    void handOverPendingLaunchCommand(const BVProviderRef& provider);
 
     long m_protocolVersion;
     Ref<BVRemoteAutomationMessage> m_commandMessage;
@@ -83,5 +83,5 @@ private:
     BVProviderRef m_crashProvider;
     // The transport's connection the command came on: its answer goes there only.
     uint64_t m_connection { 0 };
-    Ref<NSObject> m_launchCommand;
+    BVPendingHandOff m_handOff;
 };

@@ -25,10 +25,10 @@ bool isCloseCommand(const std::string& name)
 
 }
 
-BVRemoteAutomationIdleInAppState::BVRemoteAutomationIdleInAppState(long protocolVersion, std::string sharedKey, std::optional<std::string> resumeId, bool suspendOnCrash)
+BVRemoteAutomationIdleInAppState::BVRemoteAutomationIdleInAppState(long protocolVersion, std::string sharedKey, std::optional<std::string> agentId, bool suspendOnCrash)
     : m_protocolVersion(protocolVersion)
     , m_sharedKey(std::move(sharedKey))
-    , m_agentId(std::move(resumeId))
+    , m_agentId(std::move(agentId))
     , m_suspendOnCrash(suspendOnCrash)
 {
 }
@@ -37,16 +37,6 @@ BVRemoteAutomationIdleInAppState::~BVRemoteAutomationIdleInAppState() = default;
 
 void BVRemoteAutomationIdleInAppState::describe(objc::ClassBuilder<BVRemoteAutomationIdleInAppState>&)
 {
-}
-
-BVLaunchForAutomationConnectionCommand* BVRemoteAutomationIdleInAppState::launchCommand() const
-{
-    return objc_cast<BVLaunchForAutomationConnectionCommand>(m_launchCommand.get());
-}
-
-void BVRemoteAutomationIdleInAppState::setLaunchCommand(Ref<BVLaunchForAutomationConnectionCommand> command)
-{
-    m_launchCommand = std::move(command);
 }
 
 void BVRemoteAutomationIdleInAppState::beginStateWithAutomationProvider(const BVProviderRef&)
@@ -62,14 +52,13 @@ Ref<NSObject> BVRemoteAutomationIdleInAppState::handleMessage(BVRemoteAutomation
         if (!command->is_string() || !isCloseCommand(command->get_ref<const std::string&>()))
             return make<BVRemoteAutomationCommandState>(m_protocolVersion, Ref<BVRemoteAutomationMessage>(message), Ref<BVRemoteAutomationIdleInAppState>(this), m_suspendOnCrash);
         // The close command is answered after the relaunch; a repeat waits with it.
-        if (m_launchCommand)
+        if (m_handOff)
             return itself();
         if (!BVRemoteAutomationCommandState::canHandOver()) {
             reply(BVRemoteAutomationMessage::failurePayloadWithReason(BVHandOffUnavailableReason));
             return itself();
         }
-        m_launchCommand = BVRemoteAutomationCommandState::launchCommandForMessage(provider, m_sharedKey, m_agentId, message, nullptr);
-        BVRemoteAutomationCommandState::performSuspendStep(provider, m_protocolVersion);
+        m_handOff.prepare(provider, m_sharedKey, m_agentId, message, m_protocolVersion);
         return itself();
     }
     auto error = data.find("error");
@@ -120,24 +109,17 @@ void BVRemoteAutomationIdleInAppState::answerHandshake(BVRemoteAutomationMessage
     NSLog("Unexpected handshake message.");
 }
 
-void BVRemoteAutomationIdleInAppState::handOverPendingLaunchCommand(const BVProviderRef& provider)
-{
-    Ref<NSObject> launch = std::exchange(m_launchCommand, nullptr);
-    if (auto* command = objc_cast<BVLaunchForAutomationConnectionCommand>(launch.get()))
-        BVRemoteAutomationCommandState::handOver(command, provider);
-}
-
 Ref<NSObject> BVRemoteAutomationIdleInAppState::remoteAutomationProviderConnectionEnded(const BVProviderRef& provider)
 {
     // A handshake half done by a runner that left binds no later one.
     m_offeredProtocolVersion.reset();
-    handOverPendingLaunchCommand(provider);
+    m_handOff.carryOut(provider);
     return itself();
 }
 
 Ref<NSObject> BVRemoteAutomationIdleInAppState::remoteAutomationProviderDidStop(const BVProviderRef& provider)
 {
-    handOverPendingLaunchCommand(provider);
+    m_handOff.carryOut(provider);
     return BVRemoteAutomationElevatedState::remoteAutomationProviderDidStop(provider);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BVPendingHandOff.h"
 #include "BVRemoteAutomationElevatedState.h"
 
 #include <optional>
@@ -19,7 +20,7 @@ inline constexpr double BVDescriptorRecordedStashTimeout = 3.0;
 class BVRemoteAutomationIdleInAppState : public BVRemoteAutomationElevatedState {
     OBJC_CLASS(BVRemoteAutomationIdleInAppState, BVRemoteAutomationElevatedState)
 public:
-    BVRemoteAutomationIdleInAppState(long protocolVersion, std::string sharedKey, std::optional<std::string> resumeId, bool suspendOnCrash);
+    BVRemoteAutomationIdleInAppState(long protocolVersion, std::string sharedKey, std::optional<std::string> agentId, bool suspendOnCrash);
     ~BVRemoteAutomationIdleInAppState() override;
 
     void beginStateWithAutomationProvider(const BVProviderRef& provider) override;
@@ -43,20 +44,18 @@ public:
     const std::string& sharedKey() const { return m_sharedKey; }
     const std::optional<std::string>& agentId() const { return m_agentId; }
     bool suspendOnCrash() const { return m_suspendOnCrash; }
-    BVLaunchForAutomationConnectionCommand* launchCommand() const;
+    BVLaunchForAutomationConnectionCommand* launchCommand() const { return m_handOff.command(); }
     // A hand-off prepared during a command comes back with its reply.
-    void setLaunchCommand(Ref<BVLaunchForAutomationConnectionCommand> command);
+    void setPendingHandOff(BVPendingHandOff handOff) { m_handOff = std::move(handOff); }
 
     static void describe(objc::ClassBuilder<BVRemoteAutomationIdleInAppState>& builder);
 
 private:
-    void handOverPendingLaunchCommand(const BVProviderRef& provider);
-
     long m_protocolVersion;
     std::string m_sharedKey;
     std::optional<std::string> m_agentId;
     bool m_suspendOnCrash;
-    Ref<NSObject> m_launchCommand;
+    BVPendingHandOff m_handOff;
     // The version of the client info last given, until "hs_accepted".
     std::optional<long> m_offeredProtocolVersion;
 };

@@ -75,3 +75,9 @@ void BVLaunchForAutomationConnectionCommand::describe(objc::ClassBuilder<BVLaunc
     builder.method<&BVLaunchForAutomationConnectionCommand::executeWithHandlerImpl>("executeWithHandler:");
     builder.getter<&BVLaunchForAutomationConnectionCommand::takeScreenshot>("takeScreenshot");
 }
+
+BVSessionIdentity BVLaunchForAutomationConnectionCommand::sessionIdentity() const
+{
+    auto present = [](const std::string& text) { return text.empty() ? std::nullopt : std::optional<std::string>(text); };
+    return { m_sharedKey, present(m_agentId), present(m_testersMessageId), present(m_testerId), m_takeScreenshot };
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BVCommand.h"
+#include "BVSessionIdentity.h"
 
 class BVCrashReport;
 
@@ -27,6 +28,8 @@ public:
     void setCrashReport(Ref<BVCrashReport> report);
     bool takeScreenshot() const { return m_takeScreenshot; }
     void setTakeScreenshot(bool take) { m_takeScreenshot = take; }
+    // The identity the handshake resumes with; empty texts are absent values.
+    BVSessionIdentity sessionIdentity() const;
 
     void encodeWithCoder(NSCoder* coder) const override;
     bool initWithCoder(NSCoder* coder) override;

@@ -53,13 +53,8 @@ bool isTrue(const nlohmann::json& value)
 
 }
 
-BVRemoteAutomationHandshakeState1::BVRemoteAutomationHandshakeState1(std::string sharedKey, std::optional<std::string> resumeId, std::optional<std::string> messageId,
-    std::optional<std::string> toId, bool takeScreenshot)
-    : m_sharedKey(std::move(sharedKey))
-    , m_resumeId(std::move(resumeId))
-    , m_messageId(std::move(messageId))
-    , m_toId(std::move(toId))
-    , m_takeScreenshot(takeScreenshot)
+BVRemoteAutomationHandshakeState1::BVRemoteAutomationHandshakeState1(BVSessionIdentity identity)
+    : m_identity(std::move(identity))
 {
 }
 
@@ -72,8 +67,7 @@ void BVRemoteAutomationHandshakeState1::describe(objc::ClassBuilder<BVRemoteAuto
 {
 }
 
-Ref<NSObject> BVRemoteAutomationHandshakeState1::handshakeState2WithProtocolVersion(long, const std::string&, const std::optional<std::string>&, const std::optional<std::string>&,
-    const std::optional<std::string>&, bool, BVCrashReport*)
+Ref<NSObject> BVRemoteAutomationHandshakeState1::handshakeState2WithProtocolVersion(long, const BVSessionIdentity&, BVCrashReport*)
 {
     NSLog("Error: %@ does not make a second handshake state.", std::string(isa()->name()));
     return nullptr;
@@ -90,7 +84,7 @@ long BVRemoteAutomationHandshakeState1::protocolVersionForRequest(const nlohmann
 
 nlohmann::json BVRemoteAutomationHandshakeState1::populateClientInfoResponseWithProtocolVersion(long protocolVersion) const
 {
-    return clientInfo(protocolVersion, m_sharedKey, m_resumeId);
+    return clientInfo(protocolVersion, m_identity.sharedKey, m_identity.resumeId);
 }
 
 nlohmann::json BVRemoteAutomationHandshakeState1::clientInfo(long protocolVersion, const std::string& sharedKey, const std::optional<std::string>& resumeId)
@@ -158,12 +152,12 @@ Ref<NSObject> BVRemoteAutomationHandshakeState1::handleMessage(BVRemoteAutomatio
     reply(populateClientInfoResponseWithProtocolVersion(version));
     auto resuming = data.find("isResuming");
     if (BVKeepsListeningAfterConnectionLoss(provider) && !(resuming != data.end() && isTrue(*resuming))) {
-        m_resumeId.reset();
-        m_messageId.reset();
-        m_toId.reset();
+        m_identity.resumeId.reset();
+        m_identity.messageId.reset();
+        m_identity.testerId.reset();
     }
     cancelTimeout();
-    return handshakeState2WithProtocolVersion(version, m_sharedKey, m_resumeId, m_messageId, m_toId, m_takeScreenshot, nullptr);
+    return handshakeState2WithProtocolVersion(version, m_identity, nullptr);
 }
 
 Ref<NSObject> BVRemoteAutomationHandshakeState1::remoteAutomationProviderConnectionEnded(const BVProviderRef& provider)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BVRemoteAutomationElevatedState.h"
+#include "BVSessionIdentity.h"
 
 #include <atomic>
 #include <memory>
@@ -23,13 +24,11 @@ public:
     // A fresh connection: empty shared key, no resume data.
     BVRemoteAutomationHandshakeState1() = default;
     // A resumed connection.
-    BVRemoteAutomationHandshakeState1(std::string sharedKey, std::optional<std::string> resumeId, std::optional<std::string> messageId, std::optional<std::string> toId,
-        bool takeScreenshot);
+    explicit BVRemoteAutomationHandshakeState1(BVSessionIdentity identity);
     ~BVRemoteAutomationHandshakeState1() override;
 
-    // Abstract: the second state for the chosen version and the given fields.
-    virtual Ref<NSObject> handshakeState2WithProtocolVersion(long protocolVersion, const std::string& sharedKey, const std::optional<std::string>& resumeId,
-        const std::optional<std::string>& messageId, const std::optional<std::string>& toId, bool takeScreenshot, BVCrashReport* crashReport);
+    // Abstract: the second state for the chosen version and identity.
+    virtual Ref<NSObject> handshakeState2WithProtocolVersion(long protocolVersion, const BVSessionIdentity& identity, BVCrashReport* crashReport);
 
     nlohmann::json populateClientInfoResponseWithProtocolVersion(long protocolVersion) const;
     // The client info for the given version and identity.
@@ -44,11 +43,7 @@ public:
     Ref<NSObject> remoteAutomationProviderConnectionFailed(const BVProviderRef& provider, int code) override;
     using BVRemoteAutomationElevatedState::remoteAutomationProvider;
 
-    const std::string& sharedKey() const { return m_sharedKey; }
-    const std::optional<std::string>& resumeId() const { return m_resumeId; }
-    const std::optional<std::string>& messageId() const { return m_messageId; }
-    const std::optional<std::string>& toId() const { return m_toId; }
-    bool takeScreenshot() const { return m_takeScreenshot; }
+    const BVSessionIdentity& identity() const { return m_identity; }
     bool isTimeoutArmed() const { return m_timeoutCancelled && !*m_timeoutCancelled; }
 
     static void describe(objc::ClassBuilder<BVRemoteAutomationHandshakeState1>& builder);
@@ -57,11 +52,7 @@ private:
     void armTimeout(const BVProviderRef& provider);
     void cancelTimeout();
 
-    std::string m_sharedKey;
-    std::optional<std::string> m_resumeId;
-    std::optional<std::string> m_messageId;
-    std::optional<std::string> m_toId;
-    bool m_takeScreenshot { false };
+    BVSessionIdentity m_identity;
     // Shared with the scheduled time-out block, which does nothing once set.
     std::shared_ptr<std::atomic<bool>> m_timeoutCancelled;
 };

@@ -10,14 +10,9 @@
 
 OBJC_IMPLEMENT_CLASS(BVRemoteAutomationHandshakeState2)
 
-BVRemoteAutomationHandshakeState2::BVRemoteAutomationHandshakeState2(long protocolVersion, std::string sharedKey, std::optional<std::string> resumeId,
-    std::optional<std::string> messageId, std::optional<std::string> toId, bool takeScreenshot, Ref<BVCrashReport> crashReport)
+BVRemoteAutomationHandshakeState2::BVRemoteAutomationHandshakeState2(long protocolVersion, BVSessionIdentity identity, Ref<BVCrashReport> crashReport)
     : m_protocolVersion(protocolVersion)
-    , m_sharedKey(std::move(sharedKey))
-    , m_resumeId(std::move(resumeId))
-    , m_messageId(std::move(messageId))
-    , m_toId(std::move(toId))
-    , m_takeScreenshot(takeScreenshot)
+    , m_identity(std::move(identity))
     , m_crashReport(std::move(crashReport))
 {
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BVRemoteAutomationElevatedState.h"
+#include "BVSessionIdentity.h"
 #include "NSNotification.h"
 
 #include <optional>
@@ -24,8 +25,7 @@ enum BVHandshakeFailureCode : unsigned {
 class BVRemoteAutomationHandshakeState2 : public BVRemoteAutomationElevatedState {
     OBJC_CLASS(BVRemoteAutomationHandshakeState2, BVRemoteAutomationElevatedState)
 public:
-    BVRemoteAutomationHandshakeState2(long protocolVersion, std::string sharedKey, std::optional<std::string> resumeId, std::optional<std::string> messageId,
-        std::optional<std::string> toId, bool takeScreenshot, Ref<BVCrashReport> crashReport);
+    BVRemoteAutomationHandshakeState2(long protocolVersion, BVSessionIdentity identity, Ref<BVCrashReport> crashReport);
     ~BVRemoteAutomationHandshakeState2() override;
 
     // Abstract: the state after acceptance.
@@ -49,11 +49,7 @@ public:
     using BVRemoteAutomationElevatedState::remoteAutomationProvider;
 
     long protocolVersion() const { return m_protocolVersion; }
-    const std::string& sharedKey() const { return m_sharedKey; }
-    const std::optional<std::string>& resumeId() const { return m_resumeId; }
-    const std::optional<std::string>& messageId() const { return m_messageId; }
-    const std::optional<std::string>& toId() const { return m_toId; }
-    bool takeScreenshot() const { return m_takeScreenshot; }
+    const BVSessionIdentity& identity() const { return m_identity; }
     BVCrashReport* crashReport() const;
     NSNotification* handshakeFailedNotification() const { return m_handshakeFailedNotification.get(); }
 
@@ -65,11 +61,7 @@ private:
     void postHandshakeFailure();
 
     long m_protocolVersion;
-    std::string m_sharedKey;
-    std::optional<std::string> m_resumeId;
-    std::optional<std::string> m_messageId;
-    std::optional<std::string> m_toId;
-    bool m_takeScreenshot;
+    BVSessionIdentity m_identity;
     Ref<NSObject> m_crashReport;
     Ref<NSNotification> m_handshakeFailedNotification;
 };

@@ -103,12 +103,12 @@ void BVRemoteAutomationStateMachine::transitionToState(NSObject* state)
     transitionOnMain(state);
 }
 
-void BVRemoteAutomationStateMachine::transitionToStateThenSendMessage(NSObject* state, NSObject* provider, std::string message)
+void BVRemoteAutomationStateMachine::transitionToStateThenSendMessage(NSObject* state, const BVProviderRef& provider, std::string message, uint64_t connection)
 {
-    auto work = [self = Ref<BVRemoteAutomationStateMachine>(this), state = Ref<NSObject>(state), transport = objc::ProtocolRef<BVRemoteAutomationProvider>(provider), message = std::move(message)] {
+    auto work = [self = Ref<BVRemoteAutomationStateMachine>(this), state = Ref<NSObject>(state), provider, message = std::move(message), connection] {
         self->transitionOnMain(state.get());
-        if (transport)
-            transport->sendMessage(message);
+        if (provider)
+            provider->sendMessageOnConnection(message, connection);
     };
     if (NSThread::isMainThread())
         work();

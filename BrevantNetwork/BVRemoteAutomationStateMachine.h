@@ -48,10 +48,11 @@ public:
     // off the main thread, it is queued to the main queue and returns at once.
     void transitionToState(NSObject* state);
     // For a reply computed on another thread: on the main thread, first the
-    // transition, then the message goes out through `provider`, so the state
-    // change and what it posts stay on main and precede the reply. Inline
-    // when called on the main thread.
-    void transitionToStateThenSendMessage(NSObject* state, NSObject* provider, std::string message);
+    // transition, then the message goes out through `provider` while
+    // `connection` is still its open one, so the state change and what it
+    // posts stay on main and precede the reply. Inline when called on the
+    // main thread.
+    void transitionToStateThenSendMessage(NSObject* state, const objc::ProtocolRef<BVRemoteAutomationProvider>& provider, std::string message, uint64_t connection);
 
     void remoteAutomationProviderEstablishedConnection(NSObject* provider) override;
     void remoteAutomationProvider(NSObject* provider, NSString* message) override;

@@ -27,10 +27,7 @@ void BVPluginCommandRunner::handleLaunchForAutomationConnectionCommand(NSObject*
     NSLog("BVPluginCommandRunner - handleLaunchForAutomationConnectionCommand: %@", object);
     if (!command)
         return;
-    // Empty texts in the archive are the absent values of the handshake.
-    auto present = [](const std::string& text) { return text.empty() ? std::nullopt : std::optional<std::string>(text); };
-    auto state = make<BVFHandshakeState1>(command->sharedKey(), present(command->agentId()), present(command->testersMessageId()), present(command->testerId()),
-        command->takeScreenshot());
+    auto state = make<BVFHandshakeState1>(command->sessionIdentity());
     objc::ProtocolRef<BVRemoteAutomationProviderConnectionInfo> info(command->connectionInfo());
     objc::send<&BVRemoteAutomationProviderConnectionInfo::setHackFixSharedKey>(info, command->sharedKey());
     BVRemoteAutomationManager::manager()->startWithConnectionInfo(command->connectionInfo(), state.get());

@@ -84,7 +84,7 @@ protected:
     }
     Ref<BVFHandshakeState2> second(long version = 2)
     {
-        return make<BVFHandshakeState2>(version, "key", std::nullopt, std::nullopt, std::nullopt, false, nullptr);
+        return make<BVFHandshakeState2>(version, BVSessionIdentity { "key" }, nullptr);
     }
 
     ManualClock clock;
@@ -163,7 +163,7 @@ TEST_F(BVHandshakeStatesTest, ARunnerRefusalIsReportedWhenTheConnectionEnds)
             auto fresh = objc_cast<BVFHandshakeState1>(next.get());
             EXPECT_EQ(bool(fresh), type == BVRemoteAutomationProviderTypeSocketsServer);
             if (fresh) {
-                EXPECT_EQ(fresh->sharedKey(), "");
+                EXPECT_EQ(fresh->identity().sharedKey, "");
             }
         }
     }
@@ -220,7 +220,7 @@ TEST_F(BVHandshakeStatesTest, TheIdleStateAnswersALaterRunnersHandshake)
     const json& info = provider->sent[0];
     EXPECT_EQ(info["responseToMessageId"], "m" + std::to_string(counter));
     EXPECT_EQ(info["toId"], "runner");
-    auto fresh = make<BVFHandshakeState1>("key", std::nullopt, std::nullopt, std::nullopt, false);
+    auto fresh = make<BVFHandshakeState1>(BVSessionIdentity { "key" });
     EXPECT_EQ(info["data"], fresh->populateClientInfoResponseWithProtocolVersion(3));
     EXPECT_EQ(info["data"]["identity"], json({ { "sharedKey", "key" } }));
     // Not yet accepted: the version in force stays.
@@ -264,11 +264,11 @@ TEST_F(BVHandshakeStatesTest, OverWebSocketTheTimeOutStopsTheTransportAndResumeD
     pass(BVRemoteAutomationHandshakeState1::kHandshakeTimeout + 0.1);
     EXPECT_EQ(provider->stops, 1);
 
-    auto resumed = make<BVFHandshakeState1>("key", "agent-1", "m-1", "runner", false);
+    auto resumed = make<BVFHandshakeState1>(BVSessionIdentity { "key", "agent-1", "m-1", "runner", false });
     Ref<NSObject> answer = receive(resumed.get(), { { "handshake", "hs_get_client_info" } });
     auto* next = objc_cast<BVFHandshakeState2>(answer.get());
     ASSERT_TRUE(next);
-    EXPECT_EQ(next->resumeId(), "agent-1");
+    EXPECT_EQ(next->identity().resumeId, "agent-1");
     EXPECT_EQ(provider->sent.back()["data"]["identity"], json({ { "sharedKey", "key" }, { "resumeId", "agent-1" } }));
     receive(next, { { "handshake", "hs_accepted" }, { "id", "agent-1" } });
     ASSERT_EQ(provider->sent.size(), 2u);
@@ -294,13 +294,13 @@ TEST_F(BVHandshakeStatesTest, AnotherTransportIsDrivenThroughTheProviderProtocol
         EXPECT_EQ(bool(objc_cast<BVFHandshakeState1>(second()->remoteAutomationProviderConnectionEnded(BVProviderRef(relay)).get())), keepsListening);
 
         // A listening transport forgets resume data unless the runner resumes.
-        auto resumed = make<BVFHandshakeState1>("key", "agent-1", "m-1", "runner", false);
+        auto resumed = make<BVFHandshakeState1>(BVSessionIdentity { "key", "agent-1", "m-1", "runner", false });
         relay->calls.clear();
         Ref<NSObject> answer = resumed->remoteAutomationProvider(BVProviderRef(relay),
             NSString::create(json({ { "id", "m" }, { "fromId", "runner" }, { "toId", "agent" }, { "data", { { "handshake", "hs_get_client_info" } } } }).dump()).get());
         auto* next = objc_cast<BVFHandshakeState2>(answer.get());
         ASSERT_TRUE(next);
-        EXPECT_EQ(next->messageId().has_value(), !keepsListening);
+        EXPECT_EQ(next->identity().messageId.has_value(), !keepsListening);
 
         // The suspend goes out where the runner stays to hear it; a listening
         // transport drops only the runner's connection.

@@ -134,7 +134,7 @@ TEST_F(BVConnectionStatesEdgeTest, AFailedConnectionAfterARefusalReportsTheRefus
         provider->type = type;
         for (bool refused : { true, false }) {
             SCOPED_TRACE(refused ? "refused" : "not refused");
-            auto state = make<BVFHandshakeState2>(2, "key", std::nullopt, std::nullopt, std::nullopt, false, nullptr);
+            auto state = make<BVFHandshakeState2>(2, BVSessionIdentity { "key" }, nullptr);
             if (refused) {
                 json envelope = { { "id", "m1" }, { "fromId", "runner" }, { "toId", "agent" }, { "data", { { "error", { { "code", 151 } } } } } };
                 EXPECT_EQ(state->remoteAutomationProvider(BVProviderRef(provider), NSString::create(envelope.dump()).get()).get(), state.get());
@@ -149,7 +149,7 @@ TEST_F(BVConnectionStatesEdgeTest, AFailedConnectionAfterARefusalReportsTheRefus
             EXPECT_EQ(bool(fresh), type == BVRemoteAutomationProviderTypeSocketsServer);
             EXPECT_EQ(bool(next), type == BVRemoteAutomationProviderTypeSocketsServer);
             if (fresh) {
-                EXPECT_EQ(fresh->sharedKey(), "");
+                EXPECT_EQ(fresh->identity().sharedKey, "");
                 EXPECT_FALSE(fresh->isTimeoutArmed());
             }
             // The refusal is reported once.

@@ -353,7 +353,7 @@ TEST_F(BVRemoteAutomationStateMachineTest, ReplyFromAnotherThreadTransitionsThen
     auto command = state("command");
     auto idle = state("idle");
     machine->startWithProvider(provider.get(), command.get());
-    std::thread([&] { machine->transitionToStateThenSendMessage(idle.get(), provider.get(), "reply"); }).join();
+    std::thread([&] { machine->transitionToStateThenSendMessage(idle.get(), BVProviderRef(provider), "reply", provider->currentConnection()); }).join();
     EXPECT_EQ(machine->state().get(), command.get()) << "nothing changes off the main thread";
     EXPECT_TRUE(provider->sent.empty());
     spinUntil([&] { return !provider->sent.empty(); });

@@ -61,11 +61,11 @@ Ref<NSObject> initialState(uint8_t pick)
     case 0:
         return make<BVFHandshakeState1>();
     case 1:
-        return make<BVFHandshakeState1>("key", "agent-1", "m-1", "runner", pick & 0x80);
+        return make<BVFHandshakeState1>(BVSessionIdentity { "key", "agent-1", "m-1", "runner", (pick & 0x80) != 0 });
     case 2:
-        return make<BVFHandshakeState2>(2, "key", std::nullopt, std::nullopt, std::nullopt, false, nullptr);
+        return make<BVFHandshakeState2>(2, BVSessionIdentity { "key" }, nullptr);
     case 3:
-        return make<BVFHandshakeState2>(3, "key", "agent-1", "m-1", "runner", pick & 0x80, nullptr);
+        return make<BVFHandshakeState2>(3, BVSessionIdentity { "key", "agent-1", "m-1", "runner", (pick & 0x80) != 0 }, nullptr);
     default:
         return make<BVRemoteAutomationIdleInAppState>(3, "key", std::nullopt, false);
     }
