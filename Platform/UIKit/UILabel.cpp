@@ -10,13 +10,13 @@ OBJC_IMPLEMENT_CLASS(UILabel)
 
 namespace {
 
-constexpr CGFloat defaultFontSize = 17;
+constexpr CGFloat labelDefaultFontSize = 17;
 
 }
 
 UILabel::UILabel(CGRect frame)
     : UIView(frame)
-    , m_font(UIFont::systemFontOfSize(defaultFontSize))
+    , m_font(UIFont::systemFontOfSize(labelDefaultFontSize))
     , m_textColor(UIColor::blackColor())
 {
     setUserInteractionEnabled(false);
@@ -38,7 +38,7 @@ void UILabel::setText(const std::string& text)
 
 void UILabel::setFont(UIFont* font)
 {
-    m_font = font ? Ref<UIFont>(font) : UIFont::systemFontOfSize(defaultFontSize);
+    m_font = font ? Ref<UIFont>(font) : UIFont::systemFontOfSize(labelDefaultFontSize);
     setNeedsDisplay();
 }
 

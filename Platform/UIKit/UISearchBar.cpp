@@ -360,7 +360,7 @@ void UISearchBar::drawRect(CGRect)
 
 namespace {
 
-using SetText = void (UISearchBar::*)(NSString*);
+using SearchBarSetText = void (UISearchBar::*)(NSString*);
 
 }
 
@@ -369,7 +369,7 @@ void UISearchBar::describe(objc::ClassBuilder<UISearchBar>& b)
     using Field = UITextFieldDelegate;
     objc::adoptProtocol<Field, &Field::textFieldShouldBeginEditing, &Field::textFieldDidBeginEditing, &Field::textFieldShouldEndEditing,
         &Field::textFieldDidEndEditing, &Field::textFieldShouldChangeCharacters, &Field::textFieldShouldReturn>(b);
-    b.property<&UISearchBar::text, static_cast<SetText>(&UISearchBar::setText)>("text", { .copy = true });
+    b.property<&UISearchBar::text, static_cast<SearchBarSetText>(&UISearchBar::setText)>("text", { .copy = true });
     b.property<&UISearchBar::placeholder, &UISearchBar::setPlaceholder>("placeholder", { .copy = true });
     b.property<&UISearchBar::prompt, &UISearchBar::setPrompt>("prompt", { .copy = true });
     b.property<&UISearchBar::barStyle, &UISearchBar::setBarStyle>("barStyle");
