@@ -14,7 +14,7 @@ OBJC_IMPLEMENT_CLASS(BVFHandshakeState2)
 
 namespace {
 
-void sendResumeReply(NSObject* provider, const std::optional<std::string>& toId, const std::optional<std::string>& messageId, bool withScreenshot)
+void sendResumeReply(NSObject* provider, uint64_t connection, const std::optional<std::string>& toId, const std::optional<std::string>& messageId, bool withScreenshot)
 {
     std::optional<nlohmann::json> params;
     if (withScreenshot) {
@@ -28,7 +28,7 @@ void sendResumeReply(NSObject* provider, const std::optional<std::string>& toId,
     BVRemoteAutomationMessage::OptionalId recipient = toId ? BVRemoteAutomationMessage::OptionalId(*toId) : std::nullopt;
     BVRemoteAutomationMessage::OptionalId answered = messageId ? BVRemoteAutomationMessage::OptionalId(*messageId) : std::nullopt;
     if (BVRemoteAutomationProvider* transport = BVAsProvider(provider))
-        transport->sendMessage(BVRemoteAutomationMessage::messageToId(std::move(recipient), std::move(answered), std::move(payload))->stringValue());
+        transport->sendMessageOnConnection(BVRemoteAutomationMessage::messageToId(std::move(recipient), std::move(answered), std::move(payload))->stringValue(), connection);
 }
 
 }
@@ -36,11 +36,14 @@ void sendResumeReply(NSObject* provider, const std::optional<std::string>& toId,
 Ref<NSObject> BVFHandshakeState2::handshakeAcceptedFromProvider(NSObject* provider, const std::optional<std::string>& agentId, bool suspendOnCrash)
 {
     if (resumeId()) {
+        // Only the runner that accepted gets the answer.
+        BVRemoteAutomationProvider* transport = BVAsProvider(provider);
+        uint64_t connection = transport ? transport->currentConnection() : 0;
         if (takeScreenshot()) {
             dispatch_after(dispatch_time(DISPATCH_TIME_NOW, int64_t(kScreenshotReplyDelay * NSEC_PER_SEC)), dispatch_get_main_queue(),
-                [provider = Ref<NSObject>(provider), toId = toId(), messageId = messageId()] { sendResumeReply(provider.get(), toId, messageId, true); });
+                [provider = Ref<NSObject>(provider), connection, toId = toId(), messageId = messageId()] { sendResumeReply(provider.get(), connection, toId, messageId, true); });
         } else {
-            sendResumeReply(provider, toId(), messageId(), false);
+            sendResumeReply(provider, connection, toId(), messageId(), false);
         }
     }
     return make<BVRemoteAutomationIdleInAppState>(protocolVersion(), sharedKey(), agentId, suspendOnCrash);

@@ -1,6 +1,7 @@
 #include "BVJSONCoder.h"
 
 #include "BVJSONCoding.h"
+#include "BVJSONNumbers.h"
 #include "ClassBuilder.h"
 
 #include <algorithm>
@@ -76,30 +77,15 @@ bool boolFromText(std::string_view text)
     return false;
 }
 
-long clampToLong(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= 9223372036854775807.0)
-        return LONG_MAX;
-    if (value <= -9223372036854775808.0)
-        return LONG_MIN;
-    return static_cast<long>(value);
-}
-
 long integerFromJSON(const nlohmann::json* value)
 {
     if (!value)
         return 0;
     switch (value->type()) {
     case nlohmann::json::value_t::number_integer:
-        return value->get<long>();
-    case nlohmann::json::value_t::number_unsigned: {
-        auto number = value->get<unsigned long long>();
-        return number > static_cast<unsigned long long>(LONG_MAX) ? LONG_MAX : static_cast<long>(number);
-    }
+    case nlohmann::json::value_t::number_unsigned:
     case nlohmann::json::value_t::number_float:
-        return clampToLong(value->get<double>());
+        return BVLongFromJSONNumber(*value);
     case nlohmann::json::value_t::boolean:
         return value->get<bool>() ? 1 : 0;
     case nlohmann::json::value_t::string:

@@ -59,9 +59,11 @@ BVLaunchForAutomationConnectionCommand* BVRemoteAutomationCommandState::launchCo
 
 void BVRemoteAutomationCommandState::beginStateWithAutomationProvider(NSObject* provider)
 {
+    BVRemoteAutomationProvider* transport = BVAsProvider(provider);
     {
         std::lock_guard lock(m_mutex);
         m_crashProvider = Ref<NSObject>(provider);
+        m_connection = transport ? transport->currentConnection() : 0;
     }
     m_isProcessingCommand = true;
     Ref<BVRemoteAutomationCommandState> self(this);
@@ -73,15 +75,17 @@ void BVRemoteAutomationCommandState::beginStateWithAutomationProvider(NSObject* 
     }));
 }
 
-Ref<NSObject> BVRemoteAutomationCommandState::takeCrashProvider()
+Ref<NSObject> BVRemoteAutomationCommandState::takeCrashProvider(uint64_t& connection)
 {
     std::lock_guard lock(m_mutex);
+    connection = m_connection;
     return std::exchange(m_crashProvider, nullptr);
 }
 
 void BVRemoteAutomationCommandState::finishCommand(std::string reply)
 {
-    Ref<NSObject> provider = takeCrashProvider();
+    uint64_t connection = 0;
+    Ref<NSObject> provider = takeCrashProvider(connection);
     m_isProcessingCommand = false;
     // A hand-off asked for during the command must outlive it.
     if (Ref<NSObject> launch = std::exchange(m_launchCommand, nullptr))
@@ -90,12 +94,19 @@ void BVRemoteAutomationCommandState::finishCommand(std::string reply)
     // (stopping, ended) stays where it is.
     if (Ref<BVRemoteAutomationStateMachine> machine = this->machine(); machine && machine->state().get() == this)
         machine->transitionToState(m_transitionState.get());
+    // A runner that left meanwhile is not answered, nor is the next one.
     if (BVRemoteAutomationProvider* transport = BVAsProvider(provider.get()))
-        transport->sendMessage(reply);
+        transport->sendMessageOnConnection(reply, connection);
 }
 
 Ref<NSObject> BVRemoteAutomationCommandState::handleMessage(BVRemoteAutomationMessage* message, NSObject* provider, BVReply reply)
 {
+    // The command's runner left and the next one opens with the handshake:
+    // that is answered as the idle state would; its commands wait their turn.
+    if (BVRemoteAutomationIdleInAppState::isHandshakeMessage(message) && !arrivedOnCommandConnection(provider)) {
+        m_transitionState->answerHandshake(message, reply);
+        return itself();
+    }
     if (commandName(message) != "coreApi.endExecution") {
         reply(BVRemoteAutomationMessage::failurePayloadWithReason(BVCommandBusyReason));
         return itself();
@@ -109,6 +120,13 @@ Ref<NSObject> BVRemoteAutomationCommandState::handleMessage(BVRemoteAutomationMe
     m_launchCommand = launchCommandForMessage(provider, m_transitionState->sharedKey(), m_transitionState->agentId(), message, nullptr);
     performSuspendStep(provider, m_protocolVersion);
     return itself();
+}
+
+bool BVRemoteAutomationCommandState::arrivedOnCommandConnection(NSObject* provider)
+{
+    BVRemoteAutomationProvider* transport = BVAsProvider(provider);
+    std::lock_guard lock(m_mutex);
+    return !transport || transport->currentConnection() == m_connection;
 }
 
 void BVRemoteAutomationCommandState::handOverPendingLaunchCommand(NSObject* provider)
@@ -142,16 +160,19 @@ void BVRemoteAutomationCommandState::crashDetected(NSNotification* notification)
     if (!report)
         report = BVCrashManager::unavailableCrashReport();
     Ref<NSObject> provider;
+    uint64_t connection = 0;
     {
         std::lock_guard lock(m_mutex);
         provider = m_crashProvider;
+        connection = m_connection;
     }
     BVRemoteAutomationProvider* transport = BVAsProvider(provider.get());
     auto answerWithCrash = [&] {
         if (!transport)
             return;
         auto failure = BVRemoteAutomationMessage::failurePayloadWithReason(report->stringValue());
-        transport->sendMessage(BVRemoteAutomationMessage::messageToId(m_commandMessage->fromId(), m_commandMessage->messageId(), std::move(failure))->stringValue());
+        transport->sendMessageOnConnection(
+            BVRemoteAutomationMessage::messageToId(m_commandMessage->fromId(), m_commandMessage->messageId(), std::move(failure))->stringValue(), connection);
     };
     // Without a companion app to take over, the runner is told what happened.
     if (!m_suspendOnCrash || !canHandOver()) {

@@ -68,7 +68,9 @@ protected:
 
 private:
     void finishCommand(std::string reply);
-    Ref<NSObject> takeCrashProvider();
+    Ref<NSObject> takeCrashProvider(uint64_t& connection);
+    // Whether a message now comes from the runner that sent the command.
+    bool arrivedOnCommandConnection(NSObject* provider);
     void handOverPendingLaunchCommand(NSObject* provider);
 
     long m_protocolVersion;
@@ -79,5 +81,7 @@ private:
     // Read on the crashing thread.
     std::mutex m_mutex;
     Ref<NSObject> m_crashProvider;
+    // The transport's connection the command came on: its answer goes there only.
+    uint64_t m_connection { 0 };
     Ref<NSObject> m_launchCommand;
 };

@@ -4,6 +4,8 @@
 #include "BVElementsHelper.h"
 #include "BVJSONCoder.h"
 #include "BVLaunchForAutomationConnectionCommand.h"
+#include "BVRemoteAutomationHandshakeState1.h"
+#include "BVRemoteAutomationHandshakeState2.h"
 #include "BVRemoteAutomationCommandState.h"
 #include "BVRemoteAutomationProvider.h"
 #include "Brevant.h"
@@ -71,6 +73,10 @@ Ref<NSObject> BVRemoteAutomationIdleInAppState::handleMessage(BVRemoteAutomation
         return itself();
     }
     auto error = data.find("error");
+    if (error == data.end() && isHandshakeMessage(message)) {
+        answerHandshake(message, reply);
+        return itself();
+    }
     if (error == data.end() || !error->is_object())
         return itself();
     auto code = error->find("code");
@@ -86,6 +92,34 @@ Ref<NSObject> BVRemoteAutomationIdleInAppState::handleMessage(BVRemoteAutomation
     return itself();
 }
 
+bool BVRemoteAutomationIdleInAppState::isHandshakeMessage(BVRemoteAutomationMessage* message)
+{
+    const nlohmann::json& data = message->data();
+    return data.contains("handshake") && !data.contains("cmd") && !data.contains("error");
+}
+
+void BVRemoteAutomationIdleInAppState::answerHandshake(BVRemoteAutomationMessage* message, const BVReply& reply)
+{
+    const nlohmann::json& data = message->data();
+    const nlohmann::json& step = data["handshake"];
+    if (step == "hs_get_client_info") {
+        // A connection that is already open resumes nothing.
+        long version = BVRemoteAutomationHandshakeState1::protocolVersionForRequest(data);
+        reply(BVRemoteAutomationHandshakeState1::clientInfo(version, m_sharedKey, std::nullopt));
+        m_offeredProtocolVersion = version;
+        return;
+    }
+    if (step == "hs_accepted" && m_offeredProtocolVersion) {
+        BVRemoteAutomationHandshakeState2::Acceptance accepted = BVRemoteAutomationHandshakeState2::acceptanceFromData(data);
+        m_protocolVersion = *std::exchange(m_offeredProtocolVersion, std::nullopt);
+        m_agentId = std::move(accepted.agentId);
+        m_suspendOnCrash = accepted.suspendOnCrash;
+        NSLog("A runner shook hands again; agent id %@.", m_agentId.value_or(std::string()));
+        return;
+    }
+    NSLog("Unexpected handshake message.");
+}
+
 void BVRemoteAutomationIdleInAppState::handOverPendingLaunchCommand(NSObject* provider)
 {
     Ref<NSObject> launch = std::exchange(m_launchCommand, nullptr);
@@ -95,6 +129,8 @@ void BVRemoteAutomationIdleInAppState::handOverPendingLaunchCommand(NSObject* pr
 
 Ref<NSObject> BVRemoteAutomationIdleInAppState::remoteAutomationProviderConnectionEnded(NSObject* provider)
 {
+    // A handshake half done by a runner that left binds no later one.
+    m_offeredProtocolVersion.reset();
     handOverPendingLaunchCommand(provider);
     return itself();
 }

@@ -29,6 +29,13 @@ public:
     Ref<NSObject> remoteAutomationProvider(NSObject* provider, NSObject* descriptor, NSObject* element) override;
     using BVRemoteAutomationElevatedState::remoteAutomationProvider;
 
+    // A later runner's handshake, answered here as the handshake states
+    // would: "hs_get_client_info" gets the client info, and the
+    // "hs_accepted" after it gives the agent id, the crash flag and the
+    // version just offered. A runner may also skip it and send commands.
+    static bool isHandshakeMessage(BVRemoteAutomationMessage* message);
+    void answerHandshake(BVRemoteAutomationMessage* message, const BVReply& reply);
+
     // The payload sent to each subscriber for one recording.
     static nlohmann::json descriptorRecordedPayload(NSObject* descriptor, NSObject* element);
 
@@ -50,4 +57,6 @@ private:
     std::optional<std::string> m_agentId;
     bool m_suspendOnCrash;
     Ref<NSObject> m_launchCommand;
+    // The version of the client info last given, until "hs_accepted".
+    std::optional<long> m_offeredProtocolVersion;
 };

@@ -34,10 +34,13 @@ Ref<NSObject> BVRemoteAutomationElevatedState::remoteAutomationProvider(NSObject
         NSLog("Invalid message received: %@", BVRemoteAutomationStateMachine::logExcerpt(text));
         return itself();
     }
-    BVReply reply(request, [provider = Ref<NSObject>(provider)](BVRemoteAutomationMessage* answered, nlohmann::json payload) {
+    // An answer goes back only to the runner that asked.
+    BVRemoteAutomationProvider* transport = BVAsProvider(provider);
+    uint64_t connection = transport ? transport->currentConnection() : 0;
+    BVReply reply(request, [provider = Ref<NSObject>(provider), connection](BVRemoteAutomationMessage* answered, nlohmann::json payload) {
         Ref<BVRemoteAutomationMessage> response = answered->generateResponseWithPayload(std::move(payload));
         if (BVRemoteAutomationProvider* transport = BVAsProvider(provider.get()))
-            transport->sendMessage(response->stringValue());
+            transport->sendMessageOnConnection(response->stringValue(), connection);
     });
     return handleMessage(request.get(), provider, std::move(reply));
 }

@@ -1,5 +1,6 @@
 #include "BVRemoteAutomationHandshakeState1.h"
 
+#include "BVJSONNumbers.h"
 #include "BVRemoteAutomationProvider.h"
 #include "BVSocketsServerRemoteAutomationProvider.h"
 #include "ClassBuilder.h"
@@ -90,19 +91,20 @@ long BVRemoteAutomationHandshakeState1::protocolVersionForRequest(const nlohmann
     auto found = data.find("serverVersion");
     if (found == data.end())
         return 2;
-    long version = 0;
-    if (found->is_number_integer())
-        version = found->get<long>();
-    else if (found->is_number())
-        version = static_cast<long>(found->get<double>());
+    long version = BVLongFromJSONNumber(*found);
     return version == 2 || version == 3 ? version : 3;
 }
 
 nlohmann::json BVRemoteAutomationHandshakeState1::populateClientInfoResponseWithProtocolVersion(long protocolVersion) const
 {
-    nlohmann::json identity = { { "sharedKey", m_sharedKey } };
-    if (m_resumeId)
-        identity["resumeId"] = *m_resumeId;
+    return clientInfo(protocolVersion, m_sharedKey, m_resumeId);
+}
+
+nlohmann::json BVRemoteAutomationHandshakeState1::clientInfo(long protocolVersion, const std::string& sharedKey, const std::optional<std::string>& resumeId)
+{
+    nlohmann::json identity = { { "sharedKey", sharedKey } };
+    if (resumeId)
+        identity["resumeId"] = *resumeId;
     Ref<NSDictionary> platformInfo = platformInfoForAutomation(UIDevice::currentDevice());
     return {
         { "version", std::to_string(protocolVersion) },

@@ -32,6 +32,8 @@ public:
         const std::optional<std::string>& messageId, const std::optional<std::string>& toId, bool takeScreenshot, BVCrashReport* crashReport);
 
     nlohmann::json populateClientInfoResponseWithProtocolVersion(long protocolVersion) const;
+    // The client info for the given version and identity.
+    static nlohmann::json clientInfo(long protocolVersion, const std::string& sharedKey, const std::optional<std::string>& resumeId);
     // "serverVersion" absent: 2; 2 or 3: itself; anything else: 3.
     static long protocolVersionForRequest(const nlohmann::json& data);
 

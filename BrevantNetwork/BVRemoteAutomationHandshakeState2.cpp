@@ -1,6 +1,7 @@
 #include "BVRemoteAutomationHandshakeState2.h"
 
 #include "BVCrashReport.h"
+#include "BVJSONNumbers.h"
 #include "BVRemoteAutomationHandshakeState1.h"
 #include "BVRemoteAutomationProvider.h"
 #include "ClassBuilder.h"
@@ -53,6 +54,26 @@ Ref<NSObject> BVRemoteAutomationHandshakeState2::handshakeState1()
     return make<BVRemoteAutomationHandshakeState1>();
 }
 
+BVRemoteAutomationHandshakeState2::Acceptance BVRemoteAutomationHandshakeState2::acceptanceFromData(const nlohmann::json& data)
+{
+    Acceptance accepted;
+    // An "id" that is missing or not text counts as absent.
+    auto id = data.find("id");
+    if (id != data.end() && id->is_string())
+        accepted.agentId = id->get<std::string>();
+    auto config = data.find("config");
+    if (config != data.end() && config->is_object()) {
+        auto flag = config->find("suspendOnCrash");
+        if (flag != config->end()) {
+            if (flag->is_boolean())
+                accepted.suspendOnCrash = flag->get<bool>();
+            else if (flag->is_number())
+                accepted.suspendOnCrash = flag->get<double>() != 0;
+        }
+    }
+    return accepted;
+}
+
 BVHandshakeFailureCode BVRemoteAutomationHandshakeState2::handshakeFailureForRunnerCode(long code)
 {
     switch (code) {
@@ -76,23 +97,8 @@ Ref<NSObject> BVRemoteAutomationHandshakeState2::handleMessage(BVRemoteAutomatio
             NSLog("Unexpected handshake message.");
             return handshakeState1();
         }
-        // An "id" that is missing or not text counts as absent.
-        std::optional<std::string> agentId;
-        auto id = data.find("id");
-        if (id != data.end() && id->is_string())
-            agentId = id->get<std::string>();
-        bool suspendOnCrash = true;
-        auto config = data.find("config");
-        if (config != data.end() && config->is_object()) {
-            auto flag = config->find("suspendOnCrash");
-            if (flag != config->end()) {
-                if (flag->is_boolean())
-                    suspendOnCrash = flag->get<bool>();
-                else if (flag->is_number())
-                    suspendOnCrash = flag->get<double>() != 0;
-            }
-        }
-        return handshakeAcceptedFromProvider(provider, agentId, suspendOnCrash);
+        Acceptance accepted = acceptanceFromData(data);
+        return handshakeAcceptedFromProvider(provider, accepted.agentId, accepted.suspendOnCrash);
     }
     auto error = data.find("error");
     if (error != data.end()) {
@@ -100,8 +106,8 @@ Ref<NSObject> BVRemoteAutomationHandshakeState2::handleMessage(BVRemoteAutomatio
         std::string description;
         if (error->is_object()) {
             auto codeValue = error->find("code");
-            if (codeValue != error->end() && codeValue->is_number())
-                code = codeValue->is_number_integer() ? codeValue->get<long>() : static_cast<long>(codeValue->get<double>());
+            if (codeValue != error->end())
+                code = BVLongFromJSONNumber(*codeValue);
             auto text = error->find("description");
             if (text != error->end() && text->is_string())
                 description = text->get<std::string>();

@@ -35,6 +35,14 @@ public:
 
     static BVHandshakeFailureCode handshakeFailureForRunnerCode(long code);
 
+    // What "hs_accepted" says: the agent id ("id" when it is text) and
+    // "config"."suspendOnCrash" (true when absent).
+    struct Acceptance {
+        std::optional<std::string> agentId;
+        bool suspendOnCrash { true };
+    };
+    static Acceptance acceptanceFromData(const nlohmann::json& data);
+
     Ref<NSObject> handleMessage(BVRemoteAutomationMessage* message, NSObject* provider, BVReply reply) override;
     Ref<NSObject> remoteAutomationProviderConnectionEnded(NSObject* provider) override;
     Ref<NSObject> remoteAutomationProviderConnectionFailed(NSObject* provider, int code) override;

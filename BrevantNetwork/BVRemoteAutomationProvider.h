@@ -3,6 +3,7 @@
 #include "NSObject.h"
 #include "Runtime.h"
 
+#include <cstdint>
 #include <string>
 
 enum BVRemoteAutomationProviderType : int {
@@ -38,6 +39,14 @@ struct BVRemoteAutomationProvider {
     virtual void stop(bool force, bool isFailure) = 0;
     // Any thread.
     virtual void sendMessage(const std::string& message) = 0;
+    // The connection open now, as a number this transport never gives a later
+    // connection; 0 when none is open or the transport does not tell its
+    // connections apart.
+    virtual uint64_t currentConnection() { return 0; }
+    // Sends only while `connection` (from currentConnection()) is still the
+    // open one, so an answer never reaches a later runner; otherwise the
+    // message is dropped with a log line. Any thread.
+    virtual void sendMessageOnConnection(const std::string& message, uint64_t) { sendMessage(message); }
     // Not owned.
     virtual Ref<NSObject> delegate() = 0;
     virtual void setDelegate(NSObject* delegate) = 0;

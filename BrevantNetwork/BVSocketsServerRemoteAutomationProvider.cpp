@@ -56,9 +56,16 @@ void BVSocketsServerRemoteAutomationProvider::setConnection(Ref<TCPSocket> socke
     Ref<TCPSocket> old;
     {
         std::lock_guard lock(m_connectionMutex);
+        m_connectionSerial = socket ? ++m_lastConnectionSerial : 0;
         old = std::exchange(m_connectionSocket, std::move(socket));
     }
     // `old` is released outside the lock.
+}
+
+uint64_t BVSocketsServerRemoteAutomationProvider::currentConnection()
+{
+    std::lock_guard lock(m_connectionMutex);
+    return m_connectionSerial;
 }
 
 Ref<NSObject> BVSocketsServerRemoteAutomationProvider::connectionInfo()
@@ -164,6 +171,31 @@ void BVSocketsServerRemoteAutomationProvider::sendMessage(const std::string& mes
         NSLog("Error: no client is connected.");
         return;
     }
+    writeMessage(socket.get(), message);
+}
+
+void BVSocketsServerRemoteAutomationProvider::sendMessageOnConnection(const std::string& message, uint64_t connection)
+{
+    Ref<TCPSocket> socket;
+    bool anyConnection = false;
+    {
+        std::lock_guard lock(m_connectionMutex);
+        anyConnection = bool(m_connectionSocket);
+        if (anyConnection && m_connectionSerial == connection)
+            socket = m_connectionSocket;
+    }
+    if (!socket) {
+        if (anyConnection)
+            NSLog("Error: the connection this message was meant for has ended; dropped.");
+        else
+            NSLog("Error: no client is connected.");
+        return;
+    }
+    writeMessage(socket.get(), message);
+}
+
+void BVSocketsServerRemoteAutomationProvider::writeMessage(TCPSocket* socket, const std::string& message)
+{
     if (message.size() > UINT32_MAX) {
         NSLog("Error: message of %lu bytes is too long for one frame; dropped.", static_cast<unsigned long>(message.size()));
         return;
@@ -171,18 +203,48 @@ void BVSocketsServerRemoteAutomationProvider::sendMessage(const std::string& mes
     socket->writeBytes(frameForMessage(message), -1, 0);
 }
 
+namespace {
+
+std::string runnerAddress(TCPSocket* socket)
+{
+    std::string host = socket->connectedHost();
+    if (host.find(':') != std::string::npos)
+        host = "[" + host + "]";
+    return host + ":" + std::to_string(socket->connectedPort());
+}
+
+}
+
 void BVSocketsServerRemoteAutomationProvider::socketDidAcceptNewSocket(TCPSocket*, TCPSocket* socket)
 {
-    if (connection()) {
-        // Not kept: the new socket closes when the callback lets go of it.
-        NSLog("Connection attempt rejected. A client is already connected.");
-        return;
+    KeepAlive keepAlive(this);
+    std::string runner = runnerAddress(socket);
+    if (Ref<TCPSocket> held = connection()) {
+        if (!held->hasPeerClosed()) {
+            // Not kept: the new socket closes when the callback lets go of it.
+            NSLog("Connection attempt rejected. A client is already connected.");
+            NSLog("Refused the runner at %@.", runner);
+            return;
+        }
+        endLeftConnection(held.get());
     }
+    // The previous runner's end reaches the states before this runner's start.
+    deliverShutdownReports(0);
     NSLog("Connection accepted. Initiating handshake process.");
+    NSLog("Serving the runner at %@.", runner);
     setConnection(Ref<TCPSocket>(socket));
     socket->readFrame(m_maximumFrameLength, -1, ReadTagFrame);
-    KeepAlive keepAlive(this);
     objc::send<&Delegate::remoteAutomationProviderEstablishedConnection>(delegate(), this);
+}
+
+void BVSocketsServerRemoteAutomationProvider::endLeftConnection(TCPSocket* socket)
+{
+    // Its own disconnect report would come after the next runner's start.
+    socket->setDelegate(nullptr);
+    forgetSocket(socket);
+    // Writes already queued (a last message before a hand-off) still go.
+    socket->disconnectAfterWriting();
+    queueShutdownReport(nullptr, false);
 }
 
 void BVSocketsServerRemoteAutomationProvider::socketDidReadData(TCPSocket* socket, NSData* data, long tag)
@@ -208,15 +270,39 @@ void BVSocketsServerRemoteAutomationProvider::socketDidDisconnect(TCPSocket* soc
         NSLog("Error: %@; closing the connection.", error->localizedDescription());
         error = nullptr;
     }
-    {
-        std::lock_guard lock(m_connectionMutex);
-        if (m_connectionSocket.get() == socket)
-            m_connectionSocket = nullptr;
-        if (m_closingSocket.get() == socket)
-            m_closingSocket = nullptr;
+    forgetSocket(socket);
+    queueShutdownReport(error, true);
+}
+
+void BVSocketsServerRemoteAutomationProvider::forgetSocket(TCPSocket* socket)
+{
+    std::lock_guard lock(m_connectionMutex);
+    if (m_connectionSocket.get() == socket) {
+        m_connectionSocket = nullptr;
+        m_connectionSerial = 0;
     }
+    if (m_closingSocket.get() == socket)
+        m_closingSocket = nullptr;
+}
+
+void BVSocketsServerRemoteAutomationProvider::queueShutdownReport(NSError* error, bool delayed)
+{
+    uint64_t ticket = ++m_lastShutdownTicket;
+    m_pendingShutdownReports.push_back({ ticket, Ref<NSError>(error) });
+    if (!delayed)
+        return;
     dispatch_after(dispatch_time(DISPATCH_TIME_NOW, int64_t(kShutdownReportDelay * NSEC_PER_SEC)), dispatch_get_main_queue(),
-        [self = Ref<BVSocketsServerRemoteAutomationProvider>(this), error = Ref<NSError>(error)] { self->shutdownReport(error.get()); });
+        [self = Ref<BVSocketsServerRemoteAutomationProvider>(this), ticket] { self->deliverShutdownReports(ticket); });
+}
+
+void BVSocketsServerRemoteAutomationProvider::deliverShutdownReports(uint64_t ticket)
+{
+    KeepAlive keepAlive(this);
+    while (!m_pendingShutdownReports.empty() && (ticket == 0 || m_pendingShutdownReports.front().ticket <= ticket)) {
+        PendingShutdownReport report = std::move(m_pendingShutdownReports.front());
+        m_pendingShutdownReports.pop_front();
+        shutdownReport(report.error.get());
+    }
 }
 
 void BVSocketsServerRemoteAutomationProvider::shutdownReport(NSError* error)

@@ -7,6 +7,7 @@
 #include "TCPSocket.h"
 
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <string>
 
@@ -53,6 +54,8 @@ public:
     void stop(bool force) override;
     void stop(bool force, bool isFailure) override;
     void sendMessage(const std::string& message) override;
+    uint64_t currentConnection() override;
+    void sendMessageOnConnection(const std::string& message, uint64_t connection) override;
     Ref<NSObject> delegate() override { return m_delegate.lock(); }
     void setDelegate(NSObject* delegate) override { m_delegate = delegate; }
     int providerMode() override { return BVRemoteAutomationProviderModeSocketsServer; }
@@ -70,6 +73,15 @@ public:
 private:
     Ref<TCPSocket> connection() const;
     void setConnection(Ref<TCPSocket> socket);
+    void writeMessage(TCPSocket* socket, const std::string& message);
+    // Forgets the socket as the connection and as the one closing.
+    void forgetSocket(TCPSocket* socket);
+    // A held connection whose runner has gone, found when the next runner
+    // arrives before its end was read: ended as a disconnect would end it.
+    void endLeftConnection(TCPSocket* socket);
+    void queueShutdownReport(NSError* error, bool delayed);
+    // Reports the queued ends up to and including `ticket` (all with 0).
+    void deliverShutdownReports(uint64_t ticket);
     void shutdownReport(NSError* error);
 
     uint16_t m_port;
@@ -79,7 +91,18 @@ private:
     // Changed on main, read by senders on any thread.
     mutable std::mutex m_connectionMutex;
     Ref<TCPSocket> m_connectionSocket;
+    // Names the held connection; every accepted runner gets the next one.
+    uint64_t m_connectionSerial { 0 };
+    uint64_t m_lastConnectionSerial { 0 };
     Ref<TCPSocket> m_closingSocket;
     bool m_shouldStop { false };
+    // Ends not yet reported (main thread): a runner's end is reported before
+    // the next runner's connection, however soon that comes.
+    struct PendingShutdownReport {
+        uint64_t ticket;
+        Ref<NSError> error;
+    };
+    std::deque<PendingShutdownReport> m_pendingShutdownReports;
+    uint64_t m_lastShutdownTicket { 0 };
     WeakPtr<NSObject> m_delegate;
 };

@@ -45,11 +45,13 @@ void ImageViewController::viewDidUnload()
 
 CGFloat ImageViewController::scaleStep(CGFloat lastScale, CGFloat scale)
 {
-    // A coarse pinch can fall by more than the whole last scale in one
-    // step; a difference would then give a singular or flipped transform.
-    if (!(lastScale > 0) || !(scale > 0) || !std::isfinite(scale / lastScale))
-        return 1;
-    return scale / lastScale;
+    CGFloat step = 1.0 - (lastScale - scale);
+    if (step > 0 && std::isfinite(step))
+        return step;
+    // A coarse pinch can fall by a whole unit in one callback; the step
+    // would then give a singular or flipped transform.
+    CGFloat ratio = scale / lastScale;
+    return ratio > 0 && std::isfinite(ratio) ? ratio : 1;
 }
 
 void ImageViewController::scale(NSObject* sender)

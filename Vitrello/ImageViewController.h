@@ -16,8 +16,9 @@ public:
     void rotate(NSObject* sender);
     void move(NSObject* sender);
 
-    // The step to scale by between two pinch callbacks: the ratio of the
-    // scales, never zero or below.
+    // The step to scale by between two pinch callbacks: one plus the change
+    // of scale. Never zero or below: a fall by a whole unit or more in one
+    // callback scales by the ratio of the scales instead.
     static CGFloat scaleStep(CGFloat lastScale, CGFloat scale);
 
     static void describe(objc::ClassBuilder<ImageViewController>& builder);

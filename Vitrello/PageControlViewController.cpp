@@ -111,9 +111,17 @@ void PageControlViewController::scrollViewDidEndDecelerating(UIScrollView*)
     m_pageControlUsed = false;
 }
 
+// The scrolling that changePage: starts is animated and ends here, not with
+// a deceleration; without this the next swipe would go unseen.
+void PageControlViewController::scrollViewDidEndScrollingAnimation(UIScrollView*)
+{
+    m_pageControlUsed = false;
+}
+
 void PageControlViewController::describe(objc::ClassBuilder<PageControlViewController>& b)
 {
-    objc::adoptProtocol<UIScrollViewDelegate, &UIScrollViewDelegate::scrollViewDidScroll, &UIScrollViewDelegate::scrollViewDidEndDecelerating>(b);
+    objc::adoptProtocol<UIScrollViewDelegate, &UIScrollViewDelegate::scrollViewDidScroll, &UIScrollViewDelegate::scrollViewDidEndDecelerating,
+        &UIScrollViewDelegate::scrollViewDidEndScrollingAnimation>(b);
     b.method<&PageControlViewController::changePage>("changePage:");
     b.ivar<&PageControlViewController::m_scrollView>("scrollView");
     b.ivar<&PageControlViewController::m_pageControl>("pageControl");

@@ -25,6 +25,7 @@ public:
     void changePage(NSObject* sender);
     void scrollViewDidScroll(UIScrollView* scrollView) override;
     void scrollViewDidEndDecelerating(UIScrollView* scrollView) override;
+    void scrollViewDidEndScrollingAnimation(UIScrollView* scrollView) override;
 
     // The page a scroll offset shows; nothing while the width is not positive.
     static std::optional<NSInteger> pageForOffset(CGFloat x, CGFloat width);

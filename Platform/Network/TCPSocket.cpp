@@ -20,6 +20,7 @@
 #include <deque>
 #include <optional>
 
+#include <poll.h>
 #include <sys/socket.h>
 
 OBJC_IMPLEMENT_CLASS(TCPSocket)
@@ -115,6 +116,18 @@ struct TCPSocket::Impl : std::enable_shared_from_this<TCPSocket::Impl> {
     bool writable { false };
     size_t pendingWrites { 0 };
 
+    // Polled from the caller's thread: the descriptor stays open meanwhile.
+    bool peerHasClosed()
+    {
+        std::lock_guard lock(descriptorMutex);
+        if (descriptor < 0)
+            return true;
+        pollfd request { descriptor, POLLRDHUP, 0 };
+        if (::poll(&request, 1, 0) <= 0)
+            return false;
+        return request.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL);
+    }
+
     void stopWritingFromCallers()
     {
         std::lock_guard lock(descriptorMutex);
@@ -158,7 +171,11 @@ struct TCPSocket::Impl : std::enable_shared_from_this<TCPSocket::Impl> {
         accepted.set_option(tcp::no_delay(true), ignored);
         auto remote = accepted.remote_endpoint(ignored);
         if (!ignored) {
-            peerHost = remote.address().to_string();
+            auto address = remote.address();
+            // A dual-stack listener sees IPv4 peers as mapped IPv6 addresses.
+            if (address.is_v6() && address.to_v6().is_v4_mapped())
+                address = asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6());
+            peerHost = address.to_string();
             peerPort = remote.port();
         }
         socket.emplace(std::move(accepted));
@@ -336,6 +353,7 @@ struct TCPSocket::Impl : std::enable_shared_from_this<TCPSocket::Impl> {
         if (socket) {
             std::lock_guard lock(descriptorMutex);
             writable = false;
+            descriptor = -1;
             socket->shutdown(tcp::socket::shutdown_both, ignored);
             socket->close(ignored);
         }
@@ -572,6 +590,11 @@ void TCPSocket::disconnectAfterWriting()
 bool TCPSocket::isConnected() const
 {
     return m_impl->connected;
+}
+
+bool TCPSocket::hasPeerClosed() const
+{
+    return m_impl->opened && !m_impl->listening && m_impl->peerHasClosed();
 }
 
 bool TCPSocket::isListening() const

@@ -104,6 +104,10 @@ public:
     // True for an open accepted connection; a listener is never "connected".
     bool isConnected() const;
     bool isListening() const;
+    // For an accepted connection, without waiting: whether it has closed or
+    // its peer has ended its side (end of stream, hang-up or error), even
+    // when that has not been read yet.
+    bool hasPeerClosed() const;
     // The listener's port (useful after port 0); 0 when not listening.
     uint16_t localPort() const;
     // The peer's address and port of a connection; empty and 0 otherwise.

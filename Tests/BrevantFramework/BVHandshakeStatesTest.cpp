@@ -1,6 +1,7 @@
 #include "BVCrashReport.h"
 #include "BVFHandshakeState1.h"
 #include "BVFHandshakeState2.h"
+#include "BVRemoteAutomationCommandState.h"
 #include "BVRemoteAutomationIdleInAppState.h"
 #include "BVRemoteAutomationProvider.h"
 
@@ -8,9 +9,12 @@
 
 #include "ClassBuilder.h"
 #include "Clock.h"
+#include "NSLog.h"
 #include "NSNotificationCenter.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 using nlohmann::json;
 
@@ -138,6 +142,78 @@ TEST_F(BVHandshakeStatesTest, ARunnerRefusalIsReportedWhenTheConnectionEnds)
             }
         }
     }
+}
+
+// Numbers from the runner go through one checked conversion: a value beyond
+// any integer is "some other version" and "some other code".
+TEST_F(BVHandshakeStatesTest, ExtremeNumbersPickTheOtherVersionAndTheOtherFailure)
+{
+    struct Case {
+        json number;
+        long version;
+        unsigned failure;
+    };
+    const Case cases[] = {
+        { json(1e300), 3, BVHandshakeFailureOther },
+        { json(-1e300), 3, BVHandshakeFailureOther },
+        { json(9223372036854775808.0), 3, BVHandshakeFailureOther },
+        { json(9223372036854775808ULL), 3, BVHandshakeFailureOther },
+        { json(-0.0), 3, BVHandshakeFailureOther },
+        { json(1e-300), 3, BVHandshakeFailureOther },
+        { json(std::numeric_limits<double>::quiet_NaN()), 3, BVHandshakeFailureOther },
+        { json(2.0), 2, BVHandshakeFailureOther },
+        { json(3.9), 3, BVHandshakeFailureOther },
+        { json(151.0), 3, BVHandshakeFailureCode151 },
+        { json(152u), 3, BVHandshakeFailureCode152 },
+        { json("2"), 3, BVHandshakeFailureOther },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number.dump());
+        EXPECT_EQ(BVRemoteAutomationHandshakeState1::protocolVersionForRequest({ { "handshake", "hs_get_client_info" }, { "serverVersion", c.number } }), c.version);
+        auto state = second();
+        receive(state.get(), { { "error", { { "code", c.number } } } });
+        ASSERT_TRUE(state->handshakeFailedNotification());
+        auto* failure = objc_cast<NSNumber>(state->handshakeFailedNotification()->userInfo()->objectForKey("error"));
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->integerValue(), long(c.failure));
+    }
+}
+
+// A later runner on a connection already past the handshake asks who the
+// agent is: it gets the client info the first state would give, and its
+// acceptance replaces the agent id, the crash flag and the version.
+TEST_F(BVHandshakeStatesTest, TheIdleStateAnswersALaterRunnersHandshake)
+{
+    auto idle = make<BVRemoteAutomationIdleInAppState>(2, "key", std::string("first-agent"), true);
+    // An acceptance without a client info before it changes nothing.
+    EXPECT_EQ(receive(idle.get(), { { "handshake", "hs_accepted" }, { "id", "stray" } }).get(), idle.get());
+    EXPECT_EQ(idle->agentId(), "first-agent");
+    EXPECT_TRUE(provider->sent.empty());
+
+    EXPECT_EQ(receive(idle.get(), { { "handshake", "hs_get_client_info" }, { "serverVersion", 3 } }).get(), idle.get());
+    ASSERT_EQ(provider->sent.size(), 1u);
+    const json& info = provider->sent[0];
+    EXPECT_EQ(info["responseToMessageId"], "m" + std::to_string(counter));
+    EXPECT_EQ(info["toId"], "runner");
+    auto fresh = make<BVFHandshakeState1>("key", std::nullopt, std::nullopt, std::nullopt, false);
+    EXPECT_EQ(info["data"], fresh->populateClientInfoResponseWithProtocolVersion(3));
+    EXPECT_EQ(info["data"]["identity"], json({ { "sharedKey", "key" } }));
+    // Not yet accepted: the version in force stays.
+    EXPECT_EQ(idle->protocolVersion(), 2);
+
+    EXPECT_EQ(receive(idle.get(), { { "handshake", "hs_accepted" }, { "id", "second-agent" }, { "config", { { "suspendOnCrash", false } } } }).get(), idle.get());
+    EXPECT_EQ(idle->agentId(), "second-agent");
+    EXPECT_FALSE(idle->suspendOnCrash());
+    EXPECT_EQ(idle->protocolVersion(), 3);
+    EXPECT_EQ(idle->sharedKey(), "key");
+    EXPECT_EQ(provider->sent.size(), 1u) << "the acceptance is not answered";
+
+    // Other handshake steps are logged and unanswered; commands still run.
+    ScopedLogCapture logs;
+    EXPECT_EQ(receive(idle.get(), { { "handshake", "hs_bogus" } }).get(), idle.get());
+    EXPECT_TRUE(logs.contains("Unexpected handshake message."));
+    EXPECT_EQ(provider->sent.size(), 1u);
+    EXPECT_TRUE(objc_cast<BVRemoteAutomationCommandState>(receive(idle.get(), { { "cmd", "ios.tap" }, { "params", json::object() } }).get()));
 }
 
 TEST_F(BVHandshakeStatesTest, TheTimeOutIsArmedOnConnectAndCancelledByTheClientInfoRequest)

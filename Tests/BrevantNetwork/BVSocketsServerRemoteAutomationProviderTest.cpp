@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <mutex>
+#include <optional>
 #include <thread>
 
 // Records the transport's events in order.
@@ -57,6 +59,54 @@ public:
     }
 };
 OBJC_IMPLEMENT_CLASS(EchoState)
+
+// Keeps the reply of every valid envelope to answer when the test says.
+class LaterReplyState : public BVRemoteAutomationElevatedState {
+    OBJC_CLASS(LaterReplyState, BVRemoteAutomationElevatedState)
+public:
+    std::vector<BVReply> replies;
+
+    Ref<NSObject> handleMessage(BVRemoteAutomationMessage*, NSObject*, BVReply reply) override
+    {
+        replies.push_back(std::move(reply));
+        return itself();
+    }
+};
+OBJC_IMPLEMENT_CLASS(LaterReplyState)
+
+// Takes the sockets a listener accepts, on the I/O thread.
+class AcceptedSocketCatcher : public NSObject {
+    OBJC_CLASS(AcceptedSocketCatcher, NSObject)
+public:
+    void didAccept(TCPSocket*, TCPSocket* socket)
+    {
+        std::lock_guard lock(m_mutex);
+        m_accepted.push_back(Ref<TCPSocket>(socket));
+    }
+    Ref<TCPSocket> take()
+    {
+        for (int attempt = 0; attempt < 5000; ++attempt) {
+            {
+                std::lock_guard lock(m_mutex);
+                if (!m_accepted.empty())
+                    return m_accepted.back();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return nullptr;
+    }
+
+    static void describe(objc::ClassBuilder<AcceptedSocketCatcher>& b)
+    {
+        b.adoptsProtocol(TCPSocketDelegateProtocolName);
+        b.method<&AcceptedSocketCatcher::didAccept>("socket:didAcceptNewSocket:");
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<Ref<TCPSocket>> m_accepted;
+};
+OBJC_IMPLEMENT_CLASS(AcceptedSocketCatcher)
 
 namespace {
 
@@ -174,6 +224,13 @@ TEST_F(BVSocketsServerRemoteAutomationProviderTest, SecondClientIsRejectedWhileT
     ASSERT_TRUE(second.connect(port));
     EXPECT_TRUE(whileSpinning([&] { return second.waitClosed(); }));
     EXPECT_TRUE(logs.contains("Connection attempt rejected. A client is already connected."));
+    // Which runner was served and which refused, once each.
+    auto once = [&](const std::string& prefix) {
+        std::vector<std::string> lines = logs.lines();
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
+    };
+    EXPECT_EQ(once("Serving the runner at 127.0.0.1:"), 1);
+    EXPECT_EQ(once("Refused the runner at 127.0.0.1:"), 1);
     EXPECT_EQ(events->count("established"), 1u);
     EXPECT_EQ(events->count("ended"), 0u) << "a rejected client ends nothing";
 
@@ -345,6 +402,108 @@ TEST_F(BVSocketsServerRemoteAutomationProviderTest, ThroughTheStateMachineAFrame
     EXPECT_EQ(json["responseToMessageId"], "m1");
     EXPECT_EQ(json["toId"], "runner");
     EXPECT_EQ(json["data"]["params"]["cmd"], "x");
+    machine->stop(false);
+    spinUntil([&] { return !machine->isStarted(); });
+    loop()->runMode(NSDefaultRunLoopMode, 0.2);
+}
+
+// The next runner's accept can be handled before the end of the one that
+// left has been reported: that end comes first, once, and the newcomer is
+// served. Answers meant for the one that left reach nobody.
+TEST_F(BVSocketsServerRemoteAutomationProviderTest, ARunnerThatLeftUnreportedMakesWayForTheNext)
+{
+    LoopbackClient first;
+    connect(first);
+    uint64_t firstConnection = transport->currentConnection();
+    EXPECT_NE(firstConnection, 0u);
+    first.close();
+    // The I/O thread sees the end; the loop does not turn, so it is not reported yet.
+    for (int attempt = 0; attempt < 5000 && transport->isClientConnected(); ++attempt)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_FALSE(transport->isClientConnected());
+
+    // The newcomer, accepted elsewhere, is handed over as the listener would.
+    auto catcher = make<AcceptedSocketCatcher>();
+    auto helper = make<TCPSocket>(catcher.get(), [](std::function<void()> block) { block(); });
+    ASSERT_TRUE(helper->acceptOnInterface("127.0.0.1", 0));
+    LoopbackClient second;
+    ASSERT_TRUE(second.connect(helper->localPort()));
+    Ref<TCPSocket> accepted = catcher->take();
+    ASSERT_TRUE(accepted);
+    accepted->setDelegate(transport.get());
+    accepted->setDelegateQueue(TCPSocket::mainQueue());
+    transport->socketDidAcceptNewSocket(helper.get(), accepted.get());
+
+    EXPECT_EQ(events->events, std::vector<std::string>({ "established", "ended", "established" }));
+    EXPECT_FALSE(logs.contains("Connection attempt rejected. A client is already connected."));
+    EXPECT_NE(transport->currentConnection(), firstConnection);
+    transport->sendMessageOnConnection("for the first", firstConnection);
+    EXPECT_TRUE(logs.contains("Error: the connection this message was meant for has ended; dropped."));
+    transport->sendMessageOnConnection("for the second", transport->currentConnection());
+    EXPECT_EQ(second.readFrame(), "for the second");
+
+    // The first runner's own end, still queued, is not reported again.
+    ASSERT_TRUE(second.sendFrame("hello"));
+    waitForMessages(1);
+    loop()->runMode(NSDefaultRunLoopMode, 0.2);
+    clock.advance(1);
+    loop()->runMode(NSDefaultRunLoopMode, 0.2);
+    EXPECT_EQ(events->count("ended"), 1u);
+    EXPECT_EQ(events->messages, std::vector<std::string>({ "hello" }));
+}
+
+// Close and connect again at once, over and over: every newcomer is served,
+// and the states hear each end before the next start.
+TEST_F(BVSocketsServerRemoteAutomationProviderTest, QuickReconnectsAreServedInOrder)
+{
+    constexpr int kCycles = 20;
+    std::optional<LoopbackClient> current;
+    current.emplace();
+    connect(*current);
+    for (int cycle = 0; cycle < kCycles; ++cycle) {
+        current.reset();
+        current.emplace();
+        connect(*current);
+    }
+    ASSERT_TRUE(current->sendFrame("last"));
+    waitForMessages(1);
+    std::vector<std::string> expected;
+    for (int cycle = 0; cycle < kCycles; ++cycle) {
+        expected.push_back("established");
+        expected.push_back("ended");
+    }
+    expected.push_back("established");
+    expected.push_back("message");
+    EXPECT_EQ(events->events, expected);
+    EXPECT_FALSE(logs.contains("Connection attempt rejected. A client is already connected."));
+}
+
+// An answer given after its runner left goes nowhere, not to the next runner.
+TEST_F(BVSocketsServerRemoteAutomationProviderTest, ALateReplyIsDroppedWhenItsRunnerLeft)
+{
+    auto machine = make<BVRemoteAutomationStateMachine>();
+    transport->stop(false);
+    auto served = BVSocketsServerRemoteAutomationProvider::initWithPort(0);
+    served->setListenInterface("127.0.0.1");
+    auto state = make<LaterReplyState>();
+    machine->startWithProvider(served.get(), state.get());
+    const char* request = R"({"id":"m1","fromId":"runner","toId":"agent","data":{"cmd":"x"}})";
+    {
+        LoopbackClient leaving;
+        ASSERT_TRUE(leaving.connect(served->localPort()));
+        ASSERT_TRUE(leaving.sendFrame(request));
+        spinUntil([&] { return state->replies.size() == 1; });
+    }
+    LoopbackClient next;
+    ASSERT_TRUE(next.connect(served->localPort()));
+    ASSERT_TRUE(next.sendFrame(request));
+    spinUntil([&] { return state->replies.size() == 2; });
+    state->replies[0](BVRemoteAutomationMessage::successPayloadWithParams(std::nullopt));
+    EXPECT_TRUE(logs.contains("Error: the connection this message was meant for has ended; dropped."));
+    state->replies[1](BVRemoteAutomationMessage::successPayloadWithParams(nlohmann::json { { "for", "next" } }));
+    auto reply = whileSpinning([&] { return next.readFrame(); });
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(nlohmann::json::parse(*reply)["data"]["params"]["for"], "next");
     machine->stop(false);
     spinUntil([&] { return !machine->isStarted(); });
     loop()->runMode(NSDefaultRunLoopMode, 0.2);

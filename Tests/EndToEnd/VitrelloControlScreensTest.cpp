@@ -2,6 +2,8 @@
 // driven with the agent's commands; their labels read back what was done.
 #include "VitrelloSession.h"
 
+#include <regex>
+
 using nlohmann::json;
 
 namespace {
@@ -130,13 +132,19 @@ TEST_F(VitrelloControlScreens, PageControlFollowsSwipesAndScrollsWhenTapped)
     }
     json page2 = VitrelloSession::byText("Page: 2");
     EXPECT_EQ(session.command("ios.elementExists", { { "query", page2 } })["params"]["exists"], true);
-    // Tapping right of the current dot scrolls one page on, and the dot does
-    // not jump back while the scrolling runs.
+    // Tapping right of the current dot scrolls one page on. (The tap answers
+    // once the scrolling is over, so whether the dot held still meanwhile is
+    // for the screen's own tests.)
     ASSERT_EQ(VitrelloSession::code(session.tap(dots, { { "tapType", 3 } })), 100);
-    EXPECT_EQ(session.waitForValue(dots, 3, "currentPage"), 3);
-    json page3 = VitrelloSession::byText("Page: 3");
-    EXPECT_EQ(session.command("ios.elementExists", { { "query", page3 } })["params"]["exists"], true);
+    EXPECT_EQ(session.waitForValue(scroll, "{960, 0}", "contentOffset"), "{960, 0}");
     EXPECT_EQ(session.value(dots, "currentPage"), 3);
+    EXPECT_TRUE(session.exists(VitrelloSession::byText("Page: 3")));
+    // The scrolling a tap started does not hide the swipes after it.
+    ASSERT_EQ(VitrelloSession::code(session.command("ios.swipe", { { "query", scroll }, { "direction", 1 } })), 100);
+    EXPECT_EQ(session.waitForValue(dots, 4, "currentPage"), 4);
+    EXPECT_TRUE(session.exists(VitrelloSession::byText("Page: 4")));
+    ASSERT_EQ(VitrelloSession::code(session.command("ios.swipe", { { "query", scroll }, { "direction", 0 } })), 100);
+    EXPECT_EQ(session.waitForValue(dots, 3, "currentPage"), 3);
 }
 
 TEST_F(VitrelloControlScreens, DatePickerShowsTheLocalDateAndTime)
@@ -145,7 +153,9 @@ TEST_F(VitrelloControlScreens, DatePickerShowsTheLocalDateAndTime)
     json label = VitrelloSession::byTag(100);
     json initial = session.value(label);
     ASSERT_TRUE(initial.is_string()) << initial.dump();
-    EXPECT_EQ(initial.get<std::string>().size(), std::string("yyyy-MM-dd (HH:mm:ss)").size()) << initial;
+    // Four-digit year, the 24-hour clock, the time in parentheses after a blank.
+    static const std::regex dateText(R"(\d{4}-(0[1-9]|1[0-2])-(0[1-9]|[12]\d|3[01]) \(([01]\d|2[0-3]):[0-5]\d:[0-5]\d\))");
+    EXPECT_TRUE(std::regex_match(initial.get<std::string>(), dateText)) << initial;
     json picker = VitrelloSession::byClass("UIDatePicker");
     ASSERT_EQ(VitrelloSession::code(session.command("ios.setDate", { { "query", picker }, { "date_local", "2024-03-05 14:07:09.000" } })), 100);
     EXPECT_EQ(session.waitForValue(label, "2024-03-05 (14:07:09)"), "2024-03-05 (14:07:09)");
@@ -167,6 +177,21 @@ TEST_F(VitrelloControlScreens, SwitchesAndSegmentsAreReadable)
     EXPECT_EQ(session.value(VitrelloSession::byClass("UISwitch", 1), "on"), false);
     ASSERT_EQ(VitrelloSession::code(session.command("ios.toggle", { { "query", VitrelloSession::byClass("UISwitch", 1) }, { "toggleValue", true } })), 100);
     EXPECT_EQ(session.waitForValue(VitrelloSession::byClass("UISwitch", 1), true, "on"), true);
+
+    ASSERT_EQ(VitrelloSession::code(session.tap(json::array({ { { "class", "UINavigationItemButtonView" } } }))), 100);
+    ASSERT_TRUE(session.open("UISegmentedControl"));
+    json first = VitrelloSession::byClass("UISegmentedControl", 0);
+    json second = VitrelloSession::byClass("UISegmentedControl", 1);
+    EXPECT_EQ(session.waitForValue(first, 0, "selectedSegmentIndex"), 0);
+    EXPECT_EQ(session.value(first, "numberOfSegments"), 3);
+    EXPECT_EQ(session.value(second, "selectedSegmentIndex"), 1);
+    EXPECT_EQ(session.value(second, "numberOfSegments"), 2);
+    ASSERT_EQ(VitrelloSession::code(session.command("ios.selectionItem.select", { { "query", first }, { "index", 2 } })), 100);
+    EXPECT_EQ(session.waitForValue(first, 2, "selectedSegmentIndex"), 2);
+    EXPECT_EQ(session.value(second, "selectedSegmentIndex"), 1) << "the other control keeps its segment";
+    ASSERT_EQ(VitrelloSession::code(session.tap(second, { { "tapType", 1 }, { "point", { { "x", 40 }, { "y", 14 } } } })), 100);
+    EXPECT_EQ(session.waitForValue(second, 0, "selectedSegmentIndex"), 0);
+    EXPECT_EQ(session.value(first, "selectedSegmentIndex"), 2);
 }
 
 }

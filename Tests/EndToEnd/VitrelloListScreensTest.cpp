@@ -183,12 +183,26 @@ TEST_F(VitrelloListScreens, GesturesAreNamedInTheLabel)
         { "long press", "ios.tap", { { "tapType", 4 } }, "Long Press Gesture Detected" },
     };
     json root = VitrelloSession::byTag(200, "UIView");
-    for (const Case& c : cases) {
+    auto perform = [&](const Case& c) {
         json params = c.params;
         params["query"] = root;
         json reply = session.command(c.command, params);
-        ASSERT_EQ(VitrelloSession::code(reply), 100) << c.name << ": " << reply.dump();
-        EXPECT_EQ(session.waitForValue(label, c.echo, "text", 5), c.echo) << c.name;
+        EXPECT_EQ(VitrelloSession::code(reply), 100) << c.name << ": " << reply.dump();
+        return session.waitForValue(label, c.echo, "text", 5);
+    };
+    for (const Case& c : cases) {
+        bool doubleTap = std::string_view(c.name) == "double tap";
+        // The tap case left the single tap's text: show another first, so
+        // that a single tap taken from the double would be seen.
+        if (doubleTap) {
+            ASSERT_EQ(perform(cases[6]), cases[6].echo);
+        }
+        EXPECT_EQ(perform(c), c.echo) << c.name;
+        if (doubleTap) {
+            // Past the tap interval, when a waiting single tap would have come.
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            EXPECT_EQ(session.value(label), c.echo) << "no single tap after the double";
+        }
     }
 }
 

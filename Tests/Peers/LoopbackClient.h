@@ -127,6 +127,13 @@ public:
         return !waitReadable(deadline);
     }
 
+    // Ends this side's sending only; replies can still be read.
+    void shutdownWrite()
+    {
+        if (m_fd >= 0)
+            ::shutdown(m_fd, SHUT_WR);
+    }
+
     // Closes with a reset instead of an orderly end.
     void abort()
     {

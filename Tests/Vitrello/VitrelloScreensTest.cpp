@@ -2,6 +2,7 @@
 // its screen, and the screens' own rules, checked without the agent.
 #include "../Platform/UIKit/UIKitTestSupport.h"
 #include "TemporaryFolder.h"
+#include "VitrelloBundleScope.h"
 
 #include "BVCollectionCell.h"
 #include "DatePickerViewController.h"
@@ -24,25 +25,14 @@ namespace {
 
 class VitrelloScreensTest : public RunLoopTestBase {
 protected:
-    void SetUp() override
-    {
-        RunLoopTestBase::SetUp();
-        m_searchPaths = UILayoutLoader::searchPaths();
-        m_imageDirectories = UIImage::resourceDirectories();
-        UILayoutLoader::setSearchPaths({ VITRELLO_BUNDLE "/Layouts" });
-        UIImage::setResourceDirectories({ VITRELLO_BUNDLE });
-    }
     void TearDown() override
     {
         UIDevice::currentDevice()->setUserInterfaceIdiom(UIUserInterfaceIdiomPhone);
-        UILayoutLoader::setSearchPaths(m_searchPaths);
-        UIImage::setResourceDirectories(m_imageDirectories);
         RunLoopTestBase::TearDown();
     }
 
 private:
-    std::vector<std::string> m_searchPaths;
-    std::vector<std::string> m_imageDirectories;
+    VitrelloBundleScope m_bundle;
 };
 
 TEST_F(VitrelloScreensTest, EveryScreenLoadsFromItsLayoutOnPhoneAndPad)
@@ -101,13 +91,18 @@ TEST_F(VitrelloScreensTest, PageComesFromTheOffsetOnlyWithAPositiveWidth)
         EXPECT_EQ(PageControlViewController::pageForOffset(c.x, c.width), c.page) << c.x << " over " << c.width;
 }
 
-TEST_F(VitrelloScreensTest, PinchStepIsTheRatioOfScalesAndNeverSingular)
+TEST_F(VitrelloScreensTest, PinchStepIsOnePlusTheChangeOfScaleAndNeverSingular)
 {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
     struct Case {
         double last, scale, step;
     };
     const Case cases[] = {
-        { 1, 1.5, 1.5 }, { 1.5, 3, 2 }, { 2, 0.5, 0.25 }, { 3, 0.1, 0.1 / 3 }, { 1, 0, 1 }, { 0, 1, 1 }, { 1, -1, 1 },
+        { 1, 1.05, 1.05 }, { 1.5, 3, 2.5 }, { 2, 1.5, 0.5 }, { 1, 0.2, 0.2 }, { 0, 1, 2 }, { 1.05, 1.1, 1.05 },
+        // A fall by a whole unit or more: the ratio, or nothing when there is none.
+        { 3, 2, 2.0 / 3 }, { 2, 0.5, 0.25 }, { 1, 0, 1 }, { 1, -1, 1 }, { 0.5, -0.5, 1 },
+        { nan, 1, 1 }, { 1, nan, 1 }, { 1, inf, 1 }, { inf, 1, 1 },
     };
     for (const Case& c : cases) {
         double step = ImageViewController::scaleStep(c.last, c.scale);

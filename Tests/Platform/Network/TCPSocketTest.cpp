@@ -408,3 +408,49 @@ TEST(TCPSocketMainQueueTest, CallbacksRunOnTheMainThread)
     ASSERT_EQ(recorder->accepted.size(), 1u);
     EXPECT_EQ(recorder->onMainThread, std::vector<bool>({ true }));
 }
+
+// The end of a peer is seen without a read and without waiting, however it
+// left; a live peer with unread bytes is still there.
+TEST_F(TCPSocketTest, PeerClosedIsSeenWithoutReading)
+{
+    struct Case {
+        const char* name;
+        std::function<void(LoopbackClient&)> leave;
+    };
+    const Case cases[] = {
+        { "orderly close", [](LoopbackClient& client) { client.close(); } },
+        { "reset", [](LoopbackClient& client) { client.abort(); } },
+        { "end of sending only", [](LoopbackClient& client) { client.shutdownWrite(); } },
+        { "a frame, then close", [](LoopbackClient& client) {
+             client.sendFrame("last words");
+             client.close();
+         } },
+    };
+    EXPECT_FALSE(listener->hasPeerClosed());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackClient client;
+        Ref<TCPSocket> server(connectClient(client));
+        ASSERT_TRUE(server);
+        ASSERT_TRUE(client.send("unread"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_FALSE(server->hasPeerClosed());
+        c.leave(client);
+        bool seen = false;
+        for (int attempt = 0; attempt < 5000 && !seen; ++attempt) {
+            seen = server->hasPeerClosed();
+            if (!seen)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_TRUE(seen);
+        EXPECT_TRUE(server->isConnected()) << "nothing was read: the socket itself is still open";
+    }
+
+    // A connection closed from this side counts as ended too.
+    LoopbackClient client;
+    Ref<TCPSocket> server(connectClient(client));
+    ASSERT_TRUE(server);
+    server->disconnect();
+    ASSERT_TRUE(queue.runUntil([&] { return !recorder->disconnects.empty() && recorder->disconnects.back().first == server.get(); }));
+    EXPECT_TRUE(server->hasPeerClosed());
+}
