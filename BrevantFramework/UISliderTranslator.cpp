@@ -8,14 +8,14 @@ OBJC_IMPLEMENT_CLASS(UISliderTranslator)
 
 namespace {
 
-const SEL kTouchUp = "bvSliderTouchUp:"_sel;
+const SEL kSliderTouchUp = "bvSliderTouchUp:"_sel;
 // A release outside or a cancelled touch leaves a value too.
-constexpr UIControlEvents kTouchUpEvents = UIControlEventTouchUpInside | UIControlEventTouchUpOutside | UIControlEventTouchCancel;
+constexpr UIControlEvents kSliderTouchUpEvents = UIControlEventTouchUpInside | UIControlEventTouchUpOutside | UIControlEventTouchCancel;
 
 }
 
 UISliderTranslator::UISliderTranslator()
-    : m_subscription(this, kTouchUp, kTouchUpEvents)
+    : m_subscription(this, kSliderTouchUp, kSliderTouchUpEvents)
 {
 }
 

@@ -8,14 +8,14 @@ OBJC_IMPLEMENT_CLASS(UIStepperTranslator)
 
 namespace {
 
-const SEL kTouchUp = "bvStepperTouchUp:"_sel;
+const SEL kStepperTouchUp = "bvStepperTouchUp:"_sel;
 // Only a tap that ends on the stepper changes its value.
-constexpr UIControlEvents kTouchUpEvents = UIControlEventTouchUpInside;
+constexpr UIControlEvents kStepperTouchUpEvents = UIControlEventTouchUpInside;
 
 }
 
 UIStepperTranslator::UIStepperTranslator()
-    : m_subscription(this, kTouchUp, kTouchUpEvents)
+    : m_subscription(this, kStepperTouchUp, kStepperTouchUpEvents)
 {
 }
 

@@ -12,7 +12,7 @@ OBJC_IMPLEMENT_CLASS(BVRemoteAutomationHandshakeState2)
 
 namespace {
 
-bool isTCPTransport(NSObject* provider)
+bool isTCPTransportProvider(NSObject* provider)
 {
     BVRemoteAutomationProvider* transport = BVAsProvider(provider);
     return transport && transport->providerType() == BVRemoteAutomationProviderTypeSocketsServer;
@@ -131,7 +131,7 @@ void BVRemoteAutomationHandshakeState2::postHandshakeFailure()
 
 Ref<NSObject> BVRemoteAutomationHandshakeState2::afterConnectionLoss(NSObject* provider)
 {
-    return isTCPTransport(provider) ? handshakeState1() : nullptr;
+    return isTCPTransportProvider(provider) ? handshakeState1() : nullptr;
 }
 
 Ref<NSObject> BVRemoteAutomationHandshakeState2::remoteAutomationProviderConnectionEnded(NSObject* provider)

@@ -204,7 +204,7 @@ std::string UILabel::description() const
 namespace {
 
 CGSize sizeThatFitsOf(NSObject* self, SEL, CGSize size) { return static_cast<UILabel*>(self)->sizeThatFits(size); }
-CGRect textRectOf(NSObject* self, SEL, CGRect bounds, long lines) { return static_cast<UILabel*>(self)->textRectForBounds(bounds, lines); }
+CGRect labelTextRectOf(NSObject* self, SEL, CGRect bounds, long lines) { return static_cast<UILabel*>(self)->textRectForBounds(bounds, lines); }
 void drawTextOf(NSObject* self, SEL, CGRect rect) { static_cast<UILabel*>(self)->drawTextInRect(rect); }
 
 }
@@ -228,6 +228,6 @@ void UILabel::describe(objc::ClassBuilder<UILabel>& b)
     b.property<&UILabel::preferredMaxLayoutWidth, &UILabel::setPreferredMaxLayoutWidth>("preferredMaxLayoutWidth");
     b.getter<&UILabel::intrinsicContentSize>("intrinsicContentSize");
     b.method("sizeThatFits:", objc::imp(&sizeThatFitsOf));
-    b.method("textRectForBounds:limitedToNumberOfLines:", objc::imp(&textRectOf));
+    b.method("textRectForBounds:limitedToNumberOfLines:", objc::imp(&labelTextRectOf));
     b.method("drawTextInRect:", objc::imp(&drawTextOf));
 }

@@ -21,7 +21,7 @@ namespace {
 
 using Path = std::pair<NSInteger, NSInteger>;
 
-Path pathOf(NSObject* indexPath)
+Path wrapperPathOf(NSObject* indexPath)
 {
     auto* path = objc_cast<NSIndexPath>(indexPath);
     return path ? Path { path->section(), path->row() } : Path { -99, -99 };
@@ -71,15 +71,15 @@ public:
         Ref<UITableViewCell> cell = static_cast<UITableView*>(table)->dequeueReusableCellWithIdentifier("wrapperRow");
         if (!cell)
             cell = UITableViewCell::cellWithStyle(UITableViewCellStyleSubtitle, "wrapperRow");
-        auto [s, r] = pathOf(indexPath);
+        auto [s, r] = wrapperPathOf(indexPath);
         cell->textLabel()->setText(items.at(static_cast<size_t>(s)).at(static_cast<size_t>(r)));
         cell->detailTextLabel()->setText("detail");
         return cell;
     }
-    void didSelect(NSObject*, NSObject* indexPath) { selected.push_back(pathOf(indexPath)); }
+    void didSelect(NSObject*, NSObject* indexPath) { selected.push_back(wrapperPathOf(indexPath)); }
     void move(NSObject*, NSObject* from, NSObject* to)
     {
-        auto a = pathOf(from), b = pathOf(to);
+        auto a = wrapperPathOf(from), b = wrapperPathOf(to);
         moves.emplace_back(a, b);
         auto& source = items.at(static_cast<size_t>(a.first));
         std::string moved = source.at(static_cast<size_t>(a.second));
@@ -131,7 +131,7 @@ public:
     {
         return static_cast<UICollectionView*>(view)->dequeueReusableCellWithReuseIdentifier("wrapperItem", objc_cast<NSIndexPath>(indexPath));
     }
-    void didSelect(NSObject*, NSObject* indexPath) { selected.push_back(pathOf(indexPath)); }
+    void didSelect(NSObject*, NSObject* indexPath) { selected.push_back(wrapperPathOf(indexPath)); }
     static void describe(objc::ClassBuilder<CollectionWrapperTestSource>& b)
     {
         b.adoptsProtocol("UICollectionViewDataSource");
@@ -192,7 +192,7 @@ TEST_F(BVTableWrapperTest, GettersReadTheLiveTableAndCells)
 {
     EXPECT_EQ(wrapper->indexPathForSelectedRow(), nullptr);
     table->selectRowAtIndexPath(row(1, 2).get(), false, UITableViewScrollPositionNone);
-    EXPECT_EQ(pathOf(wrapper->indexPathForSelectedRow().get()), Path(1, 2));
+    EXPECT_EQ(wrapperPathOf(wrapper->indexPathForSelectedRow().get()), Path(1, 2));
 
     UITableViewCell* cell = table->cellForRowAtIndexPath(row(1, 2).get());
     ASSERT_TRUE(cell);
@@ -341,7 +341,7 @@ TEST_F(BVTableWrapperTest, SelectingARowOnScreenTellsTheDelegateOnce)
 {
     EXPECT_TRUE(wrapper->selectRowAtIndexPath(row(1, 1).get(), UITableViewScrollPositionNone));
     EXPECT_EQ(source->selected, std::vector<Path> { Path(1, 1) });
-    EXPECT_EQ(pathOf(table->indexPathForSelectedRow().get()), Path(1, 1));
+    EXPECT_EQ(wrapperPathOf(table->indexPathForSelectedRow().get()), Path(1, 1));
     EXPECT_TRUE(table->cellForRowAtIndexPath(row(1, 1).get())->isSelected());
     EXPECT_EQ(clock.sleeps(), std::vector<double> { 0.6 });
 
@@ -349,14 +349,14 @@ TEST_F(BVTableWrapperTest, SelectingARowOnScreenTellsTheDelegateOnce)
     clock.clearSleeps();
     EXPECT_FALSE(wrapper->selectRowAtIndexPath(row(4, 4).get(), UITableViewScrollPositionNone));
     EXPECT_EQ(source->selected.size(), 1u);
-    EXPECT_EQ(pathOf(table->indexPathForSelectedRow().get()), Path(1, 1));
+    EXPECT_EQ(wrapperPathOf(table->indexPathForSelectedRow().get()), Path(1, 1));
     EXPECT_EQ(clock.sleeps(), std::vector<double> { 0.6 });
 
     // A position the table refuses selects nothing and tells nobody.
     EXPECT_FALSE(wrapper->selectRowAtIndexPath(row(0, 2).get(), 9));
     EXPECT_FALSE(wrapper->selectRowAtIndexPath(row(-1, 0).get(), UITableViewScrollPositionNone));
     EXPECT_EQ(source->selected.size(), 1u);
-    EXPECT_EQ(pathOf(table->indexPathForSelectedRow().get()), Path(1, 1));
+    EXPECT_EQ(wrapperPathOf(table->indexPathForSelectedRow().get()), Path(1, 1));
 }
 
 TEST_F(BVTableWrapperTest, ReordersThroughTheRowsReorderControl)
