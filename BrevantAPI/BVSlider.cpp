@@ -5,6 +5,9 @@
 #include "NSThread.h"
 #include "UISlider.h"
 
+#include <cmath>
+#include <limits>
+
 OBJC_IMPLEMENT_CLASS(BVSlider)
 
 BVSlider* BVView::asSlider()
@@ -30,6 +33,14 @@ double BVSlider::minimumValue()
 double BVSlider::maximumValue()
 {
     return doubleForProperty("maximumValue");
+}
+
+double BVSlider::storedValue(double value)
+{
+    // Beyond the float range the value is out of any slider's bounds as it is.
+    if (!(std::fabs(value) <= std::numeric_limits<float>::max()))
+        return value;
+    return static_cast<float>(value);
 }
 
 void BVSlider::setValue(double value)

@@ -16,6 +16,8 @@ public:
     // value-changed, then waits kAfterChangeSeconds. The range is the
     // caller's to check.
     void setValue(double value) override;
+    // The slider keeps single precision: a runner's 0.7 is the 0.7f maximum.
+    double storedValue(double value) override;
 
     Ref<BVQueryFilter> qValue();
 

@@ -2,6 +2,7 @@
 
 #include "BVQueryFilter.h"
 #include "ClassBuilder.h"
+#include "StringFormat.h"
 #include "UIStepper.h"
 
 #include <algorithm>
@@ -40,23 +41,32 @@ double BVStepper::stepValue()
     return doubleForProperty("stepValue");
 }
 
-long BVStepper::tapCount(double from, double to, double step)
+std::optional<long> BVStepper::tapCount(double from, double to, double step)
 {
-    if (!(step > 0) || !std::isfinite(step) || !std::isfinite(from) || !std::isfinite(to))
+    if (from == to)
         return 0;
+    if (!(step > 0) || !std::isfinite(step) || !std::isfinite(from) || !std::isfinite(to))
+        return std::nullopt;
     double steps = std::fabs(from - to) / step;
     if (!std::isfinite(steps) || steps > double(std::numeric_limits<long>::max() / 2))
-        return 0;
+        return std::nullopt;
     double whole = std::round(steps);
     if (std::fabs(steps - whole) <= kRelativeTolerance * std::max(1.0, steps))
         return static_cast<long>(whole);
     return static_cast<long>(std::ceil(steps));
 }
 
+std::string BVStepper::refusalToTake(double target)
+{
+    if (tapCount(value(), target, stepValue()))
+        return {};
+    return objc::format("Specified value, %f, cannot be reached by tapping the stepper.", target);
+}
+
 void BVStepper::setValue(double target)
 {
     double current = value();
-    long taps = tapCount(current, target, stepValue());
+    long taps = tapCount(current, target, stepValue()).value_or(0);
     bool up = current < target;
     for (long k = 0; k < taps; ++k) {
         CGRect b = viewBounds();

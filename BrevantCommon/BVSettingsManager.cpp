@@ -21,10 +21,9 @@ Ref<NSObject> BVSettingsManager::defaultManager()
     return s_defaultManager;
 }
 
-BVSettingsManager* BVSettingsManager::defaultSettings()
+objc::ProtocolRef<BVSettingsManager> BVSettingsManager::defaultSettings()
 {
-    // The holder keeps the manager alive until it is replaced.
-    return conformsTo<BVSettingsManager>(defaultManager().get());
+    return objc::ProtocolRef<BVSettingsManager>(defaultManager());
 }
 
 void BVSettingsManager::setDefaultManager(NSObject* manager)

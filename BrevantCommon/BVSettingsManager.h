@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NSDictionary.h"
+#include "ProtocolRef.h"
 #include "Runtime.h"
 
 #include <string_view>
@@ -23,7 +24,9 @@ struct BVSettingsManager {
     // The installed manager; a user-defaults manager is made and installed on
     // first use. Any thread (the crash hand-off reads it).
     static Ref<NSObject> defaultManager();
-    static BVSettingsManager* defaultSettings();
+    // The installed manager, kept alive by the handle while it is used even
+    // if another is installed meanwhile.
+    static objc::ProtocolRef<BVSettingsManager> defaultSettings();
     // Keeps `manager` unless it is the one installed already.
     static void setDefaultManager(NSObject* manager);
 };

@@ -35,9 +35,12 @@ bool textFieldShouldChangeCharacters(NSObject*, SEL, NSObject*, NSRange, NSObjec
 void pickerViewDidSelectRowInComponentImpl(NSObject*, SEL, NSObject*, long, long) { }
 void searchBarDidChangeImpl(NSObject*, SEL, NSObject*, NSObject*) { }
 
-// Which hook entries run at the moment, innermost last: a hook reached again
-// for the same delegate, selector and control is a call to super from the
-// original it called, and goes on with the next hooked class above.
+// Which hook entries run at the moment, innermost last. A hook reached again
+// for the same delegate, selector and control, while a class above the one
+// whose original runs is hooked, is a call to super from that original and
+// goes on with the next hooked class above. With none hooked above, a send
+// to super could not have reached a hook: the delegate's method asked again
+// (typing that inserts text) and the call starts afresh.
 struct Frame {
     NSObject* self;
     SEL selector;
@@ -58,24 +61,25 @@ struct HookEntry {
     bool nested { false };
 };
 
+Class* firstHookedClass(Class* start, SEL selector)
+{
+    for (Class* cls = start; cls; cls = cls->superclass()) {
+        if (hookedEntries().contains({ cls, selector }))
+            return cls;
+    }
+    return nullptr;
+}
+
 HookEntry enterHook(NSObject* self, SEL selector, NSObject* control)
 {
-    HookEntry entry;
-    Class* start = self->isa();
     for (auto frame = t_frames.rbegin(); frame != t_frames.rend(); ++frame) {
         if (frame->self == self && frame->selector == selector && frame->control == control) {
-            start = frame->cls->superclass();
-            entry.nested = true;
+            if (Class* above = firstHookedClass(frame->cls->superclass(), selector))
+                return { above, true };
             break;
         }
     }
-    for (Class* cls = start; cls; cls = cls->superclass()) {
-        if (hookedEntries().contains({ cls, selector })) {
-            entry.cls = cls;
-            break;
-        }
-    }
-    return entry;
+    return { firstHookedClass(self->isa(), selector), false };
 }
 
 // Runs the original that the entry's class keeps under the hook's selector,
@@ -127,7 +131,6 @@ struct DelegateMethod {
     objc::TypedImp emptyImp;
     const char* missingLine;
     const char* errorLine;
-    bool scroll;
 };
 
 struct KindInfo {
@@ -296,14 +299,13 @@ std::vector<DelegateMethod> scrollMethods()
 {
     return {
         { kWillBeginDragging, "bvScrollViewWillBeginDragging:", objc::imp(&bvScrollViewWillBeginDragging), objc::imp(&scrollViewWillBeginDraggingImpl),
-            "UIScrollView delegate missing -scrollViewWillBeginDragging: method ... Adding it.", "Error swizzling -scrollViewWillBeginDragging: '%@'", true },
+            "UIScrollView delegate missing -scrollViewWillBeginDragging: method ... Adding it.", "Error swizzling -scrollViewWillBeginDragging: '%@'" },
         { kDidEndDragging, "bvScrollViewDidEndDragging:willDecelerate:", objc::imp(&bvScrollViewDidEndDraggingWillDecelerate),
             objc::imp(&scrollViewDidEndDraggingWillDecelerateImpl),
             "UIScrollView delegate missing -scrollViewDidEndDragging:willDecelerate: method ... Adding it.",
-            "Error swizzling -scrollViewDidEndDragging:willDecelerate: '%@'", true },
+            "Error swizzling -scrollViewDidEndDragging:willDecelerate: '%@'" },
         { kDidEndDecelerating, "bvScrollViewDidEndDecelerating:", objc::imp(&bvScrollViewDidEndDecelerating), objc::imp(&scrollViewDidEndDeceleratingImpl),
-            "UIScrollView delegate missing -scrollViewDidEndDecelerating: method ... Adding it.", "Error swizzling -scrollViewDidEndDecelerating: '%@'",
-            true },
+            "UIScrollView delegate missing -scrollViewDidEndDecelerating: method ... Adding it.", "Error swizzling -scrollViewDidEndDecelerating: '%@'" },
     };
 }
 
@@ -321,31 +323,31 @@ std::vector<KindInfo> makeKinds()
     list.push_back({ "UITableView", "bvSwizzledUITableViewDelegate:", "Error swizzling -[UITableView setDelegate:]: %@",
         withScrollMethods({ kTableSelect, "bvTableView:didSelectRowAtIndexPath:", objc::imp(&bvTableViewDidSelectRowAtIndexPath),
             objc::imp(&tableViewDidSelectRowAtIndexPathImpl), "UITableView delegate missing -tableView:didSelectRowAtIndexPath: method ... Adding it.",
-            "Error swizzling -tableView:didSelectRowAtIndexPath: '%@'", false }),
+            "Error swizzling -tableView:didSelectRowAtIndexPath: '%@'" }),
         {} });
     list.push_back({ "UICollectionView", "bvSwizzledUICollectionViewDelegate:", "Error swizzling -[UICollectionView setDelegate:]: %@",
         withScrollMethods({ kCollectionSelect, "bvCollectionView:didSelectItemAtIndexPath:", objc::imp(&bvCollectionViewDidSelectItemAtIndexPath),
             objc::imp(&collectionViewDidSelectRowAtIndexPathImpl),
             "UICollectionView delegate missing -collectionView:didSelectItemAtIndexPath: method ... Adding it.",
-            "Error swizzling -collectionView:didSelectItemAtIndexPath: '%@'", false }),
+            "Error swizzling -collectionView:didSelectItemAtIndexPath: '%@'" }),
         {} });
     list.push_back({ "UITextView", "bvSwizzledUITextViewDelegate:", "Error swizzling -[UITextView setDelegate:]: %@",
         { { kTextViewChange, "bvTextViewDidChange:", objc::imp(&bvTextViewDidChange), objc::imp(&textViewDidChangeImpl),
-            "UITextView delegate missing -textViewDidChange: method ... Adding it.", "Error swizzling -textViewDidChange: '%@'", false } },
+            "UITextView delegate missing -textViewDidChange: method ... Adding it.", "Error swizzling -textViewDidChange: '%@'" } },
         {} });
     list.push_back({ "UITextField", "bvSwizzledUITextFieldDelegate:", "Error swizzling -[UITextField setDelegate:]: %@",
         { { kTextFieldChange, "bvTextField:shouldChangeCharactersInRange:replacementString:", objc::imp(&bvTextFieldShouldChangeCharacters),
             objc::imp(&textFieldShouldChangeCharacters), "UITextField delegate missing -textField:shouldChangeCharactersInRange: method ... Adding it.",
-            "Error swizzling -textField:shouldChangeCharactersInRange:replacementString: '%@'", false } },
+            "Error swizzling -textField:shouldChangeCharactersInRange:replacementString: '%@'" } },
         {} });
     list.push_back({ "UIPickerView", "bvSwizzledUIPickerViewDelegate:", "Error swizzling -[UIPickerView setDelegate:]: %@",
         { { kPickerSelect, "bvPickerView:didSelectRow:inComponent:", objc::imp(&bvPickerViewDidSelectRowInComponent),
             objc::imp(&pickerViewDidSelectRowInComponentImpl), "UIPickerView delegate missing -pickerView:didSelectRow:inComponent: method ... Adding it.",
-            "Error swizzling -pickerView:didSelectRow:inComponent: '%@'", false } },
+            "Error swizzling -pickerView:didSelectRow:inComponent: '%@'" } },
         {} });
     list.push_back({ "UISearchBar", "bvSwizzledUISearchBarDelegate:", "Error swizzling - [UISearchBar setDelegate:]: %@",
         { { kSearchBarChange, "bvSearchBar:textDidChange:", objc::imp(&bvSearchBarTextDidChange), objc::imp(&searchBarDidChangeImpl),
-            "UISearchBar delegate missing -searchBar:textDidChange: method ... Adding it.", "Error swizzling -searchBar:textDidChange: '%@'", false } },
+            "UISearchBar delegate missing -searchBar:textDidChange: method ... Adding it.", "Error swizzling -searchBar:textDidChange: '%@'" } },
         {} });
     // Every object inherits the hooks, so a delegate class can exchange with them.
     for (const KindInfo& kind : list) {
@@ -404,6 +406,12 @@ Ref<NSIndexPath> firstVisible(NSArray* indexPaths)
     return Ref<NSIndexPath>(first);
 }
 
+bool resolvesToHook(const Class* cls, SEL selector, const DelegateMethod& method)
+{
+    const objc::Method* resolved = class_getInstanceMethod(cls, selector);
+    return resolved && resolved->impl.imp == method.hookImp.imp;
+}
+
 constexpr const char* kLoadLines[] = {
     "+[UITableView (BVTableView) load]",
     "+[UICollectionView (BVCollectionView) load]",
@@ -425,8 +433,18 @@ bool installOnViewClass(Class* viewClass, Kind kind)
     if (std::ranges::find(info.viewClasses, viewClass) != info.viewClasses.end())
         return true;
     static const SEL hook = "bvSetDelegate:"_sel;
-    objc::TypedImp implementation = setDelegateHook(kind);
     Ref<NSError> error;
+    // A subclass of a hooked view class inherits the hook; exchanging on it
+    // as well would leave `bvSetDelegate:` calling itself.
+    if (class_getInstanceMethod(viewClass, hook)) {
+        if (std::ranges::any_of(info.viewClasses, [&](Class* hooked) { return viewClass->isSubclassOfClass(hooked); }))
+            return true;
+        error = NSError::errorWithDescription("BVDelegateHooksErrorDomain", -1,
+            viewClass->name() + " inherits the delegate hook of another kind of view");
+        NSLog(info.setDelegateErrorLine, error);
+        return false;
+    }
+    objc::TypedImp implementation = setDelegateHook(kind);
     bool exchanged = class_addMethod(viewClass, hook, implementation, *implementation.types)
         && objc::exchangeInstanceMethods(viewClass, "setDelegate:"_sel, hook, &error);
     if (!exchanged) {
@@ -449,8 +467,10 @@ void installHooks(NSObject* delegate, Kind kind)
     class_addMethod(cls, marker, objc::imp(&bvSwizzledImpl), "v@:@");
     for (const DelegateMethod& method : info.methods) {
         SEL selector = sel_registerName(method.selector);
-        // A class serving a table and a collection keeps one set of scroll hooks.
-        if (method.scroll && hookedEntries().contains({ cls, selector }))
+        // The class (serving a table and a collection) or its superclass
+        // (hooked for the other kind of list) leads to the hook already;
+        // exchanging again would swap it away for the original.
+        if (resolvesToHook(cls, selector, method))
             continue;
         if (!delegate->respondsToSelector(selector)) {
             NSLog(method.missingLine);

@@ -37,10 +37,15 @@ bool BVSetRangeValueDescriptor::performOperationOnQueryable(BVQuery* queryable, 
         return true;
     double minimum = range->minimumValue();
     double maximum = range->maximumValue();
+    double stored = range->storedValue(m_value);
     // Written so that NaN is outside too and never reaches the control.
-    if (!(m_value >= minimum && m_value <= maximum)) {
+    if (!(stored >= minimum && stored <= maximum)) {
         outResult = buildFailureResultWithReason(
             objc::format("Specified value, %f, is out of range. Minimum: %f, Maximum: %f", m_value, minimum, maximum));
+        return false;
+    }
+    if (std::string refusal = range->refusalToTake(m_value); !refusal.empty()) {
+        outResult = buildFailureResultWithReason(refusal);
         return false;
     }
     range->setValue(m_value);

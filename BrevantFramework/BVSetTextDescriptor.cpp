@@ -48,6 +48,11 @@ bool BVSetTextDescriptor::performOperationOnQueryable(BVQuery* queryable, nlohma
         outResult = buildFailureResultWithReason("Keyboard could not be found.");
         return true;
     }
+    // The keyboard may belong to another field that kept the focus.
+    if (!BVTextCommands::holdsFocus(queryable)) {
+        outResult = buildFailureResultWithReason("The field did not take the focus; nothing was typed.");
+        return false;
+    }
     textControl->setText(NSString::create("").get());
     keyboard->typeString(m_text.get(), BVTextCommands::kTypingDelaySeconds);
     return true;

@@ -22,6 +22,21 @@ inline bool isFirstResponder(BVQuery* queryable)
     return first;
 }
 
+// Whether the found element's view, or a view inside it (a search bar's
+// field), is first responder, asked on the main thread.
+inline bool holdsFocus(BVQuery* queryable)
+{
+    Ref<UIView> view = queryable ? queryable->view() : nullptr;
+    bool holds = false;
+    if (view) {
+        dispatch_main_thread([&] {
+            auto* first = objc_cast<UIView>(UIResponder::currentFirstResponder());
+            holds = first && first->isDescendantOfView(view.get());
+        });
+    }
+    return holds;
+}
+
 // The byte length of the UTF-8 sequence that starts at `text[at]`: 1 for a
 // byte that starts none, so a broken text still advances.
 inline size_t codePointLength(std::string_view text, size_t at)

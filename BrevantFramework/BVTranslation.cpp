@@ -36,6 +36,13 @@ void BVTranslation::switchOnMainThread(bool generate)
     } else {
         NSLog("Brevant: Recording disabled...");
     }
+    m_translatorGroups.forEachGroup([&](const Ref<NSArray>& group) {
+        for (const Ref<NSObject>& object : *group) {
+            if (auto* translator = objc_cast<BVTranslator>(object.get()))
+                translator->recordingSwitched(generate);
+        }
+        return true;
+    });
 }
 
 void BVTranslation::addTranslators(NSArray* translators, long priority)

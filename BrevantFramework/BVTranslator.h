@@ -43,6 +43,9 @@ public:
 
     virtual bool translateEvent(BVEvent* event, NSUInteger eventOrder);
     virtual void postTranslation(BVEvent* event, NSUInteger eventOrder);
+    // Recording was switched on or off: a sequence kept between two offers
+    // will not get its second one.
+    virtual void recordingSwitched(bool) { }
 
     static void describe(objc::ClassBuilder<BVTranslator>& builder);
 

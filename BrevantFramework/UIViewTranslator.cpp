@@ -55,6 +55,11 @@ void UIViewTranslator::postTranslation(BVEvent* event, NSUInteger)
     drop(m_events.get(), event);
 }
 
+void UIViewTranslator::recordingSwitched(bool)
+{
+    m_events->removeAllObjects();
+}
+
 void UIViewTranslator::describe(objc::ClassBuilder<UIViewTranslator>&)
 {
 }

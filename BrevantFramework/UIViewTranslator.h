@@ -12,6 +12,7 @@ public:
 
     bool translateEvent(BVEvent* event, NSUInteger eventOrder) override;
     void postTranslation(BVEvent* event, NSUInteger eventOrder) override;
+    void recordingSwitched(bool on) override;
 
     // Ended sequences waiting for their offer after dispatch.
     NSArray* events() const { return m_events.get(); }

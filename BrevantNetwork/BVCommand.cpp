@@ -38,7 +38,7 @@ BVCommand::BVCommand()
     , m_appToken(BVCommandAppToken)
     , m_brevantState(NSMutableDictionary::dictionary())
 {
-    if (auto* settings = BVSettingsManager::defaultSettings())
+    if (auto settings = BVSettingsManager::defaultSettings())
         m_settingsDictionary = settings->settingsDictionary();
 }
 

@@ -23,7 +23,7 @@ void BVCommandRunner::executeCommand(BVCommand* command)
     KeepAlive keepAlive(this);
     m_activeCommand = Ref<BVCommand>(command);
     objc::send<&BVCommandRunnerDelegate::commandRunnerWillBeginExecutingCommand>(delegate(), this, static_cast<NSObject*>(command));
-    if (BVSettingsManager* settings = BVSettingsManager::defaultSettings())
+    if (auto settings = BVSettingsManager::defaultSettings())
         settings->setSettingsDictionary(command->settingsDictionary());
     command->executeWithHandler(this);
     m_activeCommand = nullptr;

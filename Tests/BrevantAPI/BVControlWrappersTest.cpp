@@ -306,9 +306,13 @@ TEST_F(BVControlWrappersTest, StepperTapsOnceForEachStepOnTheHalfTowardsTheTarge
 {
     EXPECT_EQ(BVStepper::tapCount(0, 0.1 + 0.1 + 0.1, 0.1), 3);
     EXPECT_EQ(BVStepper::tapCount(0, 1.5, 0.1), 15);
-    EXPECT_EQ(BVStepper::tapCount(0, 1, 0), 0);
-    EXPECT_EQ(BVStepper::tapCount(0, std::numeric_limits<double>::infinity(), 1), 0);
-    EXPECT_EQ(BVStepper::tapCount(0, std::nan(""), 1), 0);
+    EXPECT_EQ(BVStepper::tapCount(2, 2, 0), 0);
+    // Taps that cannot be counted are none, not zero.
+    EXPECT_EQ(BVStepper::tapCount(0, 1, 0), std::nullopt);
+    EXPECT_EQ(BVStepper::tapCount(0, std::numeric_limits<double>::infinity(), 1), std::nullopt);
+    EXPECT_EQ(BVStepper::tapCount(0, std::nan(""), 1), std::nullopt);
+    EXPECT_EQ(BVStepper::tapCount(-1e300, 1e300, 1), std::nullopt);
+    EXPECT_EQ(BVStepper::tapCount(0, 1e19, 1), std::nullopt);
 
     struct Case {
         double start;

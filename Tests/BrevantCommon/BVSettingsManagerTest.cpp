@@ -53,7 +53,25 @@ TEST_F(BVSettingsManagerTest, DefaultManagerIsMadeOnceAndReplacedOnlyByAnotherMa
     auto plugin = make<BVPluginSettingsManager>();
     BVSettingsManager::setDefaultManager(plugin.get());
     EXPECT_EQ(BVSettingsManager::defaultManager().get(), plugin.get());
-    EXPECT_EQ(BVSettingsManager::defaultSettings(), static_cast<BVSettingsManager*>(plugin.get()));
+    EXPECT_EQ(BVSettingsManager::defaultSettings().get(), static_cast<BVSettingsManager*>(plugin.get()));
+}
+
+// The crash hand-off may read the settings while a foreground start installs
+// another manager: what it took stays alive until it lets go.
+TEST_F(BVSettingsManagerTest, TheManagerHandedOutOutlivesItsReplacement)
+{
+    WeakPtr<NSObject> replaced;
+    auto taken = [&] {
+        auto first = make<BVPluginSettingsManager>();
+        first->setSettingsDictionary(settings().get());
+        replaced = first.get();
+        BVSettingsManager::setDefaultManager(first.get());
+        return BVSettingsManager::defaultSettings();
+    }();
+    BVSettingsManager::setDefaultManager(make<BVPluginSettingsManager>().get());
+    ASSERT_FALSE(replaced.isNull());
+    EXPECT_EQ(taken->objectForKey("a")->description(), "1");
+    EXPECT_FALSE(BVSettingsManager::defaultSettings()->objectForKey("a"));
 }
 
 TEST_F(BVSettingsManagerTest, ManagersFollowTheirStoreRules)

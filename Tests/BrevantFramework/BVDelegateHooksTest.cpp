@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 using namespace bv_recording_test;
 
 namespace {
@@ -198,6 +200,63 @@ public:
     BVTestSharedListDelegate() = default;
 };
 OBJC_IMPLEMENT_CLASS(BVTestSharedListDelegate)
+
+// A table's delegate whose subclass, without list methods of its own, then
+// serves a collection.
+class BVTestTableScrollDelegate : public NSObject {
+    OBJC_CLASS(BVTestTableScrollDelegate, NSObject)
+public:
+    BVTestTableScrollDelegate() = default;
+    void didSelectRow(NSObject*, NSObject*) { note("delegate select"); }
+    void willBeginDragging(NSObject*) { note("delegate willBeginDragging"); }
+    void didEndDragging(NSObject*, bool) { note("delegate didEndDragging"); }
+    void didEndDecelerating(NSObject*) { note("delegate didEndDecelerating"); }
+    static void describe(objc::ClassBuilder<BVTestTableScrollDelegate>& b)
+    {
+        b.method<&BVTestTableScrollDelegate::didSelectRow>("tableView:didSelectRowAtIndexPath:");
+        b.method<&BVTestTableScrollDelegate::willBeginDragging>("scrollViewWillBeginDragging:");
+        b.method<&BVTestTableScrollDelegate::didEndDragging>("scrollViewDidEndDragging:willDecelerate:");
+        b.method<&BVTestTableScrollDelegate::didEndDecelerating>("scrollViewDidEndDecelerating:");
+    }
+};
+OBJC_IMPLEMENT_CLASS(BVTestTableScrollDelegate)
+
+class BVTestCollectionScrollDelegate : public BVTestTableScrollDelegate {
+    OBJC_CLASS(BVTestCollectionScrollDelegate, BVTestTableScrollDelegate)
+public:
+    BVTestCollectionScrollDelegate() = default;
+};
+OBJC_IMPLEMENT_CLASS(BVTestCollectionScrollDelegate)
+
+// Types capitals only: a small letter is refused and its capital inserted
+// in its place, which asks the delegate again from inside its own method.
+class BVTestCapitalizingDelegate : public NSObject {
+    OBJC_CLASS(BVTestCapitalizingDelegate, NSObject)
+public:
+    BVTestCapitalizingDelegate() = default;
+    bool shouldChange(NSObject* field, NSRange, NSObject* text)
+    {
+        std::string typed = objc_cast<NSString>(text)->UTF8String();
+        note("delegate shouldChange " + typed);
+        if (typed.size() != 1 || !std::islower(static_cast<unsigned char>(typed[0])))
+            return true;
+        objc_cast<UITextField>(field)->insertText(NSString::create(std::string(1, char(std::toupper(static_cast<unsigned char>(typed[0]))))).get());
+        return false;
+    }
+    static void describe(objc::ClassBuilder<BVTestCapitalizingDelegate>& b)
+    {
+        b.method<&BVTestCapitalizingDelegate::shouldChange>("textField:shouldChangeCharactersInRange:replacementString:");
+    }
+};
+OBJC_IMPLEMENT_CLASS(BVTestCapitalizingDelegate)
+
+// A table view of the app's own, below a hooked one.
+class BVTestAppTableView : public BVTestTableView {
+    OBJC_CLASS(BVTestAppTableView, BVTestTableView)
+public:
+    using BVTestTableView::BVTestTableView;
+};
+OBJC_IMPLEMENT_CLASS(BVTestAppTableView)
 
 class BVTestResponderField : public UIView {
     OBJC_CLASS(BVTestResponderField, UIView)
@@ -448,6 +507,61 @@ TEST_F(DelegateHooksTest, ADelegateOfATableAndACollectionKeepsItsScrollHooks)
     s_journal.clear();
     collection->select(path(0, 1).get());
     EXPECT_EQ(s_journal, (std::vector<std::string> { "offer 6/8", "delegate item" }));
+}
+
+// The superclass hooked for a table first: the subclass serving a collection
+// reaches the same hooks through it instead of exchanging them away.
+TEST_F(DelegateHooksTest, ASubclassOfATableDelegateKeepsItsScrollHooksInACollection)
+{
+    auto table = addList<BVTestTableView>();
+    table->setHidden(true);
+    auto collection = addList<BVTestCollectionView>();
+    auto tableDelegate = make<BVTestTableScrollDelegate>();
+    auto collectionDelegate = make<BVTestCollectionScrollDelegate>();
+    table->setDelegate(tableDelegate.get());
+    collection->setDelegate(collectionDelegate.get());
+
+    uikit_test::drag(window.get(), CGPointMake(160, 300), CGPointMake(160, 200), 5, 0.2);
+    EXPECT_EQ(s_journal, (std::vector<std::string> { "offer 6/9", "delegate willBeginDragging", "offer 6/10", "delegate didEndDragging" }));
+    ASSERT_EQ(events().size(), 2u);
+    EXPECT_EQ(events()[1]->view(), collection.get());
+
+    s_journal.clear();
+    collection->setHidden(true);
+    table->setHidden(false);
+    uikit_test::drag(window.get(), CGPointMake(160, 300), CGPointMake(160, 200), 5, 0.2);
+    EXPECT_EQ(s_journal, (std::vector<std::string> { "offer 5/6", "delegate willBeginDragging", "offer 5/7", "delegate didEndDragging" }));
+}
+
+// The delegate's method asks itself again through the field: a new call,
+// reported and run, not a send to super.
+TEST_F(DelegateHooksTest, ADelegateMethodThatAsksItselfAgainRunsBothTimes)
+{
+    auto field = make<UITextField>(CGRectMake(0, 40, 100, 40));
+    window->addSubview(field.get());
+    auto delegate = make<BVTestCapitalizingDelegate>();
+    field->setDelegate(delegate.get());
+    field->insertText(NSString::create("a").get());
+    EXPECT_EQ(s_journal, (std::vector<std::string> { "offer 3/0", "delegate shouldChange a", "offer 3/0", "delegate shouldChange A" }));
+    EXPECT_EQ(field->text()->UTF8String(), "A");
+}
+
+// The app's subclass of a hooked view class inherits its hook.
+TEST_F(DelegateHooksTest, ASubclassOfAHookedViewClassUsesItsHook)
+{
+    journalTranslator();
+    ScopedLogCapture logs;
+    EXPECT_TRUE(BVDelegateHooks::installOnViewClass(BVTestAppTableView::staticClass(), BVDelegateViewKind::Table));
+    EXPECT_FALSE(BVDelegateHooks::installOnViewClass(BVTestAppTableView::staticClass(), BVDelegateViewKind::Collection));
+    ASSERT_EQ(logs.lines().size(), 1u);
+    EXPECT_TRUE(logs.lines()[0].starts_with("Error swizzling -[UICollectionView setDelegate:]: "));
+    EXPECT_NE(logs.lines()[0].find("BVTestAppTableView inherits the delegate hook of another kind of view"), std::string::npos);
+    auto table = addList<BVTestAppTableView>();
+    auto delegate = make<BVTestTableScrollDelegate>();
+    table->setDelegate(delegate.get());
+    EXPECT_EQ(table->delegate(), delegate.get());
+    table->select(path(0, 2).get());
+    EXPECT_EQ(s_journal, (std::vector<std::string> { "offer 5/5", "delegate select" }));
 }
 
 TEST(FirstVisibleRowTest, LowestSectionThenLowestRow)

@@ -4,6 +4,7 @@
 #include "BVTouchesEvent.h"
 #include "BVTouchesEventInfo.h"
 #include "ClassBuilder.h"
+#include "Dispatch.h"
 #include "UIApplication.h"
 #include "UIBarButtonItem.h"
 #include "UIButton.h"
@@ -15,6 +16,7 @@
 #include "UITabBarTranslator.h"
 #include "UIToolbar.h"
 #include "UIToolbarTranslator.h"
+#include "UIViewTranslator.h"
 #include "UITouch.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +115,38 @@ TEST_F(TouchTranslatorsTest, APlainViewRecordsEveryEventAsOneReplay)
         EXPECT_TRUE(succeeded(replay(recorded[0])));
         EXPECT_EQ(view->ended, before + 1);
     }
+}
+
+// Recording goes off between the two offers of a plain view's sequence: the
+// fallback, whose second offer never comes, keeps nothing of it.
+TEST_F(TouchTranslatorsTest, TheFallbackKeepsNoSequenceAcrossTheSwitch)
+{
+    UIViewTranslator* fallback = nullptr;
+    BVTranslation* service = hub()->translationService();
+    for (long priority : service->sortedTranslatorGroupPriorityKeys()) {
+        for (const Ref<NSObject>& translator : *service->translatorsAtPriority(priority)) {
+            if (auto* found = objc_cast<UIViewTranslator>(translator.get()))
+                fallback = found;
+        }
+    }
+    ASSERT_NE(fallback, nullptr);
+    auto view = add<TouchTranslatorsTestView>(CGRectMake(20, 100, 280, 300));
+    Ref<UITouch> touch = uikit_test::makeTouch(window.get(), centerOf(view.get()));
+    uikit_test::send({ touch.get() });
+    uikit_test::spin(0.01);
+    // Within the pause before the offer after dispatch.
+    dispatch_after(dispatch_time(DISPATCH_TIME_NOW, int64_t(NSEC_PER_SEC / 20)), dispatch_get_main_queue(), [] { hub()->clearSubscribers(); });
+    uikit_test::move(touch.get(), centerOf(view.get()), UITouchPhaseEnded);
+    uikit_test::send({ touch.get() });
+    uikit_test::spin(0.01);
+    EXPECT_FALSE(service->isTranslating());
+    EXPECT_EQ(fallback->events()->count(), 0u);
+    EXPECT_TRUE(commands().empty());
+
+    ASSERT_TRUE(hub()->subscribe("runner"));
+    tapView(view.get());
+    EXPECT_EQ(commands(), (std::vector<std::string> { "ios.touches" }));
+    EXPECT_EQ(fallback->events()->count(), 0u);
 }
 
 TEST_F(TouchTranslatorsTest, ToolbarAndTabBarItemsRecordTheirIndexOnTheBar)

@@ -70,6 +70,15 @@ public:
 };
 OBJC_IMPLEMENT_CLASS(ValueCommandTextTarget)
 
+// A field that never takes the focus, although enabled.
+class ValueCommandLockedField : public UITextField {
+    OBJC_CLASS(ValueCommandLockedField, UITextField)
+public:
+    using UITextField::UITextField;
+    bool canBecomeFirstResponder() const override { return false; }
+};
+OBJC_IMPLEMENT_CLASS(ValueCommandLockedField)
+
 // A view holding key views below a nested row, found by its own class.
 class ValueCommandKeyPad : public UIView {
     OBJC_CLASS(ValueCommandKeyPad, UIView)
@@ -240,6 +249,42 @@ TEST_F(BVValueCommandsTest, RangeValueWithinTheBoundsOnly)
     EXPECT_DOUBLE_EQ(stepper->value(), 3);
 }
 
+// The slider keeps its bounds in single precision; a runner's value is
+// compared as the slider would keep it.
+TEST_F(BVValueCommandsTest, RangeValueMeetsTheSlidersOwnBounds)
+{
+    auto slider = add<UISlider>(window.get(), CGRectMake(10, 100, 200, 40));
+    slider->setMaximumValue(0.7f);
+    slider->setMinimumValue(-0.3f);
+    const json sliderQuery = json::array({ { { "class", "UISlider" } } });
+    for (double bound : { 0.7, -0.3 }) {
+        json payload = run("ios.range.setValue", { { "query", sliderQuery }, { "value", bound } });
+        EXPECT_EQ(codeOf(payload), 100) << bound << ": " << payload.dump();
+        EXPECT_EQ(slider->value(), static_cast<float>(bound));
+    }
+    EXPECT_EQ(reasonOf(run("ios.range.setValue", { { "query", sliderQuery }, { "value", 0.7000001 } })),
+        "Specified value, 0.700000, is out of range. Minimum: -0.300000, Maximum: 0.700000");
+    EXPECT_EQ(codeOf(run("ios.range.setValue", { { "query", sliderQuery }, { "value", 1e300 } })), 200) << "beyond the float range";
+    EXPECT_EQ(slider->value(), -0.3f);
+}
+
+// More steps away than can be counted: a failure, not a success with nothing done.
+TEST_F(BVValueCommandsTest, RangeValueTooManyStepsAwayFails)
+{
+    auto stepper = add<UIStepper>(window.get(), CGRectMake(10, 200, 94, 29));
+    stepper->addTarget(action.get(), "fired:"_sel, UIControlEventValueChanged);
+    stepper->setMaximumValue(1e20);
+    const json stepperQuery = json::array({ { { "class", "UIStepper" } } });
+    json payload = run("ios.range.setValue", { { "query", stepperQuery }, { "value", 1e19 } });
+    EXPECT_EQ(codeOf(payload), 200);
+    EXPECT_EQ(reasonOf(payload), "Specified value, 10000000000000000000.000000, cannot be reached by tapping the stepper.");
+    EXPECT_TRUE(action->times.empty());
+    EXPECT_TRUE(clock.sleeps().empty());
+    EXPECT_EQ(stepper->value(), 0);
+    // Where it already is needs no taps.
+    EXPECT_EQ(codeOf(run("ios.range.setValue", { { "query", stepperQuery }, { "value", 0 } })), 100);
+}
+
 TEST_F(BVValueCommandsTest, SetTextReplacesAtOnceOrTypesThroughTheKeyboard)
 {
     auto field = addField("old");
@@ -284,6 +329,22 @@ TEST_F(BVValueCommandsTest, TypingWithoutAKeyboardFails)
     EXPECT_EQ(textOf(field->text()), "keep");
     EXPECT_EQ(clock.sleeps(), (std::vector<double> { 0.6, 0.3 }));
     EXPECT_TRUE(delegate->asked.empty());
+}
+
+// The focusing tap leaves the keyboard with another field: typing would go
+// there, so the command fails and neither field changes.
+TEST_F(BVValueCommandsTest, TypingFailsWhenTheFieldDoesNotTakeTheFocus)
+{
+    auto other = addField("other");
+    ASSERT_TRUE(other->becomeFirstResponder());
+    auto target = add<ValueCommandLockedField>(window.get(), CGRectMake(10, 120, 200, 30));
+    target->setText("keep");
+    json payload = run("ios.text.setText", { { "query", json::array({ { { "class", "ValueCommandLockedField" } } }) }, { "text", "x" }, { "typeText", true } });
+    EXPECT_EQ(codeOf(payload), 200) << payload.dump();
+    EXPECT_EQ(reasonOf(payload), "The field did not take the focus; nothing was typed.");
+    EXPECT_EQ(textOf(target->text()), "keep");
+    EXPECT_EQ(textOf(other->text()), "other");
+    EXPECT_TRUE(other->isFirstResponder());
 }
 
 TEST_F(BVValueCommandsTest, TypeTextAppendsCodePointsAfterTheTextWithTheDelegateAsked)
