@@ -53,7 +53,7 @@ namespace {
 
 json executeScriptInPage(const char* script)
 {
-    return { { "cmd", "web.executeScriptInPage" }, { "params", { { "script", script }, { "getResult", true } } } };
+    return { { "cmd", "web.executeScript" }, { "params", { { "script", script }, { "getResult", true } } } };
 }
 
 const json kWKQuery = json::array({ { { "class", "WKWebView" } } });
@@ -196,12 +196,12 @@ TEST_F(BVWKWebViewInPage, AViewWithoutDelegateIsWrappedInjectedAndAutomated)
     json success = { { "result", { { "code", 100 }, { "reason", "success" } } }, { "params", { { "scriptResult", "Shown" } } } };
     EXPECT_EQ(run({ { "query", kWKQuery }, { "webCommand", executeScriptInPage("document.title") } }), success);
     EXPECT_EQ(run({ { "query", json::array() }, { "autoWebQuery", true }, { "webCommand", executeScriptInPage("document.title") } }), success);
-    json failing = { { "cmd", "web.executeScriptInPage" }, { "params", { { "script", "throw new Error('boom')" } } } };
+    json failing = { { "cmd", "web.executeScript" }, { "params", { { "script", "throw new Error('boom')" } } } };
     EXPECT_EQ(run({ { "query", kWKQuery }, { "webCommand", failing } }), json::parse(R"({"result":{"code":200,"reason":"boom"}})"));
 
     // The element wait reads the page's typed boolean.
     evaluate("setTimeout(function () { var p = document.createElement('p'); p.id = 'late'; document.body.appendChild(p); }, 800); 0");
-    json waiting = { { "cmd", "web.executeScriptInPage" },
+    json waiting = { { "cmd", "web.executeScript" },
         { "params", { { "script", "targetElement.id" }, { "getResult", true }, { "query", json::array({ { { "id", "late" } } }) } } } };
     EXPECT_EQ(run({ { "query", kWKQuery }, { "webCommand", waiting } })["params"]["scriptResult"], "late");
 
