@@ -21,14 +21,22 @@
 #include <algorithm>
 #include <chrono>
 
-// Counts the echoes that come back.
+// Counts the echoes that come back; with `echoes` set, sends every text
+// message back as it came, as the agent's side of a bare round trip that the
+// runner starts.
 class BenchEchoCounter : public NSObject {
     OBJC_CLASS(BenchEchoCounter, NSObject)
 public:
     size_t opened { 0 };
     size_t received { 0 };
+    bool echoes { false };
     void didOpen(WebSocket*) { ++opened; }
-    void didReceive(WebSocket*, NSObject*) { ++received; }
+    void didReceive(WebSocket* socket, NSObject* message)
+    {
+        ++received;
+        if (auto* text = objc_cast<NSString>(message); text && echoes)
+            socket->send(text->UTF8String());
+    }
     static void describe(objc::ClassBuilder<BenchEchoCounter>& b)
     {
         b.adoptsProtocol(WebSocketDelegate::protocolName());
@@ -87,24 +95,50 @@ void roundTrips(benchmark::State& state, const std::function<void()>& send, cons
     state.counters["p99_us"] = latencies[std::min(latencies.size() - 1, latencies.size() * 99 / 100)];
 }
 
+// A client on `url` reporting to `counter`, once open; nil (the run skipped) otherwise.
+Ref<WebSocket> openBenchSocket(benchmark::State& state, const std::string& url, BenchEchoCounter* counter)
+{
+    auto socket = WebSocket::initWithURLRequest(NSURLRequest::requestWithURL(NSURL::URLWithString(url)), { BVWebSocketsClientRemoteAutomationProvider::kSubprotocol });
+    socket->setDelegate(counter);
+    socket->open();
+    if (!spinUntil([&] { return counter->opened == 1; })) {
+        state.SkipWithError("cannot connect");
+        return nullptr;
+    }
+    return socket;
+}
+
 void BM_WebSocketRoundTrip_BareEcho(benchmark::State& state)
 {
     beasttest::TestWebSocketServer::Options options;
     options.echo = true;
     beasttest::TestWebSocketServer server(options);
     auto counter = make<BenchEchoCounter>();
-    auto socket = WebSocket::initWithURLRequest(NSURLRequest::requestWithURL(NSURL::URLWithString(server.url())), { BVWebSocketsClientRemoteAutomationProvider::kSubprotocol });
-    socket->setDelegate(counter.get());
-    socket->open();
-    if (!spinUntil([&] { return counter->opened == 1; })) {
-        state.SkipWithError("cannot connect");
+    Ref<WebSocket> socket = openBenchSocket(state, server.url(), counter.get());
+    if (!socket)
         return;
-    }
     roundTrips(state, [&] { socket->send(kRequest); }, [&](size_t count) { return counter->received >= count; });
     socket->close();
     spinUntil([&] { return socket->readyState() == WebSocketClosed; });
 }
 BENCHMARK(BM_WebSocketRoundTrip_BareEcho)->UseRealTime();
+
+// The same round trip as the transport's below, started by the runner: the
+// runner's server sends, the client echoes from the main queue, the server
+// reads the echo. Only the transport and the state machine differ.
+void BM_WebSocketRoundTrip_BareEchoRunnerFirst(benchmark::State& state)
+{
+    beasttest::TestWebSocketServer runner;
+    auto counter = make<BenchEchoCounter>();
+    counter->echoes = true;
+    Ref<WebSocket> socket = openBenchSocket(state, runner.url(), counter.get());
+    if (!socket)
+        return;
+    roundTrips(state, [&] { runner.sendText(kRequest); }, [&](size_t count) { return runner.messageCount() >= count; });
+    socket->close();
+    spinUntil([&] { return socket->readyState() == WebSocketClosed; });
+}
+BENCHMARK(BM_WebSocketRoundTrip_BareEchoRunnerFirst)->UseRealTime();
 
 void BM_WebSocketRoundTrip_TransportAndStateMachine(benchmark::State& state)
 {

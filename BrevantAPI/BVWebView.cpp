@@ -5,6 +5,7 @@
 #include "BVWebViewQueryStart.h"
 #include "BVWebViewReadiness.h"
 #include "ClassBuilder.h"
+#include "Clock.h"
 #include "Dispatch.h"
 #include "MessageSend.h"
 #include "NSLog.h"
@@ -223,8 +224,14 @@ Ref<NSString> BVWebView::runScriptCrossThreadInternal(NSString* script)
     if (!posted)
         return nullptr;
     std::unique_lock lock(handoff->mutex);
-    // The flag, not the wake-up, says the result is there.
-    handoff->condition.wait(lock, [&] { return handoff->done; });
+    // The flag, not the wake-up, says the result is there. A script that
+    // never ends must not hold the command thread: past the limit the page
+    // is left to run it and the caller gets nil.
+    Clock& clock = Clock::current();
+    if (!clock.waitUntil(lock, handoff->condition, clock.now() + kScriptTimeoutSeconds, [&] { return handoff->done; })) {
+        NSLog("UIWebView evaluation gave no result in time");
+        return nullptr;
+    }
     return handoff->result;
 }
 
@@ -286,8 +293,13 @@ CGRect BVWebView::getRectangleForReference(NSString* reference)
         UIInterfaceOrientation orientation = UIApplication::sharedApplication()->statusBarOrientation();
         portrait = orientation == UIInterfaceOrientationPortrait || orientation == UIInterfaceOrientationPortraitUpsideDown;
     });
-    double innerWidth = runScriptOnMainThread(NSString::create("window.innerWidth").get())->doubleValue();
-    double screenSide = runScriptOnMainThread(NSString::create(portrait ? "screen.width" : "screen.height").get())->doubleValue();
+    // Each evaluation may find the view gone (freed since the one before).
+    Ref<NSString> innerWidthText = runScriptOnMainThread(NSString::create("window.innerWidth").get());
+    Ref<NSString> screenSideText = innerWidthText ? runScriptOnMainThread(NSString::create(portrait ? "screen.width" : "screen.height").get()) : nullptr;
+    if (!screenSideText)
+        return CGRectZero;
+    double innerWidth = innerWidthText->doubleValue();
+    double screenSide = screenSideText->doubleValue();
     double scale = screenSide != 0 ? innerWidth / screenSide : 0;
     if (!(scale > 0))
         scale = 1;

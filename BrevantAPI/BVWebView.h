@@ -60,7 +60,8 @@ public:
     void goBack();
     void goForward();
 
-    // In the web view's coordinates; zero when the page reports an error.
+    // In the web view's coordinates; zero when the page reports an error or
+    // the view is gone.
     CGRect getRectangleForReference(NSString* reference);
     // Yes when it scrolled.
     bool scrollReferenceToVisible(NSString* reference);
@@ -70,6 +71,8 @@ public:
 
     Ref<NSString> runScriptOnMainThread(NSString* script);
 
+    // How long a command thread waits for one evaluation (clock seconds).
+    static constexpr double kScriptTimeoutSeconds = 10.0;
     // The polls of waitUntilReadyOrTimeout:.
     static constexpr double kFirstWait = BVWebViewReadiness::kFirstWait;
     static constexpr double kPollInterval = BVWebViewReadiness::kPollInterval;

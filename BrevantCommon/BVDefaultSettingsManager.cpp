@@ -42,8 +42,7 @@ void BVDefaultSettingsManager::setSettingsDictionary(NSDictionary* dictionary)
 
 bool BVDefaultSettingsManager::boolForKey(std::string_view key)
 {
-    Ref<NSNumber> number = objc_cast<NSNumber>(objectForKey(key));
-    return number && number->boolValue();
+    return BVSettingsManager::boolValueOf(objectForKey(key).get());
 }
 
 void BVDefaultSettingsManager::setBool(bool value, std::string_view key)

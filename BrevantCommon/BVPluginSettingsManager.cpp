@@ -43,8 +43,7 @@ void BVPluginSettingsManager::setSettingsDictionary(NSDictionary* dictionary)
 
 bool BVPluginSettingsManager::boolForKey(std::string_view key)
 {
-    Ref<NSNumber> number = objc_cast<NSNumber>(objectForKey(key));
-    return number && number->boolValue();
+    return BVSettingsManager::boolValueOf(objectForKey(key).get());
 }
 
 void BVPluginSettingsManager::setBool(bool value, std::string_view key)

@@ -1,6 +1,8 @@
 #include "BVSettingsManager.h"
 
 #include "BVDefaultSettingsManager.h"
+#include "NSString.h"
+#include "NSValue.h"
 
 #include <mutex>
 
@@ -36,4 +38,13 @@ void BVSettingsManager::setDefaultManager(NSObject* manager)
         previous = std::move(s_defaultManager);
         s_defaultManager = Ref<NSObject>(manager);
     }
+}
+
+bool BVSettingsManager::boolValueOf(NSObject* value)
+{
+    if (auto* number = objc_cast<NSNumber>(value))
+        return number->boolValue();
+    if (auto* text = objc_cast<NSString>(value))
+        return text->boolValue();
+    return false;
 }

@@ -29,4 +29,7 @@ struct BVSettingsManager {
     static objc::ProtocolRef<BVSettingsManager> defaultSettings();
     // Keeps `manager` unless it is the one installed already.
     static void setDefaultManager(NSObject* manager);
+    // A stored value read as a boolean the platform's way: numbers by value,
+    // texts by their first character ("YES", "true", "1"); anything else NO.
+    static bool boolValueOf(NSObject* value);
 };

@@ -118,8 +118,7 @@ bool BVCommand::isValidAt(double now) const
 {
     if (m_senderAppIdentifier == NSBundle::mainBundle()->bundleIdentifier())
         return false;
-    double age = now - m_timestamp;
-    return age <= BVCommandMaximumAge && -age <= BVCommandMaximumFutureSkew;
+    return now - m_timestamp <= BVCommandMaximumAge;
 }
 
 void BVCommand::executeWithHandler(NSObject* handler)

@@ -10,10 +10,10 @@
 inline constexpr const char* BVCommandPasteboardType = "com.quorbel.bvtest";
 inline constexpr const char* BVCommandSenderVersion = "2.2.0";
 inline constexpr const char* BVCommandAppToken = "corvanta";
-// How old (seconds) a command from another app may be and still be honoured,
-// and how far in the future its time may lie (clock differences).
+// How old (seconds) a command from another app may be and still be honoured.
+// One dated ahead of the clock is fresh: the companion's clock may run ahead,
+// and the item is consumed by the read whether it is honoured or not.
 inline constexpr double BVCommandMaximumAge = 25.0;
-inline constexpr double BVCommandMaximumFutureSkew = 5.0;
 
 // A launch command: the small archive that the agent and the companion app
 // leave for each other on the general pasteboard.

@@ -4,11 +4,14 @@
 #include "BVRemoteAutomationHandshakeState2.h"
 #include "BVRemoteAutomationManagerDelegate.h"
 #include "BVRemoteAutomationProvider.h"
+#include "BVRemoteAutomationProviderConnectionInfo.h"
 #include "BVSocketsServerRemoteAutomationProvider.h"
+#include "BVWebSocketsClientRemoteAutomationProvider.h"
 #include "ClassBuilder.h"
 #include "MessageSend.h"
 #include "NSLog.h"
 #include "NSNotificationCenter.h"
+#include "ProtocolRef.h"
 #include "ProtocolSend.h"
 
 OBJC_IMPLEMENT_CLASS(BVRemoteAutomationManager)
@@ -28,6 +31,12 @@ void BVRemoteAutomationManager::describe(objc::ClassBuilder<BVRemoteAutomationMa
 {
     objc::adoptProtocol<BVRemoteAutomationStateMachineDelegate, &BVRemoteAutomationStateMachineDelegate::remoteAutomationStateMachineDidStop>(b);
     b.method<&BVRemoteAutomationManager::handleNotification>("handleNotification:");
+    b.method<&BVRemoteAutomationManager::startSocketsServerWithPort>("startSocketsServerWithPort:inState:");
+    b.method<&BVRemoteAutomationManager::startWebSocketsClientWithUrl>("startWebSocketsClientWithUrl:sharedKey:providerMode:inState:");
+    b.method<&BVRemoteAutomationManager::startWiFiClientWithURL>("startWiFiClientWithURL:sharedKey:inState:");
+    b.method<&BVRemoteAutomationManager::startCloudClientWithURL>("startCloudClientWithURL:sharedKey:inState:");
+    b.method<&BVRemoteAutomationManager::startWithConnectionInfo>("startWithConnectionInfo:inState:");
+    b.getter<&BVRemoteAutomationManager::connectionStatus>("connectionStatus");
 }
 
 BVRemoteAutomationManager* BVRemoteAutomationManager::manager()
@@ -82,14 +91,33 @@ void BVRemoteAutomationManager::startSocketsServerWithPort(uint16_t port, NSObje
     });
 }
 
+void BVRemoteAutomationManager::startWebSocketsClientWithUrl(NSURL* url, std::string sharedKey, int providerMode, NSObject* state)
+{
+    startOrDefer([this, url = Ref<NSURL>(url), sharedKey = std::move(sharedKey), providerMode, state = Ref<NSObject>(state)] {
+        NSLog("Starting WebSockets Client.");
+        startProvider(BVWebSocketsClientRemoteAutomationProvider::initWithURL(url, providerMode, sharedKey), state);
+        setConnectionStatus(BVRemoteAutomationConnectionStatusConnecting);
+    });
+}
+
+void BVRemoteAutomationManager::startWiFiClientWithURL(NSURL* url, std::string sharedKey, NSObject* state)
+{
+    startWebSocketsClientWithUrl(url, std::move(sharedKey), BVRemoteAutomationProviderModeWiFi, state);
+}
+
+void BVRemoteAutomationManager::startCloudClientWithURL(NSURL* url, std::string sharedKey, NSObject* state)
+{
+    startWebSocketsClientWithUrl(url, std::move(sharedKey), BVRemoteAutomationProviderModeCloud, state);
+}
+
 void BVRemoteAutomationManager::startWithConnectionInfo(NSObject* connectionInfo, NSObject* state)
 {
-    startOrDefer([this, info = Ref<NSObject>(connectionInfo), state = Ref<NSObject>(state)] {
+    startOrDefer([this, info = objc::ProtocolRef<BVRemoteAutomationProviderConnectionInfo>(connectionInfo), object = Ref<NSObject>(connectionInfo),
+                     state = Ref<NSObject>(state)] {
         NSLog("Starting with ConnectionInfo.");
-        static const SEL selector = "providerFromConnectionInfo"_sel;
-        Ref<NSObject> provider = info && info->respondsToSelector(selector) ? msgSend<Ref<NSObject>>(info.get(), selector) : nullptr;
+        Ref<NSObject> provider = objc::send<&BVRemoteAutomationProviderConnectionInfo::providerFromConnectionInfo>(info);
         if (!BVAsProvider(provider.get())) {
-            NSLog("Error: %@ describes no transport; nothing is started.", info.get());
+            NSLog("Error: %@ describes no transport; nothing is started.", object.get());
             return;
         }
         startProvider(std::move(provider), state);

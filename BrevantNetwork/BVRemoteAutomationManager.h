@@ -3,6 +3,7 @@
 #include "BVRemoteAutomationStateMachine.h"
 #include "BVRemoteAutomationStateMachineDelegate.h"
 #include "NSNotification.h"
+#include "NSURL.h"
 
 #include <cstdint>
 #include <functional>
@@ -43,6 +44,11 @@ public:
     ~BVRemoteAutomationManager() override;
 
     void startSocketsServerWithPort(uint16_t port, NSObject* state);
+    // A WebSocket client to `url` (the lookup address in cloud mode, provider
+    // mode 2); status "connecting" once the machine has started.
+    void startWebSocketsClientWithUrl(NSURL* url, std::string sharedKey, int providerMode, NSObject* state);
+    void startWiFiClientWithURL(NSURL* url, std::string sharedKey, NSObject* state);
+    void startCloudClientWithURL(NSURL* url, std::string sharedKey, NSObject* state);
     // A resumed connection: the transport its connection info describes.
     void startWithConnectionInfo(NSObject* connectionInfo, NSObject* state);
     // Drops a deferred start and stops the connection.
@@ -57,6 +63,9 @@ public:
     void setDelegate(NSObject* delegate) { m_delegate = delegate; }
     BVRemoteAutomationStateMachine* stateMachine() const { return m_stateMachine.get(); }
     uint16_t socketsServerPort() const { return m_socketsServerPort; }
+    // The port a restart request names until a TCP server is started: the
+    // app's own, when its first connection is a resumed WebSocket one.
+    void setSocketsServerPort(uint16_t port) { m_socketsServerPort = port; }
     bool hasDeferredStart() const { return bool(m_reconnectionBlock); }
     bool willStopWithDisconnect() const { return m_willStopWithDisconnect; }
     bool willStopWithShutdown() const { return m_willStopWithShutdown; }

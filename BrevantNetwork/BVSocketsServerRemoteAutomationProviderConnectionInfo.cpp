@@ -2,26 +2,25 @@
 
 #include "BVSocketsServerRemoteAutomationProvider.h"
 #include "ClassBuilder.h"
+#include "ProtocolSend.h"
 
 OBJC_IMPLEMENT_CLASS(BVSocketsServerRemoteAutomationProviderConnectionInfo)
 
 void BVSocketsServerRemoteAutomationProviderConnectionInfo::describe(objc::ClassBuilder<BVSocketsServerRemoteAutomationProviderConnectionInfo>& b)
 {
-    b.adopts<NSCoding>();
+    objc::adoptProtocol<BVRemoteAutomationProviderConnectionInfo>(b);
     b.getter<&BVSocketsServerRemoteAutomationProviderConnectionInfo::port>("port");
     b.method<&BVSocketsServerRemoteAutomationProviderConnectionInfo::setPort>("setPort:");
-    b.method<&BVSocketsServerRemoteAutomationProviderConnectionInfo::providerObjectFromConnectionInfo>("providerFromConnectionInfo");
-    b.method<&BVSocketsServerRemoteAutomationProviderConnectionInfo::setHackFixSharedKey>("setHackFixSharedKey:");
 }
 
-Ref<BVSocketsServerRemoteAutomationProvider> BVSocketsServerRemoteAutomationProviderConnectionInfo::providerFromConnectionInfo() const
+Ref<BVSocketsServerRemoteAutomationProvider> BVSocketsServerRemoteAutomationProviderConnectionInfo::makeProvider() const
 {
     return BVSocketsServerRemoteAutomationProvider::initWithPort(static_cast<uint16_t>(static_cast<unsigned long>(m_port) & 0xFFFF));
 }
 
-Ref<NSObject> BVSocketsServerRemoteAutomationProviderConnectionInfo::providerObjectFromConnectionInfo() const
+Ref<NSObject> BVSocketsServerRemoteAutomationProviderConnectionInfo::providerFromConnectionInfo() const
 {
-    return providerFromConnectionInfo();
+    return makeProvider();
 }
 
 void BVSocketsServerRemoteAutomationProviderConnectionInfo::encodeWithCoder(NSCoder* coder) const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "NSCoder.h"
+#include "BVRemoteAutomationProviderConnectionInfo.h"
 #include "NSObject.h"
 
 #include <string>
@@ -9,7 +9,7 @@ class BVSocketsServerRemoteAutomationProvider;
 
 // How to reach this transport again: only the port travels in the archive
 // (key "port"); the shared key is carried for the protocol's sake and unused.
-class BVSocketsServerRemoteAutomationProviderConnectionInfo : public NSObject, public NSCoding {
+class BVSocketsServerRemoteAutomationProviderConnectionInfo : public NSObject, public BVRemoteAutomationProviderConnectionInfo {
     OBJC_CLASS(BVSocketsServerRemoteAutomationProviderConnectionInfo, NSObject)
 public:
     BVSocketsServerRemoteAutomationProviderConnectionInfo() = default;
@@ -20,17 +20,15 @@ public:
 
     long port() const { return m_port; }
     void setPort(long port) { m_port = port; }
-    const std::string& hackFixSharedKey() const { return m_hackFixSharedKey; }
-    void setHackFixSharedKey(std::string key) { m_hackFixSharedKey = std::move(key); }
+    std::string hackFixSharedKey() const override { return m_hackFixSharedKey; }
+    void setHackFixSharedKey(std::string key) override { m_hackFixSharedKey = std::move(key); }
 
     void encodeWithCoder(NSCoder* coder) const override;
     bool initWithCoder(NSCoder* coder) override;
 
     // A new transport on the low 16 bits of the port.
-    Ref<BVSocketsServerRemoteAutomationProvider> providerFromConnectionInfo() const;
-    // The same as "providerFromConnectionInfo" through the runtime, where the
-    // kind of connection info is not known.
-    Ref<NSObject> providerObjectFromConnectionInfo() const;
+    Ref<BVSocketsServerRemoteAutomationProvider> makeProvider() const;
+    Ref<NSObject> providerFromConnectionInfo() const override;
 
     static void describe(objc::ClassBuilder<BVSocketsServerRemoteAutomationProviderConnectionInfo>& builder);
 

@@ -2,6 +2,7 @@
 
 #include "BVWebSocketsClientRemoteAutomationProvider.h"
 #include "ClassBuilder.h"
+#include "ProtocolSend.h"
 
 OBJC_IMPLEMENT_CLASS(BVWebSocketsClientRemoteAutomationProviderConnectionInfo)
 
@@ -20,11 +21,16 @@ bool BVWebSocketsClientRemoteAutomationProviderConnectionInfo::initWithCoder(NSC
 
 void BVWebSocketsClientRemoteAutomationProviderConnectionInfo::describe(objc::ClassBuilder<BVWebSocketsClientRemoteAutomationProviderConnectionInfo>& builder)
 {
-    builder.adopts<NSCoding>();
+    objc::adoptProtocol<BVRemoteAutomationProviderConnectionInfo>(builder);
     builder.getter<&BVWebSocketsClientRemoteAutomationProviderConnectionInfo::providerMode>("providerMode");
 }
 
-Ref<BVWebSocketsClientRemoteAutomationProvider> BVWebSocketsClientRemoteAutomationProviderConnectionInfo::providerFromConnectionInfo() const
+Ref<BVWebSocketsClientRemoteAutomationProvider> BVWebSocketsClientRemoteAutomationProviderConnectionInfo::makeProvider() const
 {
     return BVWebSocketsClientRemoteAutomationProvider::initWithURL(m_serverUrl, m_providerMode, m_hackFixSharedKey);
+}
+
+Ref<NSObject> BVWebSocketsClientRemoteAutomationProviderConnectionInfo::providerFromConnectionInfo() const
+{
+    return makeProvider();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "NSCoder.h"
+#include "BVRemoteAutomationProviderConnectionInfo.h"
 #include "NSURL.h"
 
 #include <string>
@@ -10,7 +10,7 @@ class BVWebSocketsClientRemoteAutomationProvider;
 // How to reach a WebSocket runner again: the address (the lookup address in
 // cloud mode) and the mode travel in the archive ("serverUrl", "providerMode");
 // the shared key does not (the launch command carries it).
-class BVWebSocketsClientRemoteAutomationProviderConnectionInfo : public NSObject, public NSCoding {
+class BVWebSocketsClientRemoteAutomationProviderConnectionInfo : public NSObject, public BVRemoteAutomationProviderConnectionInfo {
     OBJC_CLASS(BVWebSocketsClientRemoteAutomationProviderConnectionInfo, NSObject)
 public:
     BVWebSocketsClientRemoteAutomationProviderConnectionInfo() = default;
@@ -28,11 +28,12 @@ public:
     void setServerUrl(Ref<NSURL> url) { m_serverUrl = std::move(url); }
     int providerMode() const { return m_providerMode; }
     void setProviderMode(int mode) { m_providerMode = mode; }
-    const std::string& hackFixSharedKey() const { return m_hackFixSharedKey; }
-    void setHackFixSharedKey(std::string key) { m_hackFixSharedKey = std::move(key); }
+    std::string hackFixSharedKey() const override { return m_hackFixSharedKey; }
+    void setHackFixSharedKey(std::string key) override { m_hackFixSharedKey = std::move(key); }
 
     // A new transport on this address and mode, with the shared key.
-    Ref<BVWebSocketsClientRemoteAutomationProvider> providerFromConnectionInfo() const;
+    Ref<BVWebSocketsClientRemoteAutomationProvider> makeProvider() const;
+    Ref<NSObject> providerFromConnectionInfo() const override;
 
     void encodeWithCoder(NSCoder* coder) const override;
     bool initWithCoder(NSCoder* coder) override;

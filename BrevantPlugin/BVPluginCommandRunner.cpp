@@ -4,9 +4,11 @@
 #include "BVLaunchForAutomationConnectionCommand.h"
 #include "BVLaunchRemoteAutomationServerCommand.h"
 #include "BVRemoteAutomationManager.h"
+#include "BVRemoteAutomationProviderConnectionInfo.h"
 #include "ClassBuilder.h"
-#include "MessageSend.h"
 #include "NSLog.h"
+#include "ProtocolRef.h"
+#include "ProtocolSend.h"
 
 OBJC_IMPLEMENT_CLASS(BVPluginCommandRunner)
 
@@ -29,9 +31,7 @@ void BVPluginCommandRunner::handleLaunchForAutomationConnectionCommand(NSObject*
     auto present = [](const std::string& text) { return text.empty() ? std::nullopt : std::optional<std::string>(text); };
     auto state = make<BVFHandshakeState1>(command->sharedKey(), present(command->agentId()), present(command->testersMessageId()), present(command->testerId()),
         command->takeScreenshot());
-    NSObject* info = command->connectionInfo();
-    static const SEL setKey = "setHackFixSharedKey:"_sel;
-    if (info && info->respondsToSelector(setKey))
-        msgSend<void>(info, setKey, command->sharedKey());
-    BVRemoteAutomationManager::manager()->startWithConnectionInfo(info, state.get());
+    objc::ProtocolRef<BVRemoteAutomationProviderConnectionInfo> info(command->connectionInfo());
+    objc::send<&BVRemoteAutomationProviderConnectionInfo::setHackFixSharedKey>(info, command->sharedKey());
+    BVRemoteAutomationManager::manager()->startWithConnectionInfo(command->connectionInfo(), state.get());
 }

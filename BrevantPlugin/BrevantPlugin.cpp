@@ -66,6 +66,11 @@ uint16_t BrevantPlugin::socketsServerPortForInfoValue(NSObject* value)
     return port;
 }
 
+uint16_t BrevantPlugin::configuredSocketsServerPort()
+{
+    return socketsServerPortForInfoValue(NSBundle::mainBundle()->objectForInfoDictionaryKey("CVSocketsPort"));
+}
+
 void BrevantPlugin::startup()
 {
     NSLog("BrevantPlugin - startup");
@@ -79,9 +84,12 @@ void BrevantPlugin::startup()
     }
     if (command) {
         m_brevantState = Ref<NSMutableDictionary>(command->brevantState());
+        // When the resumed session ends, the TCP server comes back on the
+        // app's port rather than on the default one.
+        BVRemoteAutomationManager::manager()->setSocketsServerPort(configuredSocketsServerPort());
     } else {
         NSLog("App starting normally...");
-        uint16_t port = socketsServerPortForInfoValue(NSBundle::mainBundle()->objectForInfoDictionaryKey("CVSocketsPort"));
+        uint16_t port = configuredSocketsServerPort();
         NSLog("Starting in sockets server mode... Port: %d", int(port));
         command = BVLaunchRemoteAutomationServerCommand::initWithPort(port);
     }

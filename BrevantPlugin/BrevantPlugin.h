@@ -34,6 +34,8 @@ public:
     // absent): a number by its low 16 bits, or a text of decimal digits; a
     // port below 5000 or any other kind of value gives 8082 with a warning.
     static uint16_t socketsServerPortForInfoValue(NSObject* value);
+    // The Info.plist's "CVSocketsPort", as above.
+    static uint16_t configuredSocketsServerPort();
 
     void commandRunnerWillBeginExecutingCommand(NSObject* runner, NSObject* command) override;
     void remoteAutomationManagerShouldRestartSocketsServer(NSObject* manager, uint16_t port) override;

@@ -103,6 +103,23 @@
         return root;
     }
 
+    function documentOf(node) {
+        return node.nodeType === 9 ? node : node.ownerDocument;
+    }
+
+    // Whether `node` is one of the searched roots or below one. The roots of
+    // one document are searched apart and in document order, so only the
+    // latest of its document can hold it.
+    function isWithinSearched(searched, node) {
+        var owner = documentOf(node);
+        for (var i = searched.length - 1; i >= 0; i--) {
+            if (documentOf(searched[i]) === owner) {
+                return searched[i] === node || searched[i].contains(node);
+            }
+        }
+        return false;
+    }
+
     function findStep(roots, texts) {
         var clauses = [];
         var index = null;
@@ -122,12 +139,17 @@
                 clauses.push(clause);
             }
         }
+        // The roots come in document order, so one inside a root searched
+        // before adds nothing new, and the matches of the rest follow each
+        // other in document order too: each element is counted once.
         var found = [];
+        var searched = [];
         for (i = 0; i < roots.length; i++) {
             var root = searchRoot(roots[i]);
-            if (!root || !root.getElementsByTagName) {
+            if (!root || !root.getElementsByTagName || isWithinSearched(searched, root)) {
                 continue;
             }
+            searched.push(root);
             var candidates = root.getElementsByTagName(tag);
             for (var j = 0; j < candidates.length; j++) {
                 if (matches(candidates[j], clauses)) {

@@ -36,6 +36,8 @@ void UIBarItem::setView(UIView* view)
 void UIBarItem::changed()
 {
     if (Ref<UIView> view = m_view.lock()) {
+        if (auto* follower = dynamic_cast<UIBarItemView*>(view.get()))
+            follower->itemChanged();
         view->setNeedsDisplay();
         if (UIView* bar = view->superview())
             bar->setNeedsLayout();

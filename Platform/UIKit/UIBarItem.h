@@ -6,6 +6,16 @@
 
 #include <vector>
 
+// A view a bar shows for an item, which follows the item's title, enabled
+// flag and look when they change.
+class UIBarItemView {
+public:
+    virtual void itemChanged() = 0;
+
+protected:
+    ~UIBarItemView() = default;
+};
+
 // What toolbar, tab bar and navigation bar items share: a title, a tag, an
 // enabled flag, and the view a bar shows for the item, readable by the
 // private key "_view" (nil while no bar shows it, and for spaces).
@@ -40,7 +50,7 @@ public:
     static void describe(objc::ClassBuilder<UIBarItem>& builder);
 
 protected:
-    // The item's view redraws.
+    // The item's view follows the change and redraws.
     void changed();
 
 private:

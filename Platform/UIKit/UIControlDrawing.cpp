@@ -2,6 +2,7 @@
 
 #include "UIBezierPath.h"
 #include "UIFont.h"
+#include "UILabel.h"
 #include "UITextRendering.h"
 
 namespace UIControlDrawing {
@@ -55,6 +56,21 @@ void drawCenteredText(std::string_view text, CGRect rect, UIColor* color, CGFloa
     UITextStyle style { .font = font.get(), .color = color->CGColor(), .alignment = NSTextAlignmentCenter, .lineBreakMode = NSLineBreakByTruncatingTail, .numberOfLines = 1 };
     CGSize size = UITextSize(text, style, CGSizeMake(rect.size.width, 0));
     UITextDrawInRect(text, CGRectMake(rect.origin.x, CGRectGetMidY(rect) - size.height / 2, rect.size.width, size.height), style);
+}
+
+Ref<UILabel> makeBarTitleLabel(CGFloat fontSize, bool bold)
+{
+    auto label = make<UILabel>();
+    label->setFont((bold ? UIFont::boldSystemFontOfSize(fontSize) : UIFont::systemFontOfSize(fontSize)).get());
+    label->setTextAlignment(NSTextAlignmentCenter);
+    label->setLineBreakMode(NSLineBreakByTruncatingTail);
+    return label;
+}
+
+Ref<UIColor> barItemColor(bool enabled, bool pressed)
+{
+    Ref<UIColor> color = enabled ? tintColor() : UIColor::colorWithWhite(0.7, 1);
+    return pressed ? color->colorWithAlphaComponent(0.3) : color;
 }
 
 }

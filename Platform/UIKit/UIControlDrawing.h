@@ -2,6 +2,8 @@
 
 #include "UIColor.h"
 
+class UILabel;
+
 #include <string_view>
 
 // The flat style the controls and bars share: one tint, rounded shapes and
@@ -17,5 +19,9 @@ void drawLine(CGPoint from, CGPoint to, CGFloat lineWidth, UIColor* color);
 void drawBarBackground(CGRect rect, bool dark);
 // One line centred in `rect`, cut at its edges.
 void drawCenteredText(std::string_view text, CGRect rect, UIColor* color, CGFloat fontSize, bool bold = false);
+// The label a bar item's view shows its title in: one centred line, cut at its end.
+Ref<UILabel> makeBarTitleLabel(CGFloat fontSize, bool bold = false);
+// A bar item's title colour: the tint, grey when disabled, faint while pressed.
+Ref<UIColor> barItemColor(bool enabled, bool pressed);
 
 }

@@ -208,29 +208,33 @@ void UINavigationBar::layoutSubviews()
     CGRect bounds = this->bounds();
     CGFloat height = std::min<CGFloat>(30, bounds.size.height);
     CGFloat y = (bounds.size.height - height) / 2;
-    auto widthFor = [](const std::string& title) { return std::clamp<CGFloat>(16 + 9 * static_cast<CGFloat>(title.size()), 44, 120); };
-    CGFloat leftEdge = 8;
-    CGFloat rightEdge = bounds.size.width - 8;
+    // A side item takes its title's width, up to a third of the bar.
+    CGFloat widest = std::max<CGFloat>(44, bounds.size.width / 3);
+    CGFloat leftEdge = sideMargin;
+    CGFloat rightEdge = bounds.size.width - sideMargin;
     if (m_backButtonView) {
-        m_backButtonView->setFrame(CGRectMake(leftEdge, y, widthFor(m_backButtonView->title()), height));
-        leftEdge = CGRectGetMaxX(m_backButtonView->frame()) + 8;
+        m_backButtonView->setFrame(CGRectMake(leftEdge, y, std::min(m_backButtonView->preferredWidth(), widest), height));
+        leftEdge = CGRectGetMaxX(m_backButtonView->frame()) + sideMargin;
     }
     if (m_leftView) {
         if (auto* button = objc_cast<UINavigationButton>(m_leftView.get()))
-            button->setFrame(CGRectMake(leftEdge, y, widthFor(button->title()), height));
-        leftEdge = CGRectGetMaxX(m_leftView->frame()) + 8;
+            button->setFrame(CGRectMake(leftEdge, y, std::min(button->preferredWidth(), widest), height));
+        leftEdge = CGRectGetMaxX(m_leftView->frame()) + sideMargin;
     }
     if (m_rightView) {
         if (auto* button = objc_cast<UINavigationButton>(m_rightView.get())) {
-            CGFloat width = widthFor(button->title());
+            CGFloat width = std::min(button->preferredWidth(), widest);
             button->setFrame(CGRectMake(rightEdge - width, y, width, height));
         }
-        rightEdge = CGRectGetMinX(m_rightView->frame()) - 8;
+        rightEdge = CGRectGetMinX(m_rightView->frame()) - sideMargin;
     }
-    if (m_titleView && objc_cast<UINavigationItemView>(m_titleView.get())) {
-        // Centred on the bar, narrowed to the room between the buttons.
-        CGFloat half = std::max<CGFloat>(0, std::min(bounds.size.width / 2 - leftEdge, rightEdge - bounds.size.width / 2));
-        m_titleView->setFrame(CGRectMake(bounds.size.width / 2 - half, y, 2 * half, height));
+    if (auto* title = objc_cast<UINavigationItemView>(m_titleView.get())) {
+        // Centred on the bar when it fits there, else moved into the room
+        // between the side items; cut only when that room is too narrow.
+        CGFloat room = std::max<CGFloat>(0, rightEdge - leftEdge);
+        CGFloat width = std::min(title->preferredWidth(), room);
+        CGFloat x = std::clamp(bounds.size.width / 2 - width / 2, leftEdge, std::max(leftEdge, rightEdge - width));
+        title->setFrame(CGRectMake(x, y, width, height));
     }
 }
 

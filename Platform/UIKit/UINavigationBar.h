@@ -43,6 +43,7 @@ public:
     void touchesEndedImpl(NSArray* touches, UIEvent* event) override;
     void touchesCancelledImpl(NSArray* touches, UIEvent* event) override;
 
+    static constexpr CGFloat sideMargin = 8;
     static void describe(objc::ClassBuilder<UINavigationBar>& builder);
 
 private:

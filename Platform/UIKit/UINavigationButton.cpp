@@ -5,21 +5,39 @@
 #include "UIColor.h"
 #include "UIControlDrawing.h"
 
+#include <algorithm>
+
 OBJC_IMPLEMENT_CLASS(UINavigationButton)
 
 UINavigationButton::UINavigationButton(UIBarButtonItem* item)
     : m_item(item)
 {
-    setOpaque(false);
+    setTitleColor(UIControlDrawing::barItemColor(true, false).get(), UIControlStateNormal);
+    setTitleColor(UIControlDrawing::barItemColor(true, true).get(), UIControlStateHighlighted);
+    setTitleColor(UIControlDrawing::barItemColor(false, false).get(), UIControlStateDisabled);
     addTarget(this, "itemTapped"_sel, UIControlEventTouchUpInside);
-    if (item)
-        setEnabled(item->isEnabled());
+    itemChanged();
 }
 
 std::string UINavigationButton::title() const
 {
     Ref<UIBarButtonItem> item = m_item.lock();
     return item ? item->title() : std::string();
+}
+
+void UINavigationButton::itemChanged()
+{
+    Ref<UIBarButtonItem> item = m_item.lock();
+    bool done = item && item->style() == UIBarButtonItemStyleDone;
+    titleLabel()->setFont((done ? UIFont::boldSystemFontOfSize(17) : UIFont::systemFontOfSize(17)).get());
+    if (item)
+        setEnabled(item->isEnabled());
+    setTitle(title(), UIControlStateNormal);
+}
+
+CGFloat UINavigationButton::preferredWidth() const
+{
+    return std::max<CGFloat>(44, titleLabel()->sizeThatFits(CGSizeZero).width + 16);
 }
 
 void UINavigationButton::itemTapped()
@@ -30,11 +48,6 @@ void UINavigationButton::itemTapped()
 
 void UINavigationButton::drawRect(CGRect)
 {
-    Ref<UIBarButtonItem> item = m_item.lock();
-    Ref<UIColor> color = isEnabled() ? UIControlDrawing::tintColor() : UIColor::colorWithWhite(0.7, 1);
-    if (isHighlighted())
-        color = color->colorWithAlphaComponent(0.3);
-    UIControlDrawing::drawCenteredText(title(), bounds(), color.get(), 17, item && item->style() == UIBarButtonItemStyleDone);
 }
 
 void UINavigationButton::describe(objc::ClassBuilder<UINavigationButton>& b)

@@ -5,34 +5,58 @@
 #include "UIControlDrawing.h"
 #include "UITouch.h"
 
+#include <algorithm>
+#include <cmath>
+
 OBJC_IMPLEMENT_CLASS(UINavigationItemButtonView)
-
-void UINavigationItemButtonView::setPressed(bool pressed)
-{
-    m_pressed = pressed;
-    setNeedsDisplay();
-}
-
-void UINavigationItemButtonView::setTitle(const std::string& title)
-{
-    m_title = title;
-    setNeedsDisplay();
-}
 
 UINavigationItemButtonView::UINavigationItemButtonView(CGRect frame)
     : UIView(frame)
+    , m_label(UIControlDrawing::makeBarTitleLabel(17))
 {
     setOpaque(false);
     // A hit test finds the bar, which hands this button the finger on it.
     setUserInteractionEnabled(false);
+    m_label->setTextAlignment(NSTextAlignmentLeft);
+    m_label->setTextColor(UIControlDrawing::barItemColor(true, false).get());
+    addSubview(m_label.get());
+}
+
+void UINavigationItemButtonView::setPressed(bool pressed)
+{
+    m_pressed = pressed;
+    m_label->setTextColor(UIControlDrawing::barItemColor(true, pressed).get());
+    setNeedsDisplay();
+}
+
+std::string UINavigationItemButtonView::title() const
+{
+    NSString* text = m_label->text();
+    return text ? text->UTF8String() : std::string();
+}
+
+void UINavigationItemButtonView::setTitle(const std::string& title)
+{
+    m_label->setText(title);
+    setNeedsLayout();
+}
+
+CGFloat UINavigationItemButtonView::preferredWidth() const
+{
+    return chevronWidth + std::ceil(m_label->sizeThatFits(CGSizeZero).width);
+}
+
+void UINavigationItemButtonView::layoutSubviews()
+{
+    CGRect bounds = this->bounds();
+    m_label->setFrame(CGRectMake(bounds.origin.x + chevronWidth, bounds.origin.y, std::max<CGFloat>(0, bounds.size.width - chevronWidth), bounds.size.height));
 }
 
 void UINavigationItemButtonView::drawRect(CGRect)
 {
-    Ref<UIColor> color = UIControlDrawing::tintColor();
-    if (m_pressed)
-        color = color->colorWithAlphaComponent(0.3);
-    UIControlDrawing::drawCenteredText("\u2039 " + m_title, bounds(), color.get(), 17);
+    CGRect bounds = this->bounds();
+    UIControlDrawing::drawCenteredText("\u2039", CGRectMake(bounds.origin.x, bounds.origin.y, chevronWidth, bounds.size.height),
+        UIControlDrawing::barItemColor(true, m_pressed).get(), 17);
 }
 
 bool UINavigationItemButtonView::isInside(NSArray* touches) const
@@ -70,5 +94,6 @@ void UINavigationItemButtonView::touchesCancelledImpl(NSArray*, UIEvent*)
 void UINavigationItemButtonView::describe(objc::ClassBuilder<UINavigationItemButtonView>& b)
 {
     b.property<&UINavigationItemButtonView::title, &UINavigationItemButtonView::setTitle>("title");
+    b.property<&UINavigationItemButtonView::titleLabel>("titleLabel");
     b.property<&UINavigationItemButtonView::isPressed, &UINavigationItemButtonView::setPressed>("pressed", { .getter = "isPressed" });
 }

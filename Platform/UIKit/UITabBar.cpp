@@ -63,8 +63,10 @@ void UITabBar::setSelectedItem(UITabBarItem* item)
 
 void UITabBar::redrawButtons()
 {
-    for (auto& view : m_itemViews)
-        view->setNeedsDisplay();
+    for (auto& view : m_itemViews) {
+        if (auto* button = objc_cast<UITabBarButton>(view.get()))
+            button->itemChanged();
+    }
 }
 
 void UITabBar::setDelegate(NSObject* delegate)

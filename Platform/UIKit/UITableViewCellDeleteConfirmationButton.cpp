@@ -28,7 +28,7 @@ void UITableViewCellDeleteConfirmationButton::endTrackingWithTouch(UITouch*, UIE
 void UITableViewCellDeleteConfirmationButton::drawRect(CGRect)
 {
     CGRect box = bounds();
-    UITextStyle style { .font = UIFont::systemFontOfSize(16).get(), .color = UIColor::whiteColor()->CGColor(), .alignment = NSTextAlignmentCenter };
+    UITextStyle style { .font = UIFont::systemFontOfSize(16), .color = UIColor::whiteColor()->CGColor(), .alignment = NSTextAlignmentCenter };
     CGSize size = UITextSize(m_title, style, CGSizeZero);
     UITextDrawInRect(m_title, CGRectMake(box.origin.x, CGRectGetMidY(box) - size.height / 2, box.size.width, size.height), style);
 }

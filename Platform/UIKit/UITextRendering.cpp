@@ -33,12 +33,7 @@ void applyFontOptions(PangoContext* context)
 
 void configure(PangoLayout* layout, std::string_view text, const UITextStyle& style, CGSize box)
 {
-    Ref<UIFont> fallback;
-    const UIFont* font = style.font;
-    if (!font) {
-        fallback = UIFont::systemFontOfSize(UIFont::labelFontSize());
-        font = fallback.get();
-    }
+    Ref<UIFont> font = style.font ? style.font : UIFont::systemFontOfSize(UIFont::labelFontSize());
     pango_layout_set_font_description(layout, font->pangoDescription());
 
     std::unique_ptr<gchar, GCharDeleter> valid(g_utf8_make_valid(text.data(), static_cast<gssize>(text.size())));
@@ -120,13 +115,8 @@ CGSize UITextDrawInRect(std::string_view text, CGRect rect, const UITextStyle& s
     configure(layout, text, style, rect.size);
     CGSize size = measured(layout, rect.size);
 
-    Ref<CGColor> black;
-    CGColor* color = style.color;
-    if (!color) {
-        black = CGColor::createGray(0, 1);
-        color = black.get();
-    }
-    context->setSourceColor(color);
+    Ref<CGColor> color = style.color ? style.color : CGColor::createGray(0, 1);
+    context->setSourceColor(color.get());
     cairo_new_path(cr);
     cairo_move_to(cr, rect.origin.x, rect.origin.y);
     pango_cairo_show_layout(cr, layout);

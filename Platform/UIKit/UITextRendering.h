@@ -1,13 +1,13 @@
 #pragma once
 
+#include "CGColor.h"
 #include "CGGeometry.h"
 #include "NSString.h"
+#include "UIFont.h"
 
 #include <string_view>
 
-class CGColor;
 class CGContext;
-class UIFont;
 
 enum NSTextAlignment : NSInteger {
     NSTextAlignmentLeft = 0,
@@ -27,10 +27,12 @@ enum NSLineBreakMode : NSInteger {
 };
 
 // How a piece of text is laid out and drawn. A null font is the system font
-// at its default size; a null colour is opaque black.
+// at its default size; a null colour is opaque black. The style holds its
+// font and colour, so one made from a temporary (UIFont::systemFontOfSize(16))
+// stays drawable for as long as the style lives.
 struct UITextStyle {
-    UIFont* font { nullptr };
-    CGColor* color { nullptr };
+    Ref<UIFont> font;
+    Ref<CGColor> color;
     NSTextAlignment alignment { NSTextAlignmentNatural };
     NSLineBreakMode lineBreakMode { NSLineBreakByWordWrapping };
     // 0: as many lines as the text needs (and the height allows).

@@ -4,7 +4,6 @@
 #include "UIBarButtonItem.h"
 #include "UIControlDrawing.h"
 #include "UIFont.h"
-#include "UITextRendering.h"
 
 #include <algorithm>
 
@@ -12,9 +11,12 @@ OBJC_IMPLEMENT_CLASS(UIToolbarButton)
 
 UIToolbarButton::UIToolbarButton(UIBarButtonItem* item)
     : m_item(item)
+    , m_label(UIControlDrawing::makeBarTitleLabel(17))
 {
     setOpaque(false);
+    addSubview(m_label.get());
     addTarget(this, "itemTapped"_sel, UIControlEventTouchUpInside);
+    itemChanged();
 }
 
 UIBarButtonItem* UIToolbarButton::item() const
@@ -28,24 +30,46 @@ std::string UIToolbarButton::title() const
     return item ? item->title() : std::string();
 }
 
+void UIToolbarButton::itemChanged()
+{
+    Ref<UIBarButtonItem> item = m_item.lock();
+    bool done = item && item->style() == UIBarButtonItemStyleDone;
+    m_label->setFont((done ? UIFont::boldSystemFontOfSize(17) : UIFont::systemFontOfSize(17)).get());
+    m_label->setText(title());
+    updateColor();
+    setNeedsLayout();
+}
+
+void UIToolbarButton::setEnabled(bool enabled)
+{
+    UIControl::setEnabled(enabled);
+    updateColor();
+}
+
+void UIToolbarButton::setHighlighted(bool highlighted)
+{
+    UIControl::setHighlighted(highlighted);
+    updateColor();
+}
+
+void UIToolbarButton::updateColor()
+{
+    Ref<UIBarButtonItem> item = m_item.lock();
+    bool enabled = item && item->isEnabled() && isEnabled();
+    m_label->setTextColor(UIControlDrawing::barItemColor(enabled, isHighlighted()).get());
+}
+
 CGFloat UIToolbarButton::preferredWidth() const
 {
     Ref<UIBarButtonItem> item = m_item.lock();
     if (item && item->width() > 0)
         return item->width();
-    Ref<UIFont> font = UIFont::systemFontOfSize(17);
-    UITextStyle style { .font = font.get() };
-    return std::max<CGFloat>(44, UITextSize(title(), style, CGSizeZero).width + 16);
+    return std::max<CGFloat>(44, m_label->sizeThatFits(CGSizeZero).width + 16);
 }
 
-void UIToolbarButton::drawRect(CGRect)
+void UIToolbarButton::layoutSubviews()
 {
-    Ref<UIBarButtonItem> item = m_item.lock();
-    bool enabled = item && item->isEnabled() && isEnabled();
-    Ref<UIColor> color = enabled ? UIControlDrawing::tintColor() : UIColor::colorWithWhite(0.7, 1);
-    if (isHighlighted())
-        color = color->colorWithAlphaComponent(0.3);
-    UIControlDrawing::drawCenteredText(title(), bounds(), color.get(), 17, item && item->style() == UIBarButtonItemStyleDone);
+    m_label->setFrame(CGRectInset(bounds(), 4, 0));
 }
 
 void UIToolbarButton::itemTapped()
@@ -57,5 +81,6 @@ void UIToolbarButton::itemTapped()
 void UIToolbarButton::describe(objc::ClassBuilder<UIToolbarButton>& b)
 {
     b.getter<&UIToolbarButton::title>("title");
+    b.getter<&UIToolbarButton::titleLabel>("titleLabel");
     b.method<&UIToolbarButton::itemTapped>("itemTapped");
 }

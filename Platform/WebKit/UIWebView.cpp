@@ -6,7 +6,7 @@
 #include "ProtocolSend.h"
 #include "UIWebViewDelegate.h"
 #include "NSError.h"
-#include "UIGraphics.h"
+#include "UIWebBrowserView.h"
 #include "WebEngineView.h"
 
 OBJC_IMPLEMENT_CLASS(UIWebView)
@@ -16,10 +16,19 @@ UIWebView::UIWebView(CGRect frame)
     : UIView(frame)
     , m_scrollView(make<UIScrollView>(CGRectMake(0, 0, frame.size.width, frame.size.height)))
 {
+    auto browserView = make<UIWebBrowserView>(this);
+    browserView->setFrame(CGRectMake(0, 0, frame.size.width, frame.size.height));
+    m_internal = make<UIWebViewInternal>(browserView.get());
+    addSubview(browserView.get());
     m_scrollView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     m_scrollView->setDelegate(this);
     addSubview(m_scrollView.get());
     attachEngine();
+}
+
+UIWebBrowserView* UIWebView::browserView() const
+{
+    return m_internal->browserView();
 }
 
 UIWebView::~UIWebView() = default;
@@ -169,14 +178,9 @@ void UIWebView::scrollViewDidScroll(UIScrollView* scrollView)
 
 void UIWebView::layoutSubviews()
 {
+    browserView()->setFrame(bounds());
     if (m_engine && m_engine->size() != bounds().size)
         m_engine->setSize(bounds().size);
-}
-
-void UIWebView::drawRect(CGRect)
-{
-    if (m_engine)
-        m_engine->draw(UIGraphicsGetCurrentContext());
 }
 
 void UIWebView::touchesEndedImpl(NSArray* touches, UIEvent*)
@@ -190,6 +194,7 @@ void UIWebView::describe(objc::ClassBuilder<UIWebView>& b)
 {
     b.property<&UIWebView::delegate, &UIWebView::setDelegateImpl>("delegate", { .weak = true });
     b.property<&UIWebView::scrollView>("scrollView");
+    b.ivar<&UIWebView::m_internal>("_internal");
     b.property<&UIWebView::request>("request");
     b.property<&UIWebView::isLoading>("loading", { .getter = "isLoading" });
     b.property<&UIWebView::canGoBack>("canGoBack");

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class UIWebBrowserView;
+class UIWebViewInternal;
 class WebEngineView;
 
 enum UIWebViewNavigationType : unsigned {
@@ -28,7 +30,8 @@ inline constexpr long UIWebViewErrorEngineUnavailable = 1;
 // webView:didFailLoadWithError:, and
 // webView:shouldStartLoadWithRequest:navigationType: (answering a BOOL as a
 // signed char, "c@:@@I") for every navigation of every frame. Its scroll view
-// mirrors the page's scrolling both ways. Main thread only.
+// mirrors the page's scrolling both ways; the page shows in a browser view
+// below it (private "_internal"."browserView"). Main thread only.
 class UIWebView : public UIView, public UIScrollViewDelegate {
     OBJC_CLASS(UIWebView, UIView)
 public:
@@ -38,6 +41,9 @@ public:
     // Whether this view has an engine page; without a display it has none
     // and every load fails with UIWebViewErrorEngineUnavailable.
     bool isEngineAvailable() const { return m_engine != nullptr; }
+    // Null when there is no engine page.
+    WebEngineView* engine() const { return m_engine.get(); }
+    UIWebBrowserView* browserView() const;
 
     NSObject* delegate() const { return m_delegate.lock().get(); }
     // Sent through the runtime (`setDelegate:`); the delegate is not retained.
@@ -64,7 +70,6 @@ public:
     void scrollViewDidScroll(UIScrollView* scrollView) override;
 
     void layoutSubviews() override;
-    void drawRect(CGRect rect) override;
     void touchesEndedImpl(NSArray* touches, UIEvent* event) override;
 
     static void describe(objc::ClassBuilder<UIWebView>& builder);
@@ -79,6 +84,7 @@ private:
     std::unique_ptr<WebEngineView> m_engine;
     WeakPtr<NSObject> m_delegate;
     Ref<UIScrollView> m_scrollView;
+    Ref<UIWebViewInternal> m_internal;
     Ref<NSURLRequest> m_request;
     bool m_loading { false };
     bool m_failed { false };

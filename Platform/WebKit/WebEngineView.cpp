@@ -1,6 +1,7 @@
 #include "WebEngineView.h"
 
 #include "CGContext.h"
+#include "Clock.h"
 #include "NSArray.h"
 #include "NSThread.h"
 #include "UITouch.h"
@@ -10,6 +11,18 @@
 
 #include <cstdlib>
 #include <mutex>
+
+#if defined(__has_feature)
+#if __has_feature(undefined_behavior_sanitizer)
+// The script engine calls this shared_ptr helper out of line and, as it also
+// exports it, the dynamic linker binds the call to our sanitized copy, whose
+// type check then reads the engine's own objects (built without type
+// information) and aborts. Keeping our copy out of the dynamic symbols lets
+// the engine use its own, while our code stays checked. This file destroys
+// shared pointers with weak ones, so the copy is always defined here.
+asm(".hidden _ZNSt16_Sp_counted_baseILN9__gnu_cxx12_Lock_policyE2EE24_M_release_last_use_coldEv");
+#endif
+#endif
 
 G_GNUC_BEGIN_IGNORE_DEPRECATIONS
 
@@ -403,8 +416,20 @@ WebScriptValue WebEngineView::evaluateAndWait(const std::string& script)
     auto result = std::make_shared<std::optional<WebScriptValue>>();
     evaluate(script, [result](const WebScriptValue& value) { *result = value; });
     std::weak_ptr<Impl> alive = m_impl;
-    while (!*result && !alive.expired())
+    double deadline = Clock::current().now() + kEvaluationTimeLimit;
+    // Wakes the iteration now and then to read the clock, which nothing
+    // else would do while a script runs on.
+    guint tick = g_timeout_add(100, [](gpointer) { return gboolean(G_SOURCE_CONTINUE); }, nullptr);
+    while (!*result && !alive.expired() && Clock::current().now() < deadline)
         g_main_context_iteration(nullptr, TRUE);
+    g_source_remove(tick);
+    if (!*result && !alive.expired()) {
+        // The script goes on in the web process; its value, if it ever comes, is dropped.
+        WebScriptValue late;
+        late.kind = WebScriptValue::Kind::Exception;
+        late.text = "the script gave no result within the time limit";
+        return late;
+    }
     return result->value_or(WebScriptValue {});
 }
 

@@ -80,8 +80,11 @@ public:
     // Runs the script in the page's own world; `done` gets the value later,
     // on the main thread, unless the view is gone by then.
     void evaluate(const std::string& script, std::function<void(const WebScriptValue&)> done);
-    // Iterates the main context until the value is there.
+    // Iterates the main context until the value is there, for at most
+    // kEvaluationTimeLimit clock seconds; a script still running then
+    // answers an exception and is left to run in the page.
     WebScriptValue evaluateAndWait(const std::string& script);
+    static constexpr double kEvaluationTimeLimit = 10.0;
 
     // Draws what the page shows now at the context's origin, cut to the viewport.
     void draw(CGContext* context);

@@ -268,6 +268,21 @@ TEST_F(BVHtmlControlInPage, CountsAndWaits)
     EXPECT_TRUE(clock.sleeps().empty());
 }
 
+TEST_F(BVHtmlControlInPage, NestedRootsCountEachElementOnceInDocumentOrder)
+{
+    loadPage("<div id='a'><div id='b'><p id='only'>1</p></div><p>2</p></div><div id='c'><p>3</p></div>");
+    Ref<BVHtmlControl> only = top()->div()->find()->control()->tagNameIsEqualTo("p")->idIsEqualTo("only");
+    EXPECT_EQ(only->parentClauses(), (BVHtmlControl::ClausePath { { "tagname=div" } }));
+    EXPECT_EQ(only->matchCount(), 1);
+    EXPECT_EQ(top()->div()->find()->control()->tagNameIsEqualTo("p")->matchCount(), 3);
+    std::vector<std::string> texts;
+    for (long index = 0; index < 4; ++index) {
+        Ref<BVHtmlControl> paragraph = top()->div()->find()->control()->tagNameIsEqualTo("p")->elementAtIndex(index);
+        texts.push_back(paragraph->matchCount() ? paragraph->innerText() : "none");
+    }
+    EXPECT_EQ(texts, (std::vector<std::string> { "1", "2", "3", "none" }));
+}
+
 TEST_F(BVHtmlControlInPage, RelativesStylesAndOptions)
 {
     loadPage("<ul id='list'><li>a</li><li>b</li></ul><div id='styled' style='background-color: red'>s</div>"

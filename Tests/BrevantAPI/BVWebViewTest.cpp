@@ -12,6 +12,7 @@
 #include <thread>
 
 using namespace bv_web_test;
+using namespace webkit_test;
 
 namespace {
 
@@ -256,4 +257,56 @@ TEST_F(BVWebViewInPage, ScriptsFromAnyThreadAndRectangles)
     webView->scrollView()->setContentOffset(CGPointZero);
     EXPECT_EQ(bv->getRectangleForReference(NSString::create("null").get()), CGRectZero);
     EXPECT_FALSE(bv->elementClausePathForReference(NSString::create("null").get()));
+}
+
+TEST_F(BVWebViewInPage, ACommandThreadGivesUpOnAnEvaluationPastTheLimit)
+{
+    load("<html><head><title>T</title></head><body></body></html>");
+    Ref<BVWebView> bv = wrapper();
+    ManualClock clock;
+    Clock::Scope scope(clock);
+    // The main loop does not turn, as when it is held elsewhere: only the limit ends the wait.
+    Ref<NSString> result = NSString::create("still waiting");
+    std::atomic<bool> done { false };
+    std::thread thread([&] {
+        result = bv->runScriptOnMainThread(NSString::create("document.title").get());
+        done = true;
+    });
+    while (!done) {
+        clock.advance(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    thread.join();
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(logged("UIWebView evaluation gave no result in time"));
+    // The evaluation still runs when the loop turns; its late value goes nowhere.
+    EXPECT_TRUE(waitFor([&] { return loop()->pendingMainQueueBlockCount() == 0; }));
+    Ref<NSObject> again;
+    onCommandThread([&] { again = bv->runScript(NSString::create("document.title").get()); });
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->description(), "T");
+}
+
+TEST_F(BVWebViewInPage, ARectangleOfAViewFreedBetweenEvaluationsIsZero)
+{
+    SilentServer server;
+    ASSERT_NE(server.port(), 0);
+    load("<html><body><script>var _bvLib = { getRectangle: function () { " + server.blockingScript()
+        + "; return JSON.stringify({ left: 1, top: 2, width: 3, height: 4 }); } };</script></body></html>");
+    Ref<BVWebView> bv = wrapper();
+    WeakPtr<UIWebView> watched(webView.get());
+    // While the page's rectangle call waits on the server, a block is queued
+    // that lets the view go: it runs after that evaluation, before the next.
+    WhenServerCalled letGo(server, [&] {
+        loop()->enqueueMainQueueBlock([&] {
+            webView->removeFromSuperview();
+            webView = nullptr;
+        });
+        server.release();
+    });
+    CGRect rect = CGRectMake(1, 1, 1, 1);
+    onCommandThread([&] { rect = bv->getRectangleForReference(NSString::create("document.body").get()); });
+    EXPECT_TRUE(letGo.ran());
+    EXPECT_TRUE(watched.isNull()) << "the view was freed between the evaluations";
+    EXPECT_EQ(rect, CGRectZero);
 }

@@ -120,3 +120,33 @@ TEST_F(BVSettingsManagerTest, ManagersFollowTheirStoreRules)
     defaults->setSettingsDictionary(nullptr);
     EXPECT_TRUE(defaults->objectForKey("early"));
 }
+
+TEST_F(BVSettingsManagerTest, BooleansReadTextsAsThePlatformDoes)
+{
+    auto plugin = make<BVPluginSettingsManager>();
+    plugin->setSettingsDictionary(NSDictionary::dictionary().get());
+    auto defaults = make<BVDefaultSettingsManager>();
+    struct Row {
+        Ref<NSObject> value;
+        bool expected;
+    };
+    const Row rows[] = {
+        { NSString::create("YES"), true },
+        { NSString::create("true"), true },
+        { NSString::create("1"), true },
+        { NSString::create(" 42"), true },
+        { NSString::create("NO"), false },
+        { NSString::create("false"), false },
+        { NSString::create("0"), false },
+        { NSString::create(""), false },
+        { NSNumber::numberWith(2), true },
+        { NSNumber::numberWith(0), false },
+        { NSArray::arrayWithObjects({ NSString::create("YES") }), false },
+    };
+    for (BVSettingsManager* m : { static_cast<BVSettingsManager*>(plugin.get()), static_cast<BVSettingsManager*>(defaults.get()) }) {
+        for (const Row& row : rows) {
+            m->setObject(row.value.get(), "flag");
+            EXPECT_EQ(m->boolForKey("flag"), row.expected) << row.value->description();
+        }
+    }
+}

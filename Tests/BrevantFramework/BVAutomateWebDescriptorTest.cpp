@@ -4,9 +4,13 @@
 
 #include "BVAutomateWebDescriptor.h"
 #include "BVWebView.h"
+#include "CGImage.h"
+#include "NSData.h"
+#include "UIImage.h"
 #include "WKWebView.h"
 
 using namespace bv_web_test;
+using namespace webkit_test;
 using json = nlohmann::json;
 
 namespace {
@@ -30,7 +34,11 @@ protected:
         automation = make<BVAutomation>();
         bv_command_test::loadShippedCommands(automation.get());
     }
-    json run(json params) { return bv_command_test::replyFromCommandThread(automation.get(), bv_command_test::commandMessage("ios.automateWeb", std::move(params))); }
+    // `holdTime`: the idle main loop leaves a virtual clock where it is.
+    json run(json params, bool holdTime = false)
+    {
+        return bv_command_test::replyFromCommandThread(automation.get(), bv_command_test::commandMessage("ios.automateWeb", std::move(params)), nullptr, holdTime);
+    }
     static json failure(const char* reason) { return { { "result", { { "code", 200 }, { "reason", reason } } } }; }
 
     Ref<BVAutomation> automation;
@@ -97,6 +105,42 @@ TEST_F(AutomateWebInPage, WaitsForTheElementOfTheWebCommand)
     eval("setTimeout(function () { var p = document.createElement('p'); p.id = 'later'; document.body.appendChild(p); }, 1200);");
     EXPECT_EQ(run({ { "query", kWebViewQuery }, { "webCommand", flat }, { "webCommand.params.query", json::array({ { { "id", "later" } } }) } })["params"]["scriptResult"],
         "later");
+}
+
+TEST_F(AutomateWebInPage, AScriptThatDoesNotEndFailsTheCommandAndTheAgentGoesOn)
+{
+    load("<html><head><title>Shown</title></head><body></body></html>");
+    {
+        ScriptHeldPastLimit held(BVWebView::kScriptTimeoutSeconds);
+        ASSERT_NE(held.server.port(), 0);
+        json command = executeScript(held.server.blockingScript().c_str());
+        EXPECT_EQ(run({ { "query", kWebViewQuery }, { "webCommand", command } }, true), failure(BVAutomateWebDescriptor::kBadReply));
+        EXPECT_TRUE(held.jumped());
+    }
+    EXPECT_EQ(run({ { "query", kWebViewQuery }, { "webCommand", executeScript("document.title") } })["params"]["scriptResult"], "Shown");
+}
+
+TEST_F(AutomateWebInPage, AScreenshotComesWithThePageAgentsReply)
+{
+    load("<html><body style='margin:0;background:#00ff00'></body></html>");
+    json state = run({ { "query", kWebViewQuery }, { "screenshot", true }, { "webCommand", { { "cmd", "web.dialogs.getState" } } } });
+    EXPECT_EQ(state["result"], json::parse(R"({"code":100,"reason":"success"})"));
+    EXPECT_EQ(state["params"]["dialogsState"], json::parse(R"({"alert_dialog":[],"confirm_dialog":[],"prompt_dialog":[]})"));
+    ASSERT_TRUE(state["params"]["screenshot"].is_string());
+    Ref<NSData> png = NSData::initWithBase64EncodedString(state["params"]["screenshot"].get<std::string>());
+    ASSERT_TRUE(png);
+    Ref<UIImage> image = UIImage::imageWithData(png.get());
+    ASSERT_TRUE(image);
+    // The page itself is in the picture, where the web view is.
+    CGPoint inPage = webView->convertPointToView(CGPointMake(160, 200), nullptr);
+    CGFloat scale = static_cast<CGFloat>(image->CGImage()->width()) / window->bounds().size.width;
+    uint32_t pixel = image->CGImage()->pixelAt(static_cast<size_t>(inPage.x * scale), static_cast<size_t>(inPage.y * scale));
+    EXPECT_TRUE(((pixel >> 8) & 0xff) > 200 && ((pixel >> 16) & 0xff) < 60 && (pixel & 0xff) < 60) << std::hex << pixel;
+
+    // A failure inside the page keeps its reason and still gets the picture.
+    json failed = run({ { "query", kWebViewQuery }, { "screenshot", true }, { "webCommand", { { "cmd", "toString" } } } });
+    EXPECT_EQ(failed["result"], json::parse(R"({"code":200,"reason":"unknown command"})"));
+    EXPECT_TRUE(failed["params"]["screenshot"].is_string());
 }
 
 TEST(BVAutomateWebDescriptor, ScriptJSONEscapesLineSeparators)

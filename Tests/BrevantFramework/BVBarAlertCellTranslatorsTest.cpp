@@ -4,6 +4,8 @@
 #include "NSIndexPath.h"
 #include "UIAlertControllerActionView.h"
 #include "UIAlertView.h"
+#include "UIBarButtonItem.h"
+#include "UIButton.h"
 #include "UINavigationBar.h"
 #include "UINavigationItem.h"
 #include "UINavigationItemButtonView.h"
@@ -25,8 +27,10 @@ class BarAlertCellTestPeer : public NSObject {
 public:
     std::vector<NSInteger> clicked;
     std::vector<std::string> rows;
+    std::vector<std::string> barButtons;
 
     void click(NSObject*, NSInteger index) { clicked.push_back(index); }
+    void barButton(NSObject* item) { barButtons.push_back(objc_cast<UIBarButtonItem>(item)->title()); }
     NSInteger count(NSObject*, NSInteger) { return static_cast<NSInteger>(rows.size()); }
     Ref<NSObject> cell(NSObject* table, NSObject* indexPath)
     {
@@ -49,6 +53,7 @@ public:
         b.adoptsProtocol("UIAlertViewDelegate");
         b.adoptsProtocol("UITableViewDataSource");
         b.method<&BarAlertCellTestPeer::click>("alertView:clickedButtonAtIndex:");
+        b.method<&BarAlertCellTestPeer::barButton>("barButton:");
         b.method<&BarAlertCellTestPeer::count>("tableView:numberOfRowsInSection:");
         b.method<&BarAlertCellTestPeer::cell>("tableView:cellForRowAtIndexPath:");
         b.method<&BarAlertCellTestPeer::commit>("tableView:commitEditingStyle:forRowAtIndexPath:");
@@ -100,6 +105,35 @@ TEST_F(BarAlertCellTranslatorsTest, TheBackButtonRecordsACentreLeftTapAndTheTitl
     pushed();
     EXPECT_TRUE(succeeded(replay(recorded[0])));
     EXPECT_EQ(bar->items()->count(), 1u) << "the replay went back";
+}
+
+// A bar button is a button: its tap records a button tap named by its title,
+// and a tap on its title label is the same tap.
+TEST_F(BarAlertCellTranslatorsTest, ANavigationBarButtonRecordsATapByItsTitle)
+{
+    auto bar = add<UINavigationBar>(CGRectMake(0, 20, 320, 44));
+    auto item = make<UINavigationItem>("Root");
+    auto left = make<UIBarButtonItem>("Edit", UIBarButtonItemStyleBordered, peer.get(), "barButton:"_sel);
+    auto right = make<UIBarButtonItem>("About", UIBarButtonItemStyleBordered, peer.get(), "barButton:"_sel);
+    item->setLeftBarButtonItem(left.get());
+    item->setRightBarButtonItem(right.get());
+    bar->setItems({ item }, false);
+    bar->layoutIfNeeded();
+    auto* about = objc_cast<UIButton>(right->view());
+    ASSERT_NE(about, nullptr);
+
+    tapView(about->titleLabel());
+    ASSERT_EQ(commands(), (std::vector<std::string> { "ios.tap" }));
+    EXPECT_EQ(peer->barButtons, (std::vector<std::string> { "About" }));
+    EXPECT_EQ(recorded[0].params.value("tapType", -1), 0);
+    const nlohmann::json& query = recorded[0].params["query"];
+    ASSERT_EQ(query.size(), 1u) << query.dump();
+    EXPECT_EQ(query[0].value("class", ""), "UINavigationButton") << query.dump();
+    EXPECT_EQ(query[0]["properties"].value("currentTitle", ""), "About") << query.dump();
+    EXPECT_EQ(about->allTargets()->count(), 1u) << "the translator's actions are gone";
+
+    EXPECT_TRUE(succeeded(replay(recorded[0])));
+    EXPECT_EQ(peer->barButtons, (std::vector<std::string> { "About", "About" })) << "the replay tapped the same button";
 }
 
 TEST_F(BarAlertCellTranslatorsTest, AnAlertButtonTapRecordsATapAndALiftOutsideNothing)

@@ -205,9 +205,8 @@ TEST_F(BVCommandTest, FreshnessAndSenderDecideValidity)
              Row { "com.quorbel.vitrello", 25.0, true },
              Row { "com.quorbel.vitrello", 25.1, false },
              Row { "com.quorbel.vitrello", 0.0, true },
-             Row { "com.quorbel.vitrello", -5.0, true },
-             Row { "com.quorbel.vitrello", -5.1, false },
-             Row { "com.quorbel.vitrello", -3600.0, false },
+             Row { "com.quorbel.vitrello", -5.1, true }, // dated ahead: fresh
+             Row { "com.quorbel.vitrello", -3600.0, true },
              Row { "com.quorbel.vitrello", now, false }, // no timestamp: the reference date
              Row { "com.example.companion", 0.0, false }, // its own hand-off
          }) {

@@ -1,8 +1,15 @@
+#include "BVFHandshakeState1.h"
 #include "BVRemoteAutomationElevatedState.h"
 #include "BVRemoteAutomationHandshakeState2.h"
 #include "BVRemoteAutomationManager.h"
 #include "BVRemoteAutomationProvider.h"
+#include "BVRemoteAutomationProviderConnectionInfo.h"
 #include "BVSocketsServerRemoteAutomationProvider.h"
+#include "BVSocketsServerRemoteAutomationProviderConnectionInfo.h"
+#include "BVWebSocketsClientRemoteAutomationProvider.h"
+#include "BVWebSocketsClientRemoteAutomationProviderConnectionInfo.h"
+
+#include "BeastTestServers.h"
 
 #include "../Platform/Dispatch/RunLoopTestSupport.h"
 
@@ -11,9 +18,14 @@
 #include "Dispatch.h"
 #include "NSLog.h"
 #include "NSNotificationCenter.h"
+#include "ProtocolRef.h"
 #include "ProtocolSend.h"
 
 #include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
 
 // Stands for a WebSocket client: it announces its stop and reports did-stop
 // later, on the main queue.
@@ -46,17 +58,32 @@ public:
 OBJC_IMPLEMENT_CLASS(ManagerTestProvider)
 
 // A connection info whose transport is a ManagerTestProvider.
-class ManagerTestConnectionInfo : public NSObject {
+class ManagerTestConnectionInfo : public NSObject, public BVRemoteAutomationProviderConnectionInfo {
     OBJC_CLASS(ManagerTestConnectionInfo, NSObject)
 public:
     Ref<ManagerTestProvider> provider = make<ManagerTestProvider>();
-    Ref<NSObject> providerFromConnectionInfo() const { return provider; }
-    static void describe(objc::ClassBuilder<ManagerTestConnectionInfo>& b)
-    {
-        b.method<&ManagerTestConnectionInfo::providerFromConnectionInfo>("providerFromConnectionInfo");
-    }
+    Ref<NSObject> providerFromConnectionInfo() const override { return provider; }
+    std::string hackFixSharedKey() const override { return {}; }
+    void setHackFixSharedKey(std::string) override { }
+    void encodeWithCoder(NSCoder*) const override { }
+    bool initWithCoder(NSCoder*) override { return false; }
+    static void describe(objc::ClassBuilder<ManagerTestConnectionInfo>& b) { objc::adoptProtocol<BVRemoteAutomationProviderConnectionInfo>(b); }
 };
 OBJC_IMPLEMENT_CLASS(ManagerTestConnectionInfo)
+
+// Answers "providerFromConnectionInfo" without adopting the protocol.
+class ManagerTestSelectorOnly : public NSObject {
+    OBJC_CLASS(ManagerTestSelectorOnly, NSObject)
+public:
+    mutable bool asked { false };
+    Ref<NSObject> provider() const
+    {
+        asked = true;
+        return make<ManagerTestProvider>();
+    }
+    static void describe(objc::ClassBuilder<ManagerTestSelectorOnly>& b) { b.method<&ManagerTestSelectorOnly::provider>("providerFromConnectionInfo"); }
+};
+OBJC_IMPLEMENT_CLASS(ManagerTestSelectorOnly)
 
 class ManagerTestDelegate : public NSObject {
     OBJC_CLASS(ManagerTestDelegate, NSObject)
@@ -229,6 +256,102 @@ TEST_F(BVRemoteAutomationManagerTest, ConnectionNotificationsBecomeStatusAndErro
     post(kBVRemoteAutomationConnectionEndedNotification, {});
     EXPECT_EQ(posted, std::vector<std::string>({ "status 2", "status 0", "error 1 ''", "status 0", "error 6 'no'", "error 4 'x'", "status 0" }));
     EXPECT_EQ(manager->connectionStatus(), BVRemoteAutomationConnectionStatusDisconnected);
+}
+
+// The three WebSocket starts: "connecting" as soon as the machine runs, then
+// "connected" when the runner accepts the handshake.
+TEST_F(BVRemoteAutomationManagerTest, WebSocketStartsAreConnectingUntilTheRunnerAccepts)
+{
+    TestCertificateAuthority authority;
+    ScopedTrustedCA trusted { authority };
+    beasttest::TestWebSocketServer runner;
+    beasttest::TestHTTPSServer lookup(authority.issue("DNS:localhost"), [&](const std::string&) {
+        return beasttest::TestHTTPSServer::Reply { 200, R"({"wsUrl":")" + runner.url() + R"("})" };
+    });
+    struct Case {
+        const char* name;
+        std::function<void(Ref<NSObject>)> start;
+        int mode;
+    };
+    auto url = [](const std::string& text) { return NSURL::URLWithString(text); };
+    const Case cases[] = {
+        { "websockets client", [&](Ref<NSObject> s) { manager->startWebSocketsClientWithUrl(url(runner.url()).get(), "k1", BVRemoteAutomationProviderModeWiFi, s.get()); },
+            BVRemoteAutomationProviderModeWiFi },
+        { "wifi", [&](Ref<NSObject> s) { manager->startWiFiClientWithURL(url(runner.url()).get(), "k2", s.get()); }, BVRemoteAutomationProviderModeWiFi },
+        { "cloud", [&](Ref<NSObject> s) { manager->startCloudClientWithURL(url(lookup.url("/lookup")).get(), "k3", s.get()); }, BVRemoteAutomationProviderModeCloud },
+    };
+    size_t connections = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        posted.clear();
+        c.start(make<BVFHandshakeState1>());
+        EXPECT_TRUE(logs.contains("Starting WebSockets Client."));
+        EXPECT_EQ(posted, std::vector<std::string>({ "status 1" }));
+        auto* transport = objc_cast<BVWebSocketsClientRemoteAutomationProvider>(manager->stateMachine()->provider().get());
+        ASSERT_TRUE(transport);
+        EXPECT_EQ(transport->providerMode(), c.mode);
+
+        spinUntil([&] { return runner.connections() == connections + 1; });
+        ++connections;
+        size_t before = runner.messageCount();
+        runner.sendText(R"({"id":"s1","fromId":"server","toId":"agent","data":{"handshake":"hs_get_client_info"}})");
+        spinUntil([&] { return runner.messageCount() == before + 1; });
+        auto info = nlohmann::json::parse(runner.messages().back().data);
+        EXPECT_EQ(info["responseToMessageId"], "s1");
+        runner.sendText(R"({"id":"s2","fromId":"server","toId":"agent","data":{"handshake":"hs_accepted","id":"agent"}})");
+        spinUntil([&] { return manager->connectionStatus() == BVRemoteAutomationConnectionStatusConnected; });
+        EXPECT_EQ(posted, std::vector<std::string>({ "status 1", "status 2" }));
+
+        manager->stopWithShutdown();
+        spinUntil([&] { return !manager->stateMachine()->isStarted(); });
+        // Past the cancelled handshake time-out, whose timer stays until its time.
+        settle(7);
+    }
+    EXPECT_EQ(lookup.targets(), std::vector<std::string>({ "/lookup" }));
+}
+
+TEST_F(BVRemoteAutomationManagerTest, AWebSocketStartThatCannotConnectEndsDisconnectedWithTheError)
+{
+    boost::asio::io_context io;
+    std::string closedPort;
+    {
+        boost::asio::ip::tcp::acceptor probe(io, { boost::asio::ip::address_v4::loopback(), 0 });
+        closedPort = std::to_string(probe.local_endpoint().port());
+    }
+    manager->startWiFiClientWithURL(NSURL::URLWithString("ws://127.0.0.1:" + closedPort + "/agent").get(), "k", make<BVFHandshakeState1>().get());
+    spinUntil([&] { return posted.size() >= 3; });
+    EXPECT_EQ(posted, std::vector<std::string>({ "status 1", "status 0", "error 0 ''" }));
+    spinUntil([&] { return !manager->stateMachine()->isStarted(); });
+    settle(0.5);
+    // The WebSocket connection is over: the host app is asked for the TCP server.
+    EXPECT_EQ(delegate->restarts, std::vector<uint16_t>({ BVRemoteAutomationManager::kDefaultSocketsServerPort }));
+}
+
+// The real connection infos are found through the runtime, as the manager
+// and the plugin reach them; an object that only answers the selector is not
+// a connection info.
+TEST_F(BVRemoteAutomationManagerTest, ConnectionInfosAreFoundThroughTheirProtocol)
+{
+    auto web = BVWebSocketsClientRemoteAutomationProviderConnectionInfo::initWithServerUrl(NSURL::URLWithString("ws://127.0.0.1:1/agent"), BVRemoteAutomationProviderModeWiFi);
+    auto tcp = make<BVSocketsServerRemoteAutomationProviderConnectionInfo>(0L);
+    for (NSObject* info : { static_cast<NSObject*>(web.get()), static_cast<NSObject*>(tcp.get()) }) {
+        SCOPED_TRACE(info->className());
+        EXPECT_TRUE(info->conformsToProtocol(BVRemoteAutomationProviderConnectionInfo::protocol()));
+        EXPECT_TRUE(info->conformsToProtocol(NSCoding::protocol()));
+        objc::ProtocolRef<BVRemoteAutomationProviderConnectionInfo> handle(info);
+        ASSERT_TRUE(handle);
+        objc::send<&BVRemoteAutomationProviderConnectionInfo::setHackFixSharedKey>(handle, std::string("shared"));
+        EXPECT_EQ(objc::send<&BVRemoteAutomationProviderConnectionInfo::hackFixSharedKey>(handle), "shared");
+        EXPECT_TRUE(BVAsProvider(objc::send<&BVRemoteAutomationProviderConnectionInfo::providerFromConnectionInfo>(handle).get()));
+    }
+    EXPECT_EQ(objc_cast<BVWebSocketsClientRemoteAutomationProvider>(web->providerFromConnectionInfo().get())->providerMode(), BVRemoteAutomationProviderModeWiFi);
+
+    auto impostor = make<ManagerTestSelectorOnly>();
+    manager->startWithConnectionInfo(impostor.get(), state().get());
+    EXPECT_FALSE(manager->stateMachine()->isStarted());
+    auto lines = logs.lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) { return line.ends_with("describes no transport; nothing is started."); }));
+    EXPECT_FALSE(impostor->asked);
 }
 
 }

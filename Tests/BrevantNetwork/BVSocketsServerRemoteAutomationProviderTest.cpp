@@ -527,7 +527,7 @@ TEST(BVSocketsServerRemoteAutomationProviderConnectionInfoTest, KeepsThePortAndM
     ASSERT_TRUE(decoded) << (error ? error->localizedDescription() : "");
     EXPECT_EQ(decoded->port(), 74000);
     EXPECT_EQ(decoded->hackFixSharedKey(), "");
-    EXPECT_EQ(decoded->providerFromConnectionInfo()->port(), 8464);
+    EXPECT_EQ(decoded->makeProvider()->port(), 8464);
 }
 
 }

@@ -338,7 +338,7 @@ TEST_F(BVWebSocketsClientRemoteAutomationProviderTest, ConnectionInfoRecreatesTh
     EXPECT_EQ(info->serverUrl()->absoluteString(), "wss://runner.example.com/agent");
     EXPECT_EQ(info->providerMode(), BVRemoteAutomationProviderModeWiFi);
     EXPECT_TRUE(info->hackFixSharedKey().empty());
-    auto again = info->providerFromConnectionInfo();
+    auto again = info->makeProvider();
     EXPECT_EQ(again->serverUrl()->absoluteString(), "wss://runner.example.com/agent");
     EXPECT_FALSE(again->cloudUrl());
 
@@ -348,7 +348,7 @@ TEST_F(BVWebSocketsClientRemoteAutomationProviderTest, ConnectionInfoRecreatesTh
     ASSERT_TRUE(cloudInfo);
     EXPECT_EQ(cloudInfo->serverUrl()->absoluteString(), "https://lookup.example.com/qr?code=1");
     EXPECT_EQ(cloudInfo->providerMode(), BVRemoteAutomationProviderModeCloud);
-    auto cloudAgain = cloudInfo->providerFromConnectionInfo();
+    auto cloudAgain = cloudInfo->makeProvider();
     EXPECT_EQ(cloudAgain->cloudUrl()->absoluteString(), "https://lookup.example.com/qr?code=1");
     EXPECT_FALSE(cloudAgain->serverUrl());
 }

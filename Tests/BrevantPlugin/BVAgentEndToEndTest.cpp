@@ -6,9 +6,12 @@
 #include "BVLaunchForAutomationConnectionCommand.h"
 #include "BVRemoteAutomationCommandState.h"
 #include "BVRemoteAutomationHandshakeState1.h"
+#include "BVRemoteAutomationProvider.h"
 #include "BVSocketsServerRemoteAutomationProviderConnectionInfo.h"
 #include "BVTapDescriptor.h"
 #include "BVTranslation.h"
+#include "BVWebSocketsClientRemoteAutomationProviderConnectionInfo.h"
+#include "BeastTestServers.h"
 #include "NSKeyedUnarchiver.h"
 #include "NSThread.h"
 #include "UIButton.h"
@@ -372,6 +375,65 @@ TEST_F(BVAgentEndToEndTest, EndExecutionDuringACommandNeverLosesTheHandOff)
         pass(0.5);
         pumpUntil([this] { return !manager()->stateMachine()->isStarted(); });
     }
+}
+
+// The companion leaves a command that resumes a WebSocket session: the agent
+// dials the runner with the command's shared key and ids instead of
+// listening, at launch and again on each return to the foreground.
+TEST_F(BVAgentEndToEndTest, AWebSocketResumeCommandDialsTheRunnerAtLaunchAndInTheForeground)
+{
+    beasttest::TestWebSocketServer runner;
+    struct Step {
+        const char* notification;
+        const char* key;
+        const char* messageId;
+    };
+    const Step steps[] = {
+        { UIApplicationDidFinishLaunchingNotification, "key-1", "m-1" },
+        { UIApplicationWillEnterForegroundNotification, "key-2", "m-2" },
+    };
+    size_t connections = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.notification);
+        {
+            auto ownBundle = NSBundle::mainBundle();
+            NSBundle::setMainBundle(make<NSBundle>("/nonexistent", NSDictionary::dictionaryWithObjectsAndKeys({ { NSString::create("CFBundleIdentifier"), NSString::create("com.example.companion") } })));
+            auto info = BVWebSocketsClientRemoteAutomationProviderConnectionInfo::initWithServerUrl(NSURL::URLWithString(runner.url()), BVRemoteAutomationProviderModeWiFi);
+            BVLaunchForAutomationConnectionCommand::launchForAutomationConnectionCommandWithConnectionInfo(info, step.key, "agent-7", "tester", step.messageId, nullptr)->writeToPasteboard();
+            NSBundle::setMainBundle(ownBundle);
+        }
+        post(step.notification);
+        EXPECT_TRUE(logs.contains("Starting with ConnectionInfo."));
+        ASSERT_TRUE(manager()->stateMachine()->isStarted());
+        pumpUntil([&] { return runner.connections() == connections + 1; });
+        ASSERT_EQ(runner.connections(), ++connections);
+        EXPECT_FALSE(isListening());
+
+        auto exchange = [&](const std::string& text) -> json {
+            size_t before = runner.messageCount();
+            runner.sendText(text);
+            pumpUntil([&] { return runner.messageCount() > before; });
+            return runner.messageCount() > before ? json::parse(runner.messages()[before].data) : json();
+        };
+        json info = exchange(R"({"id":"s1","fromId":"server","toId":"agent","data":{"handshake":"hs_get_client_info"}})");
+        EXPECT_EQ(info["data"]["identity"], json({ { "sharedKey", step.key }, { "resumeId", "agent-7" } })) << info.dump();
+        // Accepted: the message that caused the hand-off is answered.
+        json answered = exchange(R"({"id":"s2","fromId":"server","toId":"agent","data":{"handshake":"hs_accepted","id":"agent-7"}})");
+        EXPECT_EQ(answered["toId"], "tester");
+        EXPECT_EQ(answered["responseToMessageId"], step.messageId);
+        EXPECT_EQ(BVTestRunnerClient::resultCode(answered["data"]), 100) << answered.dump();
+        pumpUntil([&] { return manager()->connectionStatus() == BVRemoteAutomationConnectionStatusConnected; });
+        json reply = exchange(R"({"id":"c1","fromId":"tester","toId":"agent","data":{"cmd":"ios.elementExists","params":{"query":[{"class":"UIWindow"}]}}})");
+        EXPECT_EQ(BVTestRunnerClient::resultCode(reply["data"]), 100) << reply.dump();
+
+        post(UIApplicationDidEnterBackgroundNotification);
+        pass(0.5);
+        pumpUntil([this] { return !manager()->stateMachine()->isStarted(); });
+        ASSERT_FALSE(manager()->stateMachine()->isStarted());
+    }
+    // Nothing asked for the TCP server meanwhile, and it names the app's port.
+    EXPECT_FALSE(isListening());
+    EXPECT_EQ(manager()->socketsServerPort(), port);
 }
 
 }

@@ -14,11 +14,6 @@
 #include "WKWebView+BVWKWebView.h"
 #include "WKWebView.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <memory>
 #include <mutex>
 
@@ -49,6 +44,36 @@ public:
 };
 OBJC_IMPLEMENT_CLASS(BVWKTestNavigationDelegate)
 
+// A web view whose storage, once asked to, goes to the next one made after
+// it is freed: that one then certainly has the freed one's address.
+class BVWKRecycledWebView : public WKWebView {
+    OBJC_CLASS(BVWKRecycledWebView, WKWebView)
+public:
+    using WKWebView::WKWebView;
+    static void* operator new(size_t size)
+    {
+        if (s_spare && s_spareSize == size)
+            return std::exchange(s_spare, nullptr);
+        return ::operator new(size);
+    }
+    static void operator delete(void* storage, size_t size)
+    {
+        if (s_keepNext && !s_spare) {
+            s_keepNext = false;
+            s_spare = storage;
+            s_spareSize = size;
+            return;
+        }
+        ::operator delete(storage);
+    }
+    static inline bool s_keepNext = false;
+
+private:
+    static inline void* s_spare = nullptr;
+    static inline size_t s_spareSize = 0;
+};
+OBJC_IMPLEMENT_CLASS(BVWKRecycledWebView)
+
 namespace {
 
 json executeScriptInPage(const char* script)
@@ -57,29 +82,6 @@ json executeScriptInPage(const char* script)
 }
 
 const json kWKQuery = json::array({ { { "class", "WKWebView" } } });
-
-// A local port that takes connections and never answers: a page loading
-// from it stays loading until it is stopped.
-class SilentServer {
-public:
-    SilentServer()
-    {
-        m_socket = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof(address);
-        if (bind(m_socket, reinterpret_cast<sockaddr*>(&address), length) == 0 && listen(m_socket, 8) == 0
-            && getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-            m_port = ntohs(address.sin_port);
-    }
-    ~SilentServer() { close(m_socket); }
-    int port() const { return m_port; }
-
-private:
-    int m_socket { -1 };
-    int m_port { 0 };
-};
 
 class BVWKWebViewInPage : public WebKitTest {
 protected:
@@ -171,12 +173,16 @@ TEST(BVWebKitExtensionInPage, ReadyMarksCountStartsAndClearAll)
     EXPECT_FALSE(BVWKWebView::isWebViewReady(view.get()));
     BVWKWebView::setWebViewReady(view.get(), true);
     EXPECT_TRUE(BVWKWebView::isWebViewReady(view.get())) << "one finish clears a start that ran twice";
-    BVWKWebView::setWebViewReady(view.get(), false);
-    WKWebView* freed = view.get();
-    view = nullptr;
-    auto later = make<WKWebView>(CGRectMake(0, 0, 10, 10));
-    if (later.get() == freed)
-        EXPECT_TRUE(BVWKWebView::isWebViewReady(later.get())) << "a later view at the same address starts ready";
+
+    // A later view at a freed one's address starts ready.
+    Ref<WKWebView> marked = make<BVWKRecycledWebView>(CGRectMake(0, 0, 10, 10));
+    BVWKWebView::setWebViewReady(marked.get(), false);
+    WKWebView* freed = marked.get();
+    BVWKRecycledWebView::s_keepNext = true;
+    marked = nullptr;
+    Ref<WKWebView> later = make<BVWKRecycledWebView>(CGRectMake(0, 0, 10, 10));
+    ASSERT_EQ(later.get(), freed);
+    EXPECT_TRUE(BVWKWebView::isWebViewReady(later.get()));
     EXPECT_TRUE(BVWKWebView::isWebViewReady(nullptr));
 }
 

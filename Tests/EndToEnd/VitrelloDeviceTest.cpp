@@ -40,10 +40,10 @@ TEST(VitrelloDevice, OldSystemsGetTheUnsupportedVersionAlert)
         if (c.refused) {
             EXPECT_EQ(session.waitForValue(alert, "Unsupported iOS Version", "title"), "Unsupported iOS Version") << c.os << " " << c.entry;
             // Nothing was pushed: the menu's row is still there under the alert.
-            EXPECT_EQ(session.value(VitrelloSession::byText(c.entry)), c.entry) << c.os << " " << c.entry;
+            EXPECT_EQ(session.value(VitrelloSession::menuRow(c.entry)), c.entry) << c.os << " " << c.entry;
         } else {
             // The screen replaced the menu, and no alert came with it.
-            EXPECT_EQ(session.waitForValue(VitrelloSession::byText(c.entry), nullptr), nullptr) << c.os << " " << c.entry;
+            EXPECT_EQ(session.waitForValue(VitrelloSession::menuRow(c.entry), nullptr), nullptr) << c.os << " " << c.entry;
             json shown = session.command("ios.elementExists", { { "query", VitrelloSession::byClass("UIAlertView") } });
             EXPECT_EQ(shown["params"]["exists"], false) << c.os << " " << c.entry;
         }

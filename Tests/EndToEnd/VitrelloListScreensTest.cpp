@@ -214,7 +214,7 @@ TEST_F(VitrelloListScreens, UIKitWebScreenRunsScriptsInTheDemoPage)
     ASSERT_EQ(VitrelloSession::code(reply), 100) << reply.dump() << "\n" << session.app().log();
     EXPECT_EQ(reply["params"]["scriptResult"], "Vitrello Demo Page");
     ASSERT_EQ(VitrelloSession::code(session.tap(json::array({ { { "class", "UINavigationItemButtonView" } } }))), 100);
-    EXPECT_EQ(session.waitForValue(VitrelloSession::byText("UIWebView"), "UIWebView"), "UIWebView") << "back on the menu";
+    EXPECT_EQ(session.waitForValue(VitrelloSession::menuRow("UIWebView"), "UIWebView"), "UIWebView") << "back on the menu";
 }
 
 TEST_F(VitrelloListScreens, WebKitWebScreenRunsScriptsInTheDemoPage)

@@ -57,10 +57,10 @@ void opensAndGoesBack(size_t first, size_t last)
         ASSERT_FALSE(session.exists(row.proof)) << row.entry << ": shown on the menu already";
         ASSERT_TRUE(session.open(row.entry));
         EXPECT_TRUE(session.waitForExists(row.proof, true)) << row.entry << " did not open\n" << session.app().log();
-        EXPECT_TRUE(session.waitForExists(VitrelloSession::byText(row.entry), false)) << row.entry << ": the menu is still shown";
+        EXPECT_TRUE(session.waitForExists(VitrelloSession::menuRow(row.entry), false)) << row.entry << ": the menu is still shown";
         ASSERT_EQ(VitrelloSession::code(session.tap(kBackButton)), 100) << row.entry;
         EXPECT_TRUE(session.waitForExists(row.proof, false)) << row.entry << " was not left";
-        ASSERT_EQ(session.waitForValue(VitrelloSession::byText(row.entry), row.entry, "text", 30), row.entry) << "back on the menu from " << row.entry;
+        ASSERT_EQ(session.waitForValue(VitrelloSession::menuRow(row.entry), row.entry, "text", 30), row.entry) << "back on the menu from " << row.entry;
     }
 }
 

@@ -12,11 +12,35 @@
 #include <cstdio>
 #include <functional>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VITRELLO_SESSION_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VITRELLO_SESSION_SANITIZED 1
+#endif
+#endif
+
 class VitrelloSession {
 public:
+#if defined(VITRELLO_SESSION_SANITIZED)
+    static constexpr bool kSanitized = true;
+#else
+    static constexpr bool kSanitized = false;
+#endif
+
     using json = nlohmann::json;
 
-    explicit VitrelloSession(std::vector<std::string> arguments = { "--headless" }, std::string program = VITRELLO_QA_TEST_HOST)
+    // The app's arguments when a test gives none: the sanitizer tree shows
+    // the window (when there is a display), so that drawing runs under the
+    // sanitizers too; other trees stay headless.
+    static std::vector<std::string> defaultArguments()
+    {
+        if (kSanitized)
+            return {};
+        return { "--headless" };
+    }
+
+    explicit VitrelloSession(std::vector<std::string> arguments = defaultArguments(), std::string program = VITRELLO_QA_TEST_HOST)
         : m_app(std::move(program), std::move(arguments))
     {
     }
@@ -47,6 +71,12 @@ public:
     static json byText(const std::string& text, const char* cls = "UILabel")
     {
         return json::array({ { { "class", cls }, { "properties", { { "text", text } } } } });
+    }
+
+    // A row of the root menu by its text, which the screens' titles repeat.
+    static json menuRow(const std::string& entry)
+    {
+        return json::array({ { { "class", "UITableView" } }, { { "class", "UILabel" }, { "properties", { { "text", entry } } } } });
     }
 
     // A property of the element found by `query`, null when it cannot be read.

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -21,13 +22,17 @@
 
 class VitrelloProcess {
 public:
-    explicit VitrelloProcess(std::string program, std::vector<std::string> arguments = {})
+    // `prepareHome` runs before the start with the app's HOME (for what the
+    // companion app leaves on its pasteboard).
+    explicit VitrelloProcess(std::string program, std::vector<std::string> arguments = {}, const std::function<void(const std::string& home)>& prepareHome = {})
         : m_port(BVTestRunnerClient::freePort())
     {
         std::vector<std::string> argv { program, "--port", std::to_string(m_port) };
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         std::string log = m_folder.file("app.log");
         std::string home = m_folder.path();
+        if (prepareHome)
+            prepareHome(home);
         m_pid = ::fork();
         if (m_pid == 0) {
             int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);

@@ -8,6 +8,8 @@
 #include "Runtime.h"
 #include "UIApplication.h"
 
+#include <cstdlib>
+
 namespace {
 
 void loadExtensions(NSNotification*)
@@ -20,4 +22,7 @@ void loadExtensions(NSNotification*)
 OBJC_LOAD_HOOK(loadExtensionsForTheTestApp)
 {
     static Ref<NSObject> token = NSNotificationCenter::defaultCenter()->addObserverForName(UIApplicationDidFinishLaunchingNotification, nullptr, nullptr, &loadExtensions);
+    // The companion app's place, for the tests of the hand-off.
+    if (const char* companion = std::getenv("VITRELLO_TEST_COMPANION_URL_HANDLER"))
+        UIApplication::registerURLSchemeHandler("corvanta", companion);
 }

@@ -7,7 +7,10 @@
 #include "UIBarButtonItem.h"
 #include "UILayoutLoader.h"
 #include "UINavigationBar.h"
+#include "UINavigationButton.h"
 #include "UINavigationItem.h"
+#include "UINavigationItemButtonView.h"
+#include "UINavigationItemView.h"
 #include "UITabBar.h"
 #include "UITabBarItem.h"
 #include "UIToolbar.h"
@@ -54,6 +57,24 @@ UIView* viewOf(NSObject* item)
 {
     Ref<NSObject> view = item->valueForKey("_view");
     return objc_cast<UIView>(view.get());
+}
+
+// The labels below a view, depth first.
+std::vector<UILabel*> labelsIn(UIView* root)
+{
+    std::vector<UILabel*> found;
+    for (auto& view : root->subviewList()) {
+        if (auto* label = objc_cast<UILabel>(view.get()))
+            found.push_back(label);
+        auto below = labelsIn(view.get());
+        found.insert(found.end(), below.begin(), below.end());
+    }
+    return found;
+}
+
+std::string textOf(UILabel* label)
+{
+    return label && label->text() ? label->text()->UTF8String() : std::string("<none>");
 }
 
 class BarsTest : public UIKitTest {
@@ -227,6 +248,110 @@ TEST_F(BarsTest, ScreenshotShowsTitlesAndTheSelectedTab)
     uint32_t badge = picture.at(items[1]->view(), { 98, 4 }, window.get());
     EXPECT_GT(red(badge), 200);
     EXPECT_LT(green(badge), 100);
+}
+
+// Each title shows in a label inside its view, and follows its item.
+TEST_F(BarsTest, BarItemTitlesAreLabelsInsideTheirViews)
+{
+    auto toolbar = make<UIToolbar>(CGRectMake(0, 100, 320, 44));
+    window->addSubview(toolbar.get());
+    auto item = make<UIBarButtonItem>("Item 1", UIBarButtonItemStylePlain, owner.get(), "barButtonClicked:"_sel);
+    toolbar->setItems({ item, make<UIBarButtonItem>(UIBarButtonSystemItemFlexibleSpace, nullptr, nullptr),
+                          make<UIBarButtonItem>(UIBarButtonSystemItemDone, nullptr, nullptr) });
+    auto tabBar = make<UITabBar>(CGRectMake(0, 519, 320, 49));
+    window->addSubview(tabBar.get());
+    std::vector<Ref<UITabBarItem>> tabs { make<UITabBarItem>("Favorites", 1), make<UITabBarItem>("More", 2) };
+    tabBar->setItems(tabs);
+    window->layoutIfNeeded();
+
+    std::vector<UILabel*> labels = labelsIn(toolbar.get());
+    ASSERT_EQ(labels.size(), 2u);
+    EXPECT_EQ(textOf(labels[0]), "Item 1");
+    EXPECT_EQ(textOf(labels[1]), "Done");
+    EXPECT_EQ(labels[0]->superview(), viewOf(item.get()));
+    EXPECT_FALSE(labels[0]->isUserInteractionEnabled()) << "a touch on the title belongs to the item's view";
+    EXPECT_EQ(window->hitTest(centre(labels[0], window.get()), nullptr), viewOf(item.get()));
+    EXPECT_GE(labels[0]->frame().size.width, labels[0]->sizeThatFits(CGSizeZero).width) << "the whole title";
+
+    item->setTitle("Renamed");
+    window->layoutIfNeeded();
+    EXPECT_EQ(textOf(labelsIn(toolbar.get())[0]), "Renamed");
+    EXPECT_GE(labels[0]->frame().size.width, labels[0]->sizeThatFits(CGSizeZero).width);
+    tap(window.get(), centre(labels[0], window.get()));
+    EXPECT_EQ(owner->journal, (std::vector<std::string> { "clicked Renamed" }));
+
+    labels = labelsIn(tabBar.get());
+    ASSERT_EQ(labels.size(), 2u);
+    EXPECT_EQ(textOf(labels[0]), "Favorites");
+    EXPECT_EQ(labels[1]->superview(), viewOf(tabs[1].get()));
+    tabBar->setSelectedItem(tabs[1].get());
+    Ref<UIColor> tint = UIColor::colorWithRed(0, 0.478, 1, 1);
+    EXPECT_TRUE(labels[1]->textColor()->isEqual(tint.get())) << "the selected tab's title in the tint";
+    EXPECT_FALSE(labels[0]->textColor()->isEqual(tint.get()));
+}
+
+TEST_F(BarsTest, NavigationBarButtonsAreButtonsAndTitlesAreLabels)
+{
+    auto bar = make<UINavigationBar>(CGRectMake(0, 20, 320, 44));
+    window->addSubview(bar.get());
+    auto root = make<UINavigationItem>("Vitrello");
+    root->setRightBarButtonItem(make<UIBarButtonItem>("About", UIBarButtonItemStyleBordered, owner.get(), "barButtonClicked:"_sel).get());
+    auto detail = make<UINavigationItem>("UITableView");
+    auto edit = make<UIBarButtonItem>("Edit", UIBarButtonItemStyleBordered, owner.get(), "barButtonClicked:"_sel);
+    detail->setRightBarButtonItem(edit.get());
+    bar->setItems({ root, detail }, false);
+    window->layoutIfNeeded();
+
+    auto* button = objc_cast<UIButton>(viewOf(edit.get()));
+    ASSERT_NE(button, nullptr) << "a bar button is a button";
+    EXPECT_TRUE(button->isKindOfClass(NSClassFromString("UINavigationButton")));
+    EXPECT_EQ(textOf(button->titleLabel()), "Edit");
+    EXPECT_EQ(objc_cast<NSString>(button->valueForKey("currentTitle").get())->UTF8String(), std::string("Edit"));
+    EXPECT_EQ(window->hitTest(centre(button->titleLabel(), window.get()), nullptr), button);
+
+    // The back button and the title show their texts in labels.
+    ASSERT_NE(bar->backButtonView(), nullptr);
+    EXPECT_EQ(textOf(bar->backButtonView()->titleLabel()), "Vitrello");
+    auto* title = objc_cast<UINavigationItemView>(bar->titleView());
+    ASSERT_NE(title, nullptr);
+    std::vector<UILabel*> labels = labelsIn(bar.get());
+    std::vector<std::string> texts;
+    for (UILabel* label : labels)
+        texts.push_back(textOf(label));
+    EXPECT_EQ(texts, (std::vector<std::string> { "UITableView", "Vitrello", "Edit" }));
+
+    // The whole title between the back button and "Edit", as near the middle as it fits.
+    UILabel* titleLabel = title->titleLabel();
+    CGRect shown = titleLabel->convertRectToView(titleLabel->bounds(), bar.get());
+    EXPECT_GE(shown.size.width, titleLabel->sizeThatFits(CGSizeZero).width);
+    EXPECT_GE(shown.origin.x, CGRectGetMaxX(bar->backButtonView()->frame()));
+    EXPECT_LE(CGRectGetMaxX(shown), button->frame().origin.x);
+    EXPECT_GE(bar->backButtonView()->frame().size.width, bar->backButtonView()->preferredWidth());
+
+    // A short title stays in the middle of the bar.
+    detail->setTitle("Detail");
+    window->layoutIfNeeded();
+    CGRect middle = bar->titleView()->frame();
+    EXPECT_NEAR(CGRectGetMidX(middle), 160, 0.5);
+    // One too long for the room is cut to it.
+    detail->setTitle("A title far too long for the room a phone's bar has");
+    window->layoutIfNeeded();
+    CGRect cut = bar->titleView()->frame();
+    EXPECT_NEAR(cut.origin.x, CGRectGetMaxX(bar->backButtonView()->frame()) + UINavigationBar::sideMargin, 0.5);
+    EXPECT_NEAR(CGRectGetMaxX(cut), viewOf(edit.get())->frame().origin.x - UINavigationBar::sideMargin, 0.5);
+
+    // The button follows its item, and sends its action on a tap of its title.
+    edit->setTitle("Done");
+    edit->setStyle(UIBarButtonItemStyleDone);
+    window->layoutIfNeeded();
+    EXPECT_EQ(textOf(button->titleLabel()), "Done");
+    EXPECT_GE(button->titleLabel()->frame().size.width, button->titleLabel()->sizeThatFits(CGSizeZero).width);
+    tap(window.get(), centre(button, window.get()));
+    EXPECT_EQ(owner->journal, (std::vector<std::string> { "clicked Done" }));
+    edit->setEnabled(false);
+    EXPECT_FALSE(button->isEnabled());
+    tap(window.get(), centre(button, window.get()));
+    EXPECT_EQ(owner->journal.size(), 1u) << "a disabled item sends nothing";
 }
 
 }

@@ -1,3 +1,4 @@
+#include "ControlRenderTestSupport.h"
 #include "TableTestSupport.h"
 #include "UIKitTestSupport.h"
 
@@ -265,6 +266,17 @@ TEST_F(UITableViewTest, EditingDeletesThroughTheDataSourceAndReordersByDrag)
     ASSERT_TRUE(confirmation);
     UIView* button = find(confirmation, NSClassFromString("_UITableViewCellDeleteConfirmationControl"));
     ASSERT_TRUE(button);
+    // Its title is drawn white on its red (the font of the drawing is made
+    // for it alone, so it must outlive the measuring and drawing calls).
+    Picture picture(confirmation, "delete-confirmation");
+    CGSize size = confirmation->bounds().size;
+    int whiteDots = 0;
+    for (CGFloat y = 0; y < size.height; ++y)
+        for (CGFloat x = 0; x < size.width; ++x)
+            whiteDots += isWhite(picture.at({ x, y }));
+    EXPECT_GT(whiteDots, 10);
+    EXPECT_GT(red(picture.at({ 1, 1 })), 200);
+    EXPECT_LT(green(picture.at({ 1, 1 })), 100);
     tap(window.get(), button->convertPointToView({ 40, 22 }, window.get()));
     EXPECT_EQ(source->items[0], (std::vector<std::string> { "Item 0.0", "Item 0.2", "Item 0.3", "Item 0.4" }));
     EXPECT_EQ(table->numberOfRowsInSection(0), 4);

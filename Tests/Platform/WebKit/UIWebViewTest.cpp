@@ -5,6 +5,7 @@
 #include "ClassBuilder.h"
 #include "MessageSend.h"
 #include "NSData.h"
+#include "UIWebBrowserView.h"
 #include "UIWebView.h"
 
 #include <algorithm>
@@ -107,6 +108,19 @@ TEST_F(UIWebViewTest, LoadsThroughTheDelegateAndEvaluatesToText)
         EXPECT_EQ(eval(c.script), c.text) << c.script;
 }
 
+TEST_F(UIWebViewTest, AnEvaluationPastTheTimeLimitAnswersEmptyAndLeavesTheScriptRunning)
+{
+    load("<html><body>held</body></html>");
+    ScriptHeldPastLimit held(WebEngineView::kEvaluationTimeLimit);
+    ASSERT_NE(held.server.port(), 0);
+    EXPECT_EQ(eval("window.bvHeld = 'running'; " + held.server.blockingScript()), "");
+    EXPECT_TRUE(held.jumped());
+    // The script was left to run in the page; released, it ends there.
+    held.server.release();
+    EXPECT_TRUE(waitFor([&] { return eval("window.bvHeld") == "running"; }));
+    EXPECT_EQ(eval(held.server.blockingScript()), "released") << "a port that is gone holds nothing";
+}
+
 TEST_F(UIWebViewTest, CustomSchemesReachTheDelegateAndCanBeRefused)
 {
     load("<html><body>page</body></html>");
@@ -171,6 +185,29 @@ TEST_F(UIWebViewTest, TouchesReachThePageAsClicksAndScreenshotsShowIt)
     EXPECT_EQ(image->CGImage()->pixelAt(100, 160), 0xffff8000u) << "the button, moved down with the view";
     if (const char* dir = std::getenv("BV_SCREENSHOT_DIR"))
         UIImagePNGRepresentation(image.get())->writeToFile(std::string(dir) + "/UIWebView.png", true);
+}
+
+// The page shows in the browser view below the scroll view, which answers a
+// tap interaction with a click at that point of the page.
+TEST_F(UIWebViewTest, TheBrowserViewShowsThePageAndClicksWhereATapInteractionLands)
+{
+    Ref<NSObject> internal = webView->valueForKey("_internal");
+    ASSERT_TRUE(internal);
+    auto* browserView = objc_cast<UIWebBrowserView>(internal->valueForKey("browserView").get());
+    ASSERT_NE(browserView, nullptr);
+    EXPECT_EQ(browserView, webView->browserView());
+    EXPECT_EQ(browserView->superview(), webView.get());
+    EXPECT_EQ(webView->subviewList().back().get(), webView->scrollView()) << "touches still reach the scroll view";
+    webView->setFrame(CGRectMake(0, 0, 300, 420));
+    window->layoutIfNeeded();
+    EXPECT_TRUE(CGRectEqualToRect(browserView->frame(), CGRectMake(0, 0, 300, 420)));
+
+    load("<html><body style='margin:0;background:#3080ff'>"
+         "<button id='b' style='position:absolute;left:20px;top:30px;width:200px;height:60px;background:#ff8000' "
+         "onclick='this.textContent=\"tapped\"'>Tap me</button></body></html>");
+    msgSend<void>(browserView, "tapInteractionWithLocation:"_sel, CGPointMake(100, 60));
+    ASSERT_TRUE(waitFor([&] { return eval("document.getElementById('b').textContent") == "tapped"; }));
+    EXPECT_EQ(browserView->webView(), webView.get());
 }
 
 TEST_F(UIWebViewTest, HistoryGoesBackAndForwardAndReloads)

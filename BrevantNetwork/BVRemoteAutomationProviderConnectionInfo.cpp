@@ -1,0 +1,3 @@
+#include "BVRemoteAutomationProviderConnectionInfo.h"
+
+OBJC_IMPLEMENT_PROTOCOL("BVRemoteAutomationProviderConnectionInfo", "NSCoding")
