@@ -1,25 +1,17 @@
 #pragma once
 
-#include "BVControlSubscription.h"
-#include "BVTranslator.h"
-
-class UISlider;
+#include "BVRangeValueTranslator.h"
+#include "UISlider.h"
 
 // Records the value a slider has when the finger that moved it lifts.
-class UISliderTranslator : public BVTranslator {
+class UISliderTranslator : public BVRangeValueTranslator<UISlider> {
     OBJC_CLASS(UISliderTranslator, BVTranslator)
 public:
     UISliderTranslator();
 
-    bool translateEvent(BVEvent* event, NSUInteger eventOrder) override;
-    void subscribeSlider(UISlider* slider, BVEvent* event);
-    void unsubscribeSlider(UISlider* slider);
-    void bvSliderTouchUp(NSObject* sender);
-
-    BVEvent* event() const { return m_subscription.event(); }
+    void subscribeSlider(UISlider* slider, BVEvent* event) { subscribeControl(slider, event); }
+    void unsubscribeSlider(UISlider*) { unsubscribeControl(); }
+    void bvSliderTouchUp(NSObject* sender) { recordValueOfSender(sender); }
 
     static void describe(objc::ClassBuilder<UISliderTranslator>& builder);
-
-private:
-    BVControlSubscription m_subscription;
 };

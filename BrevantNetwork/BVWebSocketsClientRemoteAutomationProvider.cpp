@@ -20,6 +20,7 @@ namespace {
 using Delegate = BVRemoteAutomationProviderDelegate;
 constexpr auto kWebSocketReceivedMessage = static_cast<void (Delegate::*)(NSObject*, NSString*)>(&Delegate::remoteAutomationProvider);
 
+constexpr const char* kDidReceiveDataName = "-[BVWebSocketsClientRemoteAutomationProvider connection:didReceiveData:]";
 constexpr const char* kDidFinishLoadingName = "-[BVWebSocketsClientRemoteAutomationProvider connectionDidFinishLoading:]";
 constexpr const char* kDidFailName = "-[BVWebSocketsClientRemoteAutomationProvider connection:didFailWithError:]";
 constexpr const char* kStartName = "-[BVWebSocketsClientRemoteAutomationProvider start]";
@@ -347,7 +348,7 @@ void BVWebSocketsClientRemoteAutomationProvider::connectionDidReceiveData(URLCon
     // The connection holds no more than the cap; this guards the sum of chunks.
     if (m_responseData.size() + data->length() > kMaximumLookupReplyLength) {
         connection->cancel();
-        NSLog("%s - The lookup reply is longer than %lu bytes.", kDidFinishLoadingName, static_cast<unsigned long>(kMaximumLookupReplyLength));
+        NSLog("%s - The lookup reply is longer than %lu bytes.", kDidReceiveDataName, static_cast<unsigned long>(kMaximumLookupReplyLength));
         reportFailure(BVConnectionFailureGeneric);
         return;
     }

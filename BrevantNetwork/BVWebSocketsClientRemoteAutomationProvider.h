@@ -94,7 +94,6 @@ private:
     void reportEnded();
     void reportDidStop();
     void reportFailure(int code);
-    void failLookup();
 
     int m_providerMode;
     Ref<NSURL> m_serverUrl;

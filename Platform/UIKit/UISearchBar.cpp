@@ -32,7 +32,7 @@ Ref<UIButton> makeButton(UIButtonType type, const char* title, NSObject* target,
 }
 
 UISearchBar::UISearchBar(CGRect frame)
-    : UIView(frame)
+    : UITextInputTraitProperties(frame)
     , m_field(make<UISearchBarTextField>())
     , m_promptLabel(make<UILabel>())
     , m_scopeButtonTitles(NSArray::array())
@@ -196,44 +196,14 @@ void UISearchBar::rebuildScopeButtons()
     setNeedsLayout();
 }
 
-UITextAutocapitalizationType UISearchBar::autocapitalizationType() const
+UITextInputTraitValues UISearchBar::textInputTraits() const
 {
-    return m_field->autocapitalizationType();
+    return m_field->textInputTraits();
 }
 
-void UISearchBar::setAutocapitalizationType(UITextAutocapitalizationType type)
+void UISearchBar::setTextInputTraits(const UITextInputTraitValues& traits)
 {
-    m_field->setAutocapitalizationType(type);
-}
-
-UITextAutocorrectionType UISearchBar::autocorrectionType() const
-{
-    return m_field->autocorrectionType();
-}
-
-void UISearchBar::setAutocorrectionType(UITextAutocorrectionType type)
-{
-    m_field->setAutocorrectionType(type);
-}
-
-UITextSpellCheckingType UISearchBar::spellCheckingType() const
-{
-    return m_field->spellCheckingType();
-}
-
-void UISearchBar::setSpellCheckingType(UITextSpellCheckingType type)
-{
-    m_field->setSpellCheckingType(type);
-}
-
-UIKeyboardType UISearchBar::keyboardType() const
-{
-    return m_field->keyboardType();
-}
-
-void UISearchBar::setKeyboardType(UIKeyboardType type)
-{
-    m_field->setKeyboardType(type);
+    m_field->setTextInputTraits(traits);
 }
 
 void UISearchBar::setDelegate(NSObject* delegate)
@@ -375,10 +345,8 @@ void UISearchBar::describe(objc::ClassBuilder<UISearchBar>& b)
     b.property<&UISearchBar::barStyle, &UISearchBar::setBarStyle>("barStyle");
     b.property<&UISearchBar::tintColor, &UISearchBar::setTintColor>("tintColor");
     b.property<&UISearchBar::isTranslucent, &UISearchBar::setTranslucent>("translucent", { .getter = "isTranslucent" });
-    b.property<&UISearchBar::autocapitalizationType, &UISearchBar::setAutocapitalizationType>("autocapitalizationType");
-    b.property<&UISearchBar::autocorrectionType, &UISearchBar::setAutocorrectionType>("autocorrectionType");
-    b.property<&UISearchBar::keyboardType, &UISearchBar::setKeyboardType>("keyboardType");
-    b.property<&UISearchBar::spellCheckingType, &UISearchBar::setSpellCheckingType>("spellCheckingType");
+    describeTextInputTraits(b, { UITextInputTrait::autocapitalizationType, UITextInputTrait::autocorrectionType, UITextInputTrait::keyboardType,
+        UITextInputTrait::spellCheckingType });
     b.property<&UISearchBar::showsBookmarkButton, &UISearchBar::setShowsBookmarkButton>("showsBookmarkButton");
     b.property<&UISearchBar::showsCancelButton, &UISearchBar::setShowsCancelButton>("showsCancelButton");
     b.property<&UISearchBar::showsSearchResultsButton, &UISearchBar::setShowsSearchResultsButton>("showsSearchResultsButton");

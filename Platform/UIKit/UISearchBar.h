@@ -12,7 +12,7 @@ class UILabel;
 // questions and changes on to its own delegate (searchBar:textDidChange:
 // after every change, typed or set). Bar styles are the navigation bar's
 // values (0 default, 1 black).
-class UISearchBar : public UIView, public UITextFieldDelegate {
+class UISearchBar : public UITextInputTraitProperties<UIView>, public UITextFieldDelegate {
     OBJC_CLASS(UISearchBar, UIView)
 public:
     explicit UISearchBar(CGRect frame = CGRectZero);
@@ -52,14 +52,8 @@ public:
     void setShowsScopeBar(bool shows);
 
     // The inner field's traits.
-    UITextAutocapitalizationType autocapitalizationType() const;
-    void setAutocapitalizationType(UITextAutocapitalizationType type);
-    UITextAutocorrectionType autocorrectionType() const;
-    void setAutocorrectionType(UITextAutocorrectionType type);
-    UITextSpellCheckingType spellCheckingType() const;
-    void setSpellCheckingType(UITextSpellCheckingType type);
-    UIKeyboardType keyboardType() const;
-    void setKeyboardType(UIKeyboardType type);
+    UITextInputTraitValues textInputTraits() const override;
+    void setTextInputTraits(const UITextInputTraitValues& traits) override;
 
     NSObject* delegate() const { return m_delegate.lock().get(); }
     void setDelegate(NSObject* delegate);

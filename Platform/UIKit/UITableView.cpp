@@ -129,45 +129,34 @@ void UITableView::loadData()
     NSInteger count = 0;
     if (dataSource)
         count = objc::sendOr<&Source::numberOfSectionsInTableView>(1, dataSource, this);
-    count = std::max<NSInteger>(count, 0);
-    m_sections.assign(static_cast<size_t>(count), {});
     bool grouped = m_style == UITableViewStyleGrouped;
     bool variableRows = objc::respondsTo<&Delegate::tableViewHeightForRowAtIndexPath>(delegate);
-    CGFloat y = m_tableHeaderView ? m_tableHeaderView->frame().size.height : 0;
+    m_geometry.reset(m_tableHeaderView ? m_tableHeaderView->frame().size.height : 0, m_rowHeight);
     for (NSInteger index = 0; index < count; ++index) {
-        Section& section = m_sections[static_cast<size_t>(index)];
-        section.rows = std::max<NSInteger>(objc::sendOr<&Source::tableViewNumberOfRowsInSection>(0, dataSource, this, index), 0);
+        NSInteger rows = std::max<NSInteger>(objc::sendOr<&Source::tableViewNumberOfRowsInSection>(0, dataSource, this, index), 0);
         bool headerTitle = objc::send<&Source::tableViewTitleForHeaderInSection>(dataSource, this, index) != nullptr;
         bool footerTitle = objc::send<&Source::tableViewTitleForFooterInSection>(dataSource, this, index) != nullptr;
         bool headerView = objc::respondsTo<&Delegate::tableViewViewForHeaderInSection>(delegate);
         bool footerView = objc::respondsTo<&Delegate::tableViewViewForFooterInSection>(delegate);
         CGFloat header = grouped ? (headerTitle ? groupedHeaderWithTitle : m_sectionHeaderHeight) : (headerTitle || headerView ? m_sectionHeaderHeight : 0);
         CGFloat footer = grouped ? (footerTitle ? groupedFooterWithTitle : m_sectionFooterHeight) : (footerTitle || footerView ? m_sectionFooterHeight : 0);
-        section.headerHeight = std::max<CGFloat>(objc::sendOr<&Delegate::tableViewHeightForHeaderInSection>(header, delegate, this, index), 0);
-        section.footerHeight = std::max<CGFloat>(objc::sendOr<&Delegate::tableViewHeightForFooterInSection>(footer, delegate, this, index), 0);
-        section.top = y;
+        header = std::max<CGFloat>(objc::sendOr<&Delegate::tableViewHeightForHeaderInSection>(header, delegate, this, index), 0);
+        footer = std::max<CGFloat>(objc::sendOr<&Delegate::tableViewHeightForFooterInSection>(footer, delegate, this, index), 0);
         if (variableRows) {
-            section.rowTops.resize(static_cast<size_t>(section.rows));
-            CGFloat rowY = 0;
-            for (NSInteger row = 0; row < section.rows; ++row) {
-                section.rowTops[static_cast<size_t>(row)] = rowY;
-                CGFloat height = objc::send<&Delegate::tableViewHeightForRowAtIndexPath>(delegate, this, pathFor({ index, row }));
-                rowY += std::isfinite(height) && height > 0 ? height : 0;
-            }
-            section.rowsHeight = rowY;
+            std::vector<CGFloat> heights(static_cast<size_t>(rows));
+            for (NSInteger row = 0; row < rows; ++row)
+                heights[static_cast<size_t>(row)] = objc::send<&Delegate::tableViewHeightForRowAtIndexPath>(delegate, this, pathFor({ index, row }));
+            m_geometry.appendSection(header, footer, heights);
         } else {
-            section.rowsHeight = m_rowHeight * static_cast<CGFloat>(section.rows);
+            m_geometry.appendUniformSection(rows, header, footer);
         }
-        y += section.headerHeight + section.rowsHeight + section.footerHeight;
     }
     updateContentSize();
 }
 
 void UITableView::updateContentSize()
 {
-    CGFloat height = m_sections.empty() ? 0 : m_sections.back().top + m_sections.back().headerHeight + m_sections.back().rowsHeight + m_sections.back().footerHeight;
-    if (m_sections.empty() && m_tableHeaderView)
-        height = m_tableHeaderView->frame().size.height;
+    CGFloat height = m_geometry.height();
     if (m_tableFooterView)
         height += m_tableFooterView->frame().size.height;
     setContentSize(CGSizeMake(bounds().size.width, height));
@@ -176,21 +165,19 @@ void UITableView::updateContentSize()
 NSInteger UITableView::numberOfSections()
 {
     ensureData();
-    return static_cast<NSInteger>(m_sections.size());
+    return m_geometry.numberOfSections();
 }
 
 NSInteger UITableView::numberOfRowsInSection(NSInteger section)
 {
     ensureData();
-    if (section < 0 || section >= static_cast<NSInteger>(m_sections.size()))
-        return 0;
-    return m_sections[static_cast<size_t>(section)].rows;
+    return m_geometry.numberOfRows(section);
 }
 
 bool UITableView::validKey(Key key)
 {
     ensureData();
-    return key.first >= 0 && key.first < static_cast<NSInteger>(m_sections.size()) && key.second >= 0 && key.second < m_sections[static_cast<size_t>(key.first)].rows;
+    return m_geometry.contains(key);
 }
 
 bool UITableView::hasRowAtIndexPath(const NSIndexPath* indexPath)
@@ -213,86 +200,38 @@ std::optional<UITableView::Key> UITableView::keyFor(const NSIndexPath* indexPath
 
 // Geometry.
 
-CGFloat UITableView::rowTop(const Section& section, NSInteger row) const
-{
-    if (!section.rowTops.empty())
-        return section.rowTops[static_cast<size_t>(row)];
-    return m_rowHeight * static_cast<CGFloat>(row);
-}
-
-CGFloat UITableView::rowHeightAt(const Section& section, NSInteger row) const
-{
-    if (section.rowTops.empty())
-        return m_rowHeight;
-    CGFloat next = row + 1 < section.rows ? section.rowTops[static_cast<size_t>(row + 1)] : section.rowsHeight;
-    return next - section.rowTops[static_cast<size_t>(row)];
-}
-
-// The row whose band holds y (relative to the section's first row), clamped.
-NSInteger UITableView::rowAt(const Section& section, CGFloat y) const
-{
-    if (section.rows == 0)
-        return 0;
-    NSInteger row;
-    if (section.rowTops.empty()) {
-        row = m_rowHeight > 0 ? static_cast<NSInteger>(std::floor(y / m_rowHeight)) : 0;
-    } else {
-        auto it = std::upper_bound(section.rowTops.begin(), section.rowTops.end(), y);
-        row = static_cast<NSInteger>(it - section.rowTops.begin()) - 1;
-    }
-    return std::clamp<NSInteger>(row, 0, section.rows - 1);
-}
-
 CGRect UITableView::rectForSection(NSInteger section)
 {
     ensureData();
-    if (section < 0 || section >= static_cast<NSInteger>(m_sections.size()))
-        return CGRectZero;
-    const Section& s = m_sections[static_cast<size_t>(section)];
-    return CGRectMake(0, s.top, bounds().size.width, s.headerHeight + s.rowsHeight + s.footerHeight);
+    return m_geometry.rectForSection(section, bounds().size.width);
 }
 
 CGRect UITableView::rectForHeaderInSection(NSInteger section)
 {
-    CGRect rect = rectForSection(section);
-    if (!CGRectIsEmpty(rect) || rect.origin.y > 0)
-        rect.size.height = m_sections[static_cast<size_t>(section)].headerHeight;
-    return rect;
+    ensureData();
+    return m_geometry.rectForHeader(section, bounds().size.width);
 }
 
 CGRect UITableView::rectForFooterInSection(NSInteger section)
 {
-    CGRect rect = rectForSection(section);
-    if (section >= 0 && section < static_cast<NSInteger>(m_sections.size())) {
-        const Section& s = m_sections[static_cast<size_t>(section)];
-        rect.origin.y = s.top + s.headerHeight + s.rowsHeight;
-        rect.size.height = s.footerHeight;
-    }
-    return rect;
+    ensureData();
+    return m_geometry.rectForFooter(section, bounds().size.width);
 }
 
 CGRect UITableView::rectForRowAtIndexPath(const NSIndexPath* indexPath)
 {
     auto key = keyFor(indexPath);
-    if (!key || !validKey(*key))
+    if (!key)
         return CGRectZero;
-    const Section& s = m_sections[static_cast<size_t>(key->first)];
-    return CGRectMake(0, s.top + s.headerHeight + rowTop(s, key->second), bounds().size.width, rowHeightAt(s, key->second));
+    ensureData();
+    return m_geometry.rectForRow(*key, bounds().size.width);
 }
 
 Ref<NSIndexPath> UITableView::indexPathForRowAtPoint(CGPoint point)
 {
     ensureData();
-    if (point.x < 0 || point.x >= bounds().size.width)
-        return nullptr;
-    auto it = std::upper_bound(m_sections.begin(), m_sections.end(), point.y, [](CGFloat y, const Section& s) { return y < s.top; });
-    if (it == m_sections.begin())
-        return nullptr;
-    const Section& s = *(it - 1);
-    CGFloat y = point.y - s.top - s.headerHeight;
-    if (y < 0 || y >= s.rowsHeight || s.rows == 0)
-        return nullptr;
-    return pathFor({ static_cast<NSInteger>(it - 1 - m_sections.begin()), rowAt(s, y) });
+    auto key = m_geometry.rowAtPoint(point, bounds().size.width);
+    return key ? pathFor(*key) : nullptr;
 }
 
 Ref<NSIndexPath> UITableView::indexPathForCell(const UITableViewCell* cell) const
@@ -309,20 +248,10 @@ Ref<NSArray> UITableView::indexPathsForRowsInRect(CGRect rect)
     ensureData();
     std::vector<Ref<NSObject>> paths;
     rect = CGRectStandardize(rect);
-    CGFloat top = rect.origin.y, bottom = rect.origin.y + rect.size.height;
-    if (CGRectIsNull(rect) || !std::isfinite(top) || !std::isfinite(bottom) || rect.size.height <= 0)
+    if (CGRectIsNull(rect))
         return make<NSArray>(std::move(paths));
-    for (size_t index = 0; index < m_sections.size(); ++index) {
-        const Section& s = m_sections[index];
-        CGFloat rowsTop = s.top + s.headerHeight;
-        if (s.rows == 0 || rowsTop >= bottom || rowsTop + s.rowsHeight <= top)
-            continue;
-        NSInteger first = rowAt(s, std::max<CGFloat>(top - rowsTop, 0));
-        for (NSInteger row = first; row < s.rows && rowsTop + rowTop(s, row) < bottom; ++row) {
-            if (rowHeightAt(s, row) > 0 || rowsTop + rowTop(s, row) >= top)
-                paths.emplace_back(pathFor({ static_cast<NSInteger>(index), row }));
-        }
-    }
+    for (Key key : m_geometry.rowsBetween(rect.origin.y, rect.origin.y + rect.size.height))
+        paths.emplace_back(pathFor(key));
     return make<NSArray>(std::move(paths));
 }
 
@@ -396,7 +325,7 @@ void UITableView::recycleAllCells()
     auto cells = std::move(m_visibleCells);
     m_visibleCells.clear();
     for (auto& [key, cell] : cells) {
-        if (cell != m_reorder.cell)
+        if (cell != m_reorder.cell())
             recycle(cell);
     }
 }
@@ -433,25 +362,17 @@ void UITableView::tile()
     CGFloat width = visible.size.width;
     std::map<Key, Ref<UITableViewCell>> wanted;
     if (visible.size.height > 0 && width > 0) {
-        CGFloat top = visible.origin.y, bottom = top + visible.size.height;
-        for (size_t index = 0; index < m_sections.size(); ++index) {
-            const Section& s = m_sections[index];
-            CGFloat rowsTop = s.top + s.headerHeight;
-            if (rowsTop >= bottom)
-                break;
-            if (s.rows == 0 || rowsTop + s.rowsHeight <= top)
-                continue;
-            for (NSInteger row = rowAt(s, std::max<CGFloat>(top - rowsTop, 0)); row < s.rows && rowsTop + rowTop(s, row) < bottom; ++row) {
-                if (rowsTop + rowTop(s, row) + rowHeightAt(s, row) <= top)
-                    continue;
-                wanted.emplace(Key { static_cast<NSInteger>(index), row }, nullptr);
-            }
+        CGFloat top = visible.origin.y;
+        // A row of no height right at the top shows nothing.
+        for (Key key : m_geometry.rowsBetween(top, top + visible.size.height)) {
+            if (CGRectGetMaxY(m_geometry.rectForRow(key, width)) > top)
+                wanted.emplace(key, nullptr);
         }
     }
     // Cells that left the screen go back to the reuse pool first, so the
     // data source can have them for the rows that came in.
     for (auto it = m_visibleCells.begin(); it != m_visibleCells.end();) {
-        if (wanted.count(it->first) || it->second == m_reorder.cell) {
+        if (wanted.count(it->first) || it->second == m_reorder.cell()) {
             ++it;
         } else {
             recycle(it->second);
@@ -461,11 +382,10 @@ void UITableView::tile()
     Ref<NSObject> dataSource = m_dataSource.lock();
     Ref<NSObject> delegate(this->delegate());
     for (auto& [key, unused] : wanted) {
-        const Section& s = m_sections[static_cast<size_t>(key.first)];
-        CGRect frame = CGRectMake(0, s.top + s.headerHeight + rowTop(s, key.second), width, rowHeightAt(s, key.second));
+        CGRect frame = m_geometry.rectForRow(key, width);
         auto it = m_visibleCells.find(key);
         if (it != m_visibleCells.end()) {
-            if (it->second != m_reorder.cell)
+            if (it->second != m_reorder.cell())
                 it->second->setFrame(frame);
             continue;
         }
@@ -492,8 +412,8 @@ void UITableView::tile()
         CGFloat footerTop = contentSize().height - m_tableFooterView->frame().size.height;
         m_tableFooterView->setFrame(CGRectMake(0, footerTop, width, m_tableFooterView->frame().size.height));
     }
-    if (m_reorder.cell)
-        bringSubviewToFront(m_reorder.cell.get());
+    if (m_reorder.isActive())
+        bringSubviewToFront(m_reorder.cell());
     m_tiling = false;
 }
 
@@ -527,9 +447,10 @@ void UITableView::placeHeaders()
     CGRect visible = bounds();
     CGFloat top = visible.origin.y, bottom = top + visible.size.height;
     std::map<std::pair<NSInteger, bool>, Ref<UIView>> kept;
-    for (size_t index = 0; index < m_sections.size() && visible.size.height > 0; ++index) {
-        const Section& s = m_sections[index];
-        CGFloat end = s.top + s.headerHeight + s.rowsHeight + s.footerHeight;
+    const auto& sections = m_geometry.sections();
+    for (size_t index = 0; index < sections.size() && visible.size.height > 0; ++index) {
+        const auto& s = sections[index];
+        CGFloat end = s.bottom();
         if (s.top >= bottom)
             break;
         if (end <= top)
@@ -580,13 +501,13 @@ void UITableView::contentOffsetDidChange()
 
 CGPoint UITableView::offsetFor(Key key, NSInteger position) const
 {
-    const Section& s = m_sections[static_cast<size_t>(key.first)];
-    CGFloat rowY = s.top + s.headerHeight + rowTop(s, key.second);
-    CGFloat height = rowHeightAt(s, key.second);
+    CGRect row = m_geometry.rectForRow(key, bounds().size.width);
+    CGFloat rowY = row.origin.y;
+    CGFloat height = row.size.height;
     CGFloat visible = bounds().size.height;
     CGPoint offset = contentOffset();
     // Plain headers cover the top of the list.
-    CGFloat covered = m_style == UITableViewStylePlain ? s.headerHeight : 0;
+    CGFloat covered = m_style == UITableViewStylePlain ? m_geometry.sections()[static_cast<size_t>(key.first)].headerHeight : 0;
     switch (position) {
     case UITableViewScrollPositionTop:
         offset.y = rowY - covered;
@@ -771,7 +692,7 @@ void UITableView::selectTapped(Key key)
 
 bool UITableView::gestureRecognizerShouldBegin(UIGestureRecognizer* recognizer)
 {
-    if (recognizer == panGestureRecognizer() && m_reorder.cell)
+    if (recognizer == panGestureRecognizer() && m_reorder.isActive())
         return false;
     return UIScrollView::gestureRecognizerShouldBegin(recognizer);
 }
@@ -929,62 +850,40 @@ void UITableView::reloadRowsAtIndexPaths(NSArray*, UITableViewRowAnimation)
     structureChanged();
 }
 
-// Reordering by a cell's reorder control: the cell follows the finger; on
-// lift the row goes where the cell's leading edge is.
+// Reordering, beside the table; here its cells, the delegate's say and the
+// data source's move.
 
 void UITableView::beginReorder(UITableViewCell* cell, UITouch* touch)
 {
-    Ref<NSIndexPath> path = indexPathForCell(cell);
-    if (!path || !m_editing)
+    auto key = keyFor(indexPathForCell(cell).get());
+    if (!key || !m_editing)
         return;
-    m_reorder.cell = cell;
-    m_reorder.from = *keyFor(path.get());
-    m_reorder.startY = touch->locationInView(this).y;
-    m_reorder.cellY = cell->frame().origin.y;
+    m_reorder.begin(cell, *key, touch->locationInView(this).y);
     bringSubviewToFront(cell);
 }
 
 void UITableView::continueReorder(UITouch* touch)
 {
-    if (!m_reorder.cell)
-        return;
-    CGRect frame = m_reorder.cell->frame();
-    frame.origin.y = m_reorder.cellY + touch->locationInView(this).y - m_reorder.startY;
-    m_reorder.cell->setFrame(frame);
+    if (m_reorder.isActive())
+        m_reorder.follow(touch->locationInView(this).y);
 }
 
 void UITableView::endReorder(UITouch* touch, bool cancelled)
 {
     KeepAlive keep(this);
-    Reorder reorder = std::move(m_reorder);
-    m_reorder = {};
-    if (!reorder.cell)
+    if (!m_reorder.isActive())
         return;
-    if (cancelled || !touch || !validKey(reorder.from)) {
-        m_visibleCells.erase(reorder.from);
-        recycle(reorder.cell);
+    if (cancelled || !touch || !validKey(m_reorder.from())) {
+        UITableViewReorder::Drop dropped = m_reorder.cancel();
+        m_visibleCells.erase(dropped.from);
+        recycle(dropped.cell);
         tile();
         return;
     }
-    continueReorder(touch);
-    CGRect frame = reorder.cell->frame();
-    bool down = frame.origin.y > reorder.cellY;
-    CGFloat edge = down ? frame.origin.y + frame.size.height - 1 : frame.origin.y;
-    // The row under the leading edge; past either end, the nearest row.
-    Key proposed = reorder.from;
-    ensureData();
-    for (size_t index = 0; index < m_sections.size(); ++index) {
-        const Section& s = m_sections[index];
-        CGFloat rowsTop = s.top + s.headerHeight;
-        if (s.rows == 0)
-            continue;
-        if (edge >= rowsTop || !down)
-            proposed = { static_cast<NSInteger>(index), rowAt(s, edge - rowsTop) };
-        if (edge < rowsTop + s.rowsHeight)
-            break;
-    }
-    Ref<NSIndexPath> fromPath = pathFor(reorder.from);
-    Ref<NSIndexPath> toPath = pathFor(proposed);
+    UITableViewReorder::Drop dropped = m_reorder.drop(m_geometry);
+    Ref<NSIndexPath> fromPath = pathFor(dropped.from);
+    Ref<NSIndexPath> toPath = pathFor(dropped.to);
+    Key proposed = dropped.to;
     Ref<NSObject> delegate(this->delegate());
     if (objc::respondsTo<&Delegate::tableViewTargetIndexPathForMove>(delegate)) {
         Ref<NSObject> target = objc::send<&Delegate::tableViewTargetIndexPathForMove>(delegate, this, fromPath, toPath);
@@ -993,12 +892,12 @@ void UITableView::endReorder(UITouch* touch, bool cancelled)
             toPath = pathFor(*key);
         proposed = keyFor(toPath.get()).value_or(proposed);
     }
-    m_visibleCells.erase(reorder.from);
-    recycle(reorder.cell);
-    if (proposed != reorder.from) {
+    m_visibleCells.erase(dropped.from);
+    recycle(dropped.cell);
+    if (proposed != dropped.from) {
         objc::send<&Source::tableViewMoveRowAtIndexPath>(m_dataSource, this, fromPath, toPath);
-        bool wasSelected = m_selected == reorder.from;
-        shiftSelection({ reorder.from }, { proposed });
+        bool wasSelected = m_selected == dropped.from;
+        shiftSelection({ dropped.from }, { proposed });
         if (wasSelected)
             m_selected = proposed;
     }

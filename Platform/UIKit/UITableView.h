@@ -4,6 +4,8 @@
 #include "UIReuseQueue.h"
 #include "UIScrollView.h"
 #include "UITableViewCell.h"
+#include "UITableViewReorder.h"
+#include "UITableViewRowGeometry.h"
 
 #include <map>
 #include <optional>
@@ -36,12 +38,12 @@ enum UITableViewRowAnimation : NSInteger {
     UITableViewRowAnimationAutomatic = 100,
 };
 
-// A vertical list of sections of rows. Counts and row geometry come from the
-// data source (cached until reloadData); only rows on screen have cells,
-// which are reused by identifier as rows scroll away. Every data-source and
-// delegate call is a message through the runtime, optional ones only when
-// answered. Index paths from outside are range-checked: a bad one is
-// refused, never thrown over.
+// A vertical list of sections of rows. Counts and heights come from the data
+// source and delegate, kept as row geometry until reloadData; only rows on
+// screen have cells, which are reused by identifier as rows scroll away.
+// Every data-source and delegate call is a message through the runtime,
+// optional ones only when answered. Index paths from outside are
+// range-checked: a bad one is refused, never thrown over.
 class UITableView : public UIScrollView {
     OBJC_CLASS(UITableView, UIScrollView)
 public:
@@ -130,7 +132,7 @@ public:
     void beginReorder(UITableViewCell* cell, UITouch* touch);
     void continueReorder(UITouch* touch);
     void endReorder(UITouch* touch, bool cancelled);
-    bool isReordering() const { return m_reorder.cell.get() != nullptr; }
+    bool isReordering() const { return m_reorder.isActive(); }
 
     void layoutSubviews() override;
     bool gestureRecognizerShouldBegin(UIGestureRecognizer* recognizer) override;
@@ -148,23 +150,11 @@ protected:
     void dragDidEnd(UIPanGestureRecognizer* recognizer) override;
 
 private:
-    struct Section {
-        NSInteger rows { 0 };
-        CGFloat top { 0 };
-        CGFloat headerHeight { 0 };
-        CGFloat footerHeight { 0 };
-        // Row tops from the section's first row; empty when rows share m_rowHeight.
-        std::vector<CGFloat> rowTops;
-        CGFloat rowsHeight { 0 };
-    };
-    using Key = std::pair<NSInteger, NSInteger>;
+    using Key = UITableViewRowGeometry::RowKey;
 
     void setHeight(CGFloat& field, CGFloat height);
     void ensureData();
     void loadData();
-    CGFloat rowTop(const Section& section, NSInteger row) const;
-    CGFloat rowHeightAt(const Section& section, NSInteger row) const;
-    NSInteger rowAt(const Section& section, CGFloat y) const;
     bool validKey(Key key);
     static Ref<NSIndexPath> pathFor(Key key);
     static std::optional<Key> keyFor(const NSIndexPath* indexPath);
@@ -195,17 +185,11 @@ private:
     Ref<UIView> m_tableHeaderView;
     Ref<UIView> m_tableFooterView;
 
-    std::vector<Section> m_sections;
+    UITableViewRowGeometry m_geometry;
     std::map<Key, Ref<UITableViewCell>> m_visibleCells;
     std::map<std::pair<NSInteger, bool>, Ref<UIView>> m_headerFooterViews;
     UIReuseQueue<UITableViewCell> m_reusableCells;
     std::optional<Key> m_selected;
     std::optional<Key> m_touched;
-
-    struct Reorder {
-        Ref<UITableViewCell> cell;
-        Key from {};
-        CGFloat startY { 0 };
-        CGFloat cellY { 0 };
-    } m_reorder;
+    UITableViewReorder m_reorder;
 };

@@ -37,7 +37,7 @@ Ref<UIColor> focusColor()
 }
 
 UITextField::UITextField(CGRect frame)
-    : UIControl(frame)
+    : UITextInputTraitProperties(frame)
     , m_text(emptyText())
     , m_font(UIFont::systemFontOfSize(textFieldDefaultFontSize))
     , m_textColor(UIColor::blackColor())
@@ -146,44 +146,9 @@ void UITextField::setRightViewMode(UITextFieldViewMode mode)
     textDidChange();
 }
 
-void UITextField::setAutocapitalizationType(UITextAutocapitalizationType type)
+void UITextField::setTextInputTraits(const UITextInputTraitValues& traits)
 {
-    m_traits.autocapitalizationType = type;
-}
-
-void UITextField::setAutocorrectionType(UITextAutocorrectionType type)
-{
-    m_traits.autocorrectionType = type;
-}
-
-void UITextField::setSpellCheckingType(UITextSpellCheckingType type)
-{
-    m_traits.spellCheckingType = type;
-}
-
-void UITextField::setKeyboardType(UIKeyboardType type)
-{
-    m_traits.keyboardType = type;
-}
-
-void UITextField::setKeyboardAppearance(UIKeyboardAppearance appearance)
-{
-    m_traits.keyboardAppearance = appearance;
-}
-
-void UITextField::setReturnKeyType(UIReturnKeyType type)
-{
-    m_traits.returnKeyType = type;
-}
-
-void UITextField::setEnablesReturnKeyAutomatically(bool value)
-{
-    m_traits.enablesReturnKeyAutomatically = value;
-}
-
-void UITextField::setSecureTextEntry(bool secure)
-{
-    m_traits.secureTextEntry = secure;
+    UITextInputTraitProperties::setTextInputTraits(traits);
     textDidChange();
 }
 
@@ -255,7 +220,7 @@ CGRect UITextField::textRectForBounds(CGRect bounds) const
 
 std::string UITextField::displayText() const
 {
-    if (!m_traits.secureTextEntry)
+    if (!isSecureTextEntry())
         return m_text->UTF8String();
     std::string bullets;
     // One bullet per character, not per UTF-16 unit.
@@ -514,14 +479,9 @@ void UITextField::describe(objc::ClassBuilder<UITextField>& b)
     b.property<&UITextField::leftViewMode, &UITextField::setLeftViewMode>("leftViewMode");
     b.property<&UITextField::rightView, &UITextField::setRightView>("rightView");
     b.property<&UITextField::rightViewMode, &UITextField::setRightViewMode>("rightViewMode");
-    b.property<&UITextField::autocapitalizationType, &UITextField::setAutocapitalizationType>("autocapitalizationType");
-    b.property<&UITextField::autocorrectionType, &UITextField::setAutocorrectionType>("autocorrectionType");
-    b.property<&UITextField::spellCheckingType, &UITextField::setSpellCheckingType>("spellCheckingType");
-    b.property<&UITextField::keyboardType, &UITextField::setKeyboardType>("keyboardType");
-    b.property<&UITextField::keyboardAppearance, &UITextField::setKeyboardAppearance>("keyboardAppearance");
-    b.property<&UITextField::returnKeyType, &UITextField::setReturnKeyType>("returnKeyType");
-    b.property<&UITextField::enablesReturnKeyAutomatically, &UITextField::setEnablesReturnKeyAutomatically>("enablesReturnKeyAutomatically");
-    b.property<&UITextField::isSecureTextEntry, &UITextField::setSecureTextEntry>("secureTextEntry", { .getter = "isSecureTextEntry" });
+    describeTextInputTraits(b, { UITextInputTrait::autocapitalizationType, UITextInputTrait::autocorrectionType, UITextInputTrait::spellCheckingType,
+        UITextInputTrait::keyboardType, UITextInputTrait::keyboardAppearance, UITextInputTrait::returnKeyType,
+        UITextInputTrait::enablesReturnKeyAutomatically, UITextInputTrait::secureTextEntry });
     b.property<&UITextField::delegate, &UITextField::setDelegateImpl>("delegate", { .weak = true });
     b.getter<&UITextField::hasText>("hasText");
     b.method<&UITextField::insertText>("insertText:");

@@ -2,7 +2,7 @@
 
 #include "UIControl.h"
 #include "UIFont.h"
-#include "UITextInputTraits.h"
+#include "UITextInputTraitProperties.h"
 #include "UITextRendering.h"
 
 class UIFieldEditor;
@@ -27,7 +27,7 @@ enum UITextFieldViewMode : NSInteger {
 // (textField:shouldChangeCharactersInRange:replacementString:, NO vetoes) and
 // then send editing-changed. The delegate is not retained; `setDelegate:` and
 // every delegate call go through the runtime.
-class UITextField : public UIControl, public UIKeyInput {
+class UITextField : public UITextInputTraitProperties<UIControl>, public UIKeyInput {
     OBJC_CLASS(UITextField, UIControl)
 public:
     explicit UITextField(CGRect frame = CGRectZero);
@@ -68,23 +68,9 @@ public:
     UITextFieldViewMode rightViewMode() const { return m_rightViewMode; }
     void setRightViewMode(UITextFieldViewMode mode);
 
-    // Text input traits.
-    UITextAutocapitalizationType autocapitalizationType() const { return m_traits.autocapitalizationType; }
-    void setAutocapitalizationType(UITextAutocapitalizationType type);
-    UITextAutocorrectionType autocorrectionType() const { return m_traits.autocorrectionType; }
-    void setAutocorrectionType(UITextAutocorrectionType type);
-    UITextSpellCheckingType spellCheckingType() const { return m_traits.spellCheckingType; }
-    void setSpellCheckingType(UITextSpellCheckingType type);
-    UIKeyboardType keyboardType() const { return m_traits.keyboardType; }
-    void setKeyboardType(UIKeyboardType type);
-    UIKeyboardAppearance keyboardAppearance() const { return m_traits.keyboardAppearance; }
-    void setKeyboardAppearance(UIKeyboardAppearance appearance);
-    UIReturnKeyType returnKeyType() const override { return m_traits.returnKeyType; }
-    void setReturnKeyType(UIReturnKeyType type);
-    bool enablesReturnKeyAutomatically() const { return m_traits.enablesReturnKeyAutomatically; }
-    void setEnablesReturnKeyAutomatically(bool value);
-    bool isSecureTextEntry() const { return m_traits.secureTextEntry; }
-    void setSecureTextEntry(bool secure);
+    // Text input traits; secure entry changes what is drawn.
+    void setTextInputTraits(const UITextInputTraitValues& traits) override;
+    UIReturnKeyType returnKeyType() const override { return UITextInputTraitProperties::returnKeyType(); }
 
     NSObject* delegate() const { return m_delegate.lock().get(); }
     void setDelegate(NSObject* delegate);
@@ -135,7 +121,6 @@ private:
     Ref<UIView> m_rightView;
     Ref<UIFieldEditor> m_fieldEditor;
     WeakPtr<NSObject> m_delegate;
-    UITextInputTraitValues m_traits;
     NSTextAlignment m_textAlignment { NSTextAlignmentLeft };
     UITextBorderStyle m_borderStyle { UITextBorderStyleNone };
     UITextFieldViewMode m_clearButtonMode { UITextFieldViewModeNever };

@@ -24,7 +24,7 @@ constexpr CGFloat textViewDefaultFontSize = 17;
 }
 
 UITextView::UITextView(CGRect frame)
-    : UIScrollView(frame)
+    : UITextInputTraitProperties(frame)
     , m_text(NSString::create(""))
     , m_font(UIFont::systemFontOfSize(textViewDefaultFontSize))
     , m_textColor(UIColor::blackColor())
@@ -95,31 +95,6 @@ void UITextView::setTextContainerInset(UIEdgeInsets inset)
 {
     m_textContainerInset = inset;
     textDidChange();
-}
-
-void UITextView::setAutocapitalizationType(UITextAutocapitalizationType type)
-{
-    m_traits.autocapitalizationType = type;
-}
-
-void UITextView::setAutocorrectionType(UITextAutocorrectionType type)
-{
-    m_traits.autocorrectionType = type;
-}
-
-void UITextView::setSpellCheckingType(UITextSpellCheckingType type)
-{
-    m_traits.spellCheckingType = type;
-}
-
-void UITextView::setKeyboardType(UIKeyboardType type)
-{
-    m_traits.keyboardType = type;
-}
-
-void UITextView::setReturnKeyType(UIReturnKeyType type)
-{
-    m_traits.returnKeyType = type;
 }
 
 UITextStyle UITextView::textStyle(UIColor* color) const
@@ -276,11 +251,8 @@ void UITextView::describe(objc::ClassBuilder<UITextView>& b)
     b.property<&UITextView::selectedRange, &UITextView::setSelectedRange>("selectedRange");
     b.property<&UITextView::dataDetectorTypes, &UITextView::setDataDetectorTypes>("dataDetectorTypes");
     b.property<&UITextView::textContainerInset, &UITextView::setTextContainerInset>("textContainerInset");
-    b.property<&UITextView::autocapitalizationType, &UITextView::setAutocapitalizationType>("autocapitalizationType");
-    b.property<&UITextView::autocorrectionType, &UITextView::setAutocorrectionType>("autocorrectionType");
-    b.property<&UITextView::spellCheckingType, &UITextView::setSpellCheckingType>("spellCheckingType");
-    b.property<&UITextView::keyboardType, &UITextView::setKeyboardType>("keyboardType");
-    b.property<&UITextView::returnKeyType, &UITextView::setReturnKeyType>("returnKeyType");
+    describeTextInputTraits(b, { UITextInputTrait::autocapitalizationType, UITextInputTrait::autocorrectionType, UITextInputTrait::spellCheckingType,
+        UITextInputTrait::keyboardType, UITextInputTrait::returnKeyType });
     b.getter<&UITextView::hasText>("hasText");
     b.method<&UITextView::insertText>("insertText:");
     b.method<&UITextView::deleteBackward>("deleteBackward");

@@ -2,7 +2,7 @@
 
 #include "UIFont.h"
 #include "UIScrollView.h"
-#include "UITextInputTraits.h"
+#include "UITextInputTraitProperties.h"
 #include "UITextRendering.h"
 
 class UITextContainerView;
@@ -21,7 +21,7 @@ inline constexpr UIDataDetectorTypes UIDataDetectorTypeAll = ~UIDataDetectorType
 // (textView:shouldChangeTextInRange:replacementText:, NO vetoes) and telling
 // it after (textViewDidChange:). The delegate is the scroll view's, set
 // through the runtime's `setDelegate:`.
-class UITextView : public UIScrollView, public UIKeyInput {
+class UITextView : public UITextInputTraitProperties<UIScrollView>, public UIKeyInput {
     OBJC_CLASS(UITextView, UIScrollView)
 public:
     explicit UITextView(CGRect frame = CGRectZero);
@@ -49,16 +49,7 @@ public:
     UIEdgeInsets textContainerInset() const { return m_textContainerInset; }
     void setTextContainerInset(UIEdgeInsets inset);
 
-    UITextAutocapitalizationType autocapitalizationType() const { return m_traits.autocapitalizationType; }
-    void setAutocapitalizationType(UITextAutocapitalizationType type);
-    UITextAutocorrectionType autocorrectionType() const { return m_traits.autocorrectionType; }
-    void setAutocorrectionType(UITextAutocorrectionType type);
-    UITextSpellCheckingType spellCheckingType() const { return m_traits.spellCheckingType; }
-    void setSpellCheckingType(UITextSpellCheckingType type);
-    UIKeyboardType keyboardType() const { return m_traits.keyboardType; }
-    void setKeyboardType(UIKeyboardType type);
-    UIReturnKeyType returnKeyType() const override { return m_traits.returnKeyType; }
-    void setReturnKeyType(UIReturnKeyType type);
+    UIReturnKeyType returnKeyType() const override { return UITextInputTraitProperties::returnKeyType(); }
 
     // UIKeyInput: what the keyboard types; Return is a line break here.
     bool hasText() const override;
@@ -86,7 +77,6 @@ private:
     Ref<UIFont> m_font;
     Ref<UIColor> m_textColor;
     Ref<UITextContainerView> m_container;
-    UITextInputTraitValues m_traits;
     NSRange m_selectedRange {};
     UIDataDetectorTypes m_dataDetectorTypes { UIDataDetectorTypeNone };
     UIEdgeInsets m_textContainerInset { 8, 5, 8, 5 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../Platform/UIKit/UIKitTestSupport.h"
+#include "UIKitTestSupport.h"
 
 #include "UIView.h"
 

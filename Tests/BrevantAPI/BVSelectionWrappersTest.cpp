@@ -1,6 +1,6 @@
 #include "BVWrapperTestSupport.h"
 
-#include "../BrevantFramework/BVCommandTestSupport.h"
+#include "BVCommandTestSupport.h"
 #include "BVApplication.h"
 #include "BVAutomation.h"
 #include "BVBarButtonItem.h"

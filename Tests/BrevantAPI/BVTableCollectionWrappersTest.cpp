@@ -1,4 +1,5 @@
 #include "BVWrapperTestSupport.h"
+#include "TestDataSources.h"
 
 #include "BVApplication.h"
 #include "BVError.h"
@@ -19,13 +20,11 @@
 
 namespace {
 
-using Path = std::pair<NSInteger, NSInteger>;
-
-Path wrapperPathOf(NSObject* indexPath)
-{
-    auto* path = objc_cast<NSIndexPath>(indexPath);
-    return path ? Path { path->section(), path->row() } : Path { -99, -99 };
-}
+using test_doubles::Path;
+using test_doubles::pathOf;
+using test_doubles::TestCollectionSource;
+using test_doubles::TestSectionedTableSource;
+using test_doubles::TestTableSource;
 
 Ref<NSIndexPath> row(NSInteger section, NSInteger row)
 {
@@ -37,114 +36,15 @@ Ref<NSIndexPath> item(NSInteger section, NSInteger item)
     return NSIndexPath::indexPathForItem(item, section);
 }
 
+// Rows named "Row 0.1" with a "detail" line.
+template<typename Source>
+Ref<Source> makeRowSource()
+{
+    auto source = make<Source>();
+    source->cellStyle = UITableViewCellStyleSubtitle;
+    source->detailText = "detail";
+    return source;
 }
-
-// Rows in one section, as a data source that does not count its sections.
-// Notes every section it is asked about: an app indexes its own arrays with
-// them, so a negative one must never arrive.
-class TableWrapperTestSingleSource : public NSObject {
-    OBJC_CLASS(TableWrapperTestSingleSource, NSObject)
-public:
-    std::vector<std::vector<std::string>> items;
-    std::vector<NSInteger> sectionsAsked;
-    std::vector<Path> selected;
-    std::vector<std::pair<Path, Path>> moves;
-
-    void fill(size_t sections, size_t rows)
-    {
-        items.assign(sections, {});
-        for (size_t s = 0; s < sections; ++s)
-            for (size_t r = 0; r < rows; ++r)
-                items[s].push_back("Row " + std::to_string(s) + "." + std::to_string(r));
-    }
-    NSInteger rows(NSObject*, NSInteger section)
-    {
-        sectionsAsked.push_back(section);
-        if (section < 0 || section >= static_cast<NSInteger>(items.size())) {
-            ADD_FAILURE() << "asked for the rows of section " << section;
-            return 0;
-        }
-        return static_cast<NSInteger>(items[static_cast<size_t>(section)].size());
-    }
-    Ref<NSObject> cell(NSObject* table, NSObject* indexPath)
-    {
-        Ref<UITableViewCell> cell = static_cast<UITableView*>(table)->dequeueReusableCellWithIdentifier("wrapperRow");
-        if (!cell)
-            cell = UITableViewCell::cellWithStyle(UITableViewCellStyleSubtitle, "wrapperRow");
-        auto [s, r] = wrapperPathOf(indexPath);
-        cell->textLabel()->setText(items.at(static_cast<size_t>(s)).at(static_cast<size_t>(r)));
-        cell->detailTextLabel()->setText("detail");
-        return cell;
-    }
-    void didSelect(NSObject*, NSObject* indexPath) { selected.push_back(wrapperPathOf(indexPath)); }
-    void move(NSObject*, NSObject* from, NSObject* to)
-    {
-        auto a = wrapperPathOf(from), b = wrapperPathOf(to);
-        moves.emplace_back(a, b);
-        auto& source = items.at(static_cast<size_t>(a.first));
-        std::string moved = source.at(static_cast<size_t>(a.second));
-        source.erase(source.begin() + a.second);
-        auto& target = items.at(static_cast<size_t>(b.first));
-        target.insert(target.begin() + b.second, moved);
-    }
-    static void describe(objc::ClassBuilder<TableWrapperTestSingleSource>& b)
-    {
-        b.adoptsProtocol("UITableViewDataSource");
-        b.adoptsProtocol("UITableViewDelegate");
-        b.method<&TableWrapperTestSingleSource::rows>("tableView:numberOfRowsInSection:");
-        b.method<&TableWrapperTestSingleSource::cell>("tableView:cellForRowAtIndexPath:");
-        b.method<&TableWrapperTestSingleSource::didSelect>("tableView:didSelectRowAtIndexPath:");
-        b.method<&TableWrapperTestSingleSource::move>("tableView:moveRowAtIndexPath:toIndexPath:");
-    }
-};
-OBJC_IMPLEMENT_CLASS(TableWrapperTestSingleSource)
-
-// The same, counting its sections.
-class TableWrapperTestSource : public TableWrapperTestSingleSource {
-    OBJC_CLASS(TableWrapperTestSource, TableWrapperTestSingleSource)
-public:
-    NSInteger sections(NSObject*) { return static_cast<NSInteger>(items.size()); }
-    static void describe(objc::ClassBuilder<TableWrapperTestSource>& b) { b.method<&TableWrapperTestSource::sections>("numberOfSectionsInTableView:"); }
-};
-OBJC_IMPLEMENT_CLASS(TableWrapperTestSource)
-
-// Items in sections; notes the sections it is asked about and the items the
-// user selects.
-class CollectionWrapperTestSource : public NSObject {
-    OBJC_CLASS(CollectionWrapperTestSource, NSObject)
-public:
-    std::vector<NSInteger> counts { 40, 40 };
-    std::vector<NSInteger> sectionsAsked;
-    std::vector<Path> selected;
-
-    NSInteger sections(NSObject*) { return static_cast<NSInteger>(counts.size()); }
-    NSInteger items(NSObject*, NSInteger section)
-    {
-        sectionsAsked.push_back(section);
-        if (section < 0 || section >= static_cast<NSInteger>(counts.size())) {
-            ADD_FAILURE() << "asked for the items of section " << section;
-            return 0;
-        }
-        return counts[static_cast<size_t>(section)];
-    }
-    Ref<NSObject> cell(NSObject* view, NSObject* indexPath)
-    {
-        return static_cast<UICollectionView*>(view)->dequeueReusableCellWithReuseIdentifier("wrapperItem", objc_cast<NSIndexPath>(indexPath));
-    }
-    void didSelect(NSObject*, NSObject* indexPath) { selected.push_back(wrapperPathOf(indexPath)); }
-    static void describe(objc::ClassBuilder<CollectionWrapperTestSource>& b)
-    {
-        b.adoptsProtocol("UICollectionViewDataSource");
-        b.adoptsProtocol("UICollectionViewDelegate");
-        b.method<&CollectionWrapperTestSource::sections>("numberOfSectionsInCollectionView:");
-        b.method<&CollectionWrapperTestSource::items>("collectionView:numberOfItemsInSection:");
-        b.method<&CollectionWrapperTestSource::cell>("collectionView:cellForItemAtIndexPath:");
-        b.method<&CollectionWrapperTestSource::didSelect>("collectionView:didSelectItemAtIndexPath:");
-    }
-};
-OBJC_IMPLEMENT_CLASS(CollectionWrapperTestSource)
-
-namespace {
 
 // A table of 5 sections of 5 rows of 44 points below a 20-point bar: rows
 // of the first two sections are on screen, the last section's are not.
@@ -153,7 +53,7 @@ protected:
     void SetUp() override
     {
         BVWrapperTestBase::SetUp();
-        source->fill(5, 5);
+        source->fill(5, 5, "Row ");
         table = add<UITableView>(window.get(), CGRectMake(0, 20, 320, 548));
         table->setDataSource(source.get());
         table->setDelegate(source.get());
@@ -162,7 +62,7 @@ protected:
         clock.clearSleeps();
     }
 
-    Ref<TableWrapperTestSource> source = make<TableWrapperTestSource>();
+    Ref<TestSectionedTableSource> source = makeRowSource<TestSectionedTableSource>();
     Ref<UITableView> table;
     Ref<BVTableView> wrapper;
 };
@@ -192,14 +92,14 @@ TEST_F(BVTableWrapperTest, GettersReadTheLiveTableAndCells)
 {
     EXPECT_EQ(wrapper->indexPathForSelectedRow(), nullptr);
     table->selectRowAtIndexPath(row(1, 2).get(), false, UITableViewScrollPositionNone);
-    EXPECT_EQ(wrapperPathOf(wrapper->indexPathForSelectedRow().get()), Path(1, 2));
+    EXPECT_EQ(pathOf(wrapper->indexPathForSelectedRow().get()), Path(1, 2));
 
     UITableViewCell* cell = table->cellForRowAtIndexPath(row(1, 2).get());
     ASSERT_TRUE(cell);
     cell->setAccessoryType(UITableViewCellAccessoryDisclosureIndicator);
     cell->setSelectionStyle(UITableViewCellSelectionStyleGray);
     auto c = bv_wrapper_test::wrap<BVTableViewCell>(cell);
-    EXPECT_EQ(objc_cast<NSString>(c->reuseIdentifier())->UTF8String(), "wrapperRow");
+    EXPECT_EQ(objc_cast<NSString>(c->reuseIdentifier())->UTF8String(), TestTableSource::cellIdentifier);
     Ref<BVQuery> title = c->textLabel();
     ASSERT_TRUE(title);
     EXPECT_EQ(title->view().get(), cell->textLabel());
@@ -253,7 +153,7 @@ TEST_F(BVTableWrapperTest, ScrollsARowToEachPositionAndWaits)
 {
     // Ten rows a section: row (3, 2) lies 32 rows down, 1408 to 1452 in
     // the content, far below the first screen.
-    source->fill(5, 10);
+    source->fill(5, 10, "Row ");
     table->reloadData();
     const CGFloat rowTop = 32 * 44, rowBottom = rowTop + 44, height = 548;
     struct Case {
@@ -327,8 +227,8 @@ TEST_F(BVTableWrapperTest, NegativeIndexesNeverReachTheDataSource)
 
 TEST_F(BVTableWrapperTest, ADataSourceWithoutASectionCountHasOnlySectionZero)
 {
-    auto single = make<TableWrapperTestSingleSource>();
-    single->fill(1, 30);
+    auto single = makeRowSource<TestTableSource>();
+    single->fill(1, 30, "Row ");
     table->setDataSource(single.get());
     table->reloadData();
     EXPECT_TRUE(wrapper->scrollToRowAtIndexPath(row(0, 25).get(), UITableViewScrollPositionBottom));
@@ -341,7 +241,7 @@ TEST_F(BVTableWrapperTest, SelectingARowOnScreenTellsTheDelegateOnce)
 {
     EXPECT_TRUE(wrapper->selectRowAtIndexPath(row(1, 1).get(), UITableViewScrollPositionNone));
     EXPECT_EQ(source->selected, std::vector<Path> { Path(1, 1) });
-    EXPECT_EQ(wrapperPathOf(table->indexPathForSelectedRow().get()), Path(1, 1));
+    EXPECT_EQ(pathOf(table->indexPathForSelectedRow().get()), Path(1, 1));
     EXPECT_TRUE(table->cellForRowAtIndexPath(row(1, 1).get())->isSelected());
     EXPECT_EQ(clock.sleeps(), std::vector<double> { 0.6 });
 
@@ -349,14 +249,14 @@ TEST_F(BVTableWrapperTest, SelectingARowOnScreenTellsTheDelegateOnce)
     clock.clearSleeps();
     EXPECT_FALSE(wrapper->selectRowAtIndexPath(row(4, 4).get(), UITableViewScrollPositionNone));
     EXPECT_EQ(source->selected.size(), 1u);
-    EXPECT_EQ(wrapperPathOf(table->indexPathForSelectedRow().get()), Path(1, 1));
+    EXPECT_EQ(pathOf(table->indexPathForSelectedRow().get()), Path(1, 1));
     EXPECT_EQ(clock.sleeps(), std::vector<double> { 0.6 });
 
     // A position the table refuses selects nothing and tells nobody.
     EXPECT_FALSE(wrapper->selectRowAtIndexPath(row(0, 2).get(), 9));
     EXPECT_FALSE(wrapper->selectRowAtIndexPath(row(-1, 0).get(), UITableViewScrollPositionNone));
     EXPECT_EQ(source->selected.size(), 1u);
-    EXPECT_EQ(wrapperPathOf(table->indexPathForSelectedRow().get()), Path(1, 1));
+    EXPECT_EQ(pathOf(table->indexPathForSelectedRow().get()), Path(1, 1));
 }
 
 TEST_F(BVTableWrapperTest, ReordersThroughTheRowsReorderControl)
@@ -465,7 +365,7 @@ protected:
         BVWrapperTestBase::SetUp();
         layout->setItemSize(CGSizeMake(70, 70));
         collection = add<UICollectionView>(window.get(), CGRectMake(0, 20, 320, 548), layout.get());
-        collection->registerClass(UICollectionViewCell::staticClass(), "wrapperItem");
+        collection->registerClass(UICollectionViewCell::staticClass(), TestCollectionSource::cellIdentifier);
         collection->setDataSource(source.get());
         collection->setDelegate(source.get());
         collection->layoutIfNeeded();
@@ -476,7 +376,7 @@ protected:
     CGRect frameOf(NSInteger section, NSInteger index) { return collection->layoutAttributesForItemAtIndexPath(item(section, index).get())->frame(); }
 
     Ref<UICollectionViewFlowLayout> layout = make<UICollectionViewFlowLayout>();
-    Ref<CollectionWrapperTestSource> source = make<CollectionWrapperTestSource>();
+    Ref<TestCollectionSource> source = make<TestCollectionSource>();
     Ref<UICollectionView> collection;
     Ref<BVCollectionView> wrapper;
 };

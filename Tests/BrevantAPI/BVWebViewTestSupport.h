@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../Platform/WebKit/WebKitTestSupport.h"
+#include "WebKitTestSupport.h"
 
 #include "NSLog.h"
 #include "UIWebView.h"

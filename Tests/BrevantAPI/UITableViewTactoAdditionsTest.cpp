@@ -1,12 +1,12 @@
 #include "BVHierarchyTestSupport.h"
+#include "TestDataSources.h"
 
-#include "../Platform/UIKit/TableTestSupport.h"
 #include "BVError.h"
 #include "UITableView+TactoAdditions.h"
 
 #include <gtest/gtest.h>
 
-using uikit_test::Path;
+using test_doubles::Path;
 
 namespace {
 
@@ -15,7 +15,8 @@ protected:
     void SetUp() override
     {
         UIKitTest::SetUp();
-        source->fill(2, 5);
+        source->fill(2, 5, "Item ");
+        source->accessoryType = UITableViewCellAccessoryDisclosureIndicator;
         table->setDataSource(source.get());
         table->setDelegate(source.get());
         window->addSubview(table.get());
@@ -24,7 +25,7 @@ protected:
 
     UITableViewCell* cell(NSInteger section, NSInteger row) { return table->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(row, section).get()); }
 
-    Ref<uikit_test::TableTestSource> source = make<uikit_test::TableTestSource>();
+    Ref<test_doubles::TestEditableTableSource> source = make<test_doubles::TestEditableTableSource>();
     Ref<UITableView> table = make<UITableView>(CGRectMake(0, 20, 320, 548));
 };
 

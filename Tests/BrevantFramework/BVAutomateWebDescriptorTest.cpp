@@ -1,5 +1,5 @@
-#include "../BrevantAPI/BVQueryTestSupport.h"
-#include "../BrevantAPI/BVWebViewTestSupport.h"
+#include "BVQueryTestSupport.h"
+#include "BVWebViewTestSupport.h"
 #include "BVCommandTestSupport.h"
 
 #include "BVAutomateWebDescriptor.h"

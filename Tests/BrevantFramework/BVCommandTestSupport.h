@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../Support/RunLoopTestSupport.h"
+#include "RunLoopTestSupport.h"
 #include "BVAutomation.h"
 #include "BVRecordingExtensionLoader.h"
 #include "BVUIKitRecordingExtension.h"

@@ -1,4 +1,4 @@
-#include "../BrevantAPI/BVQueryTestSupport.h"
+#include "BVQueryTestSupport.h"
 
 #include "BVAnnotation.h"
 #include "BVDescriptorAutomationHandler.h"

@@ -1,5 +1,5 @@
-#include "../BrevantAPI/BVGestureTestSupport.h"
-#include "../BrevantAPI/BVQueryTestSupport.h"
+#include "BVGestureTestSupport.h"
+#include "BVQueryTestSupport.h"
 #include "BVCommandTestSupport.h"
 
 #include "BVApplication.h"

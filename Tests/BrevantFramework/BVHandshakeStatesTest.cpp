@@ -5,7 +5,7 @@
 #include "BVRemoteAutomationIdleInAppState.h"
 #include "BVRemoteAutomationProvider.h"
 
-#include "../Support/RunLoopTestSupport.h"
+#include "RunLoopTestSupport.h"
 
 #include "ClassBuilder.h"
 #include "Clock.h"

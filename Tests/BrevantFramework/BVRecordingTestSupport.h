@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../BrevantAPI/BVHierarchyTestSupport.h"
+#include "BVHierarchyTestSupport.h"
 
 #include "BVEvent.h"
 #include "BVTouchesEvent.h"

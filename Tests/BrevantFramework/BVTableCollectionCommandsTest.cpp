@@ -1,5 +1,6 @@
-#include "../BrevantAPI/BVWrapperTestSupport.h"
 #include "BVCommandTestSupport.h"
+#include "BVWrapperTestSupport.h"
+#include "TestDataSources.h"
 
 #include "BVAnnotation.h"
 #include "BVAutomation.h"
@@ -21,91 +22,10 @@
 
 using nlohmann::json;
 
-namespace {
-
-using Path = std::pair<NSInteger, NSInteger>;
-
-Path pathOf(NSObject* indexPath)
-{
-    auto* path = objc_cast<NSIndexPath>(indexPath);
-    return path ? Path { path->section(), path->row() } : Path { -99, -99 };
-}
-
-}
-
-// Five sections of ten rows; notes selections and moves.
-class TableCommandTestSource : public NSObject {
-    OBJC_CLASS(TableCommandTestSource, NSObject)
-public:
-    std::vector<std::vector<std::string>> items;
-    std::vector<Path> selected;
-    std::vector<std::pair<Path, Path>> moves;
-
-    TableCommandTestSource()
-    {
-        items.assign(5, {});
-        for (size_t s = 0; s < 5; ++s)
-            for (size_t r = 0; r < 10; ++r)
-                items[s].push_back(std::to_string(s) + "." + std::to_string(r));
-    }
-    NSInteger sections(NSObject*) { return static_cast<NSInteger>(items.size()); }
-    NSInteger rows(NSObject*, NSInteger section) { return static_cast<NSInteger>(items.at(static_cast<size_t>(section)).size()); }
-    Ref<NSObject> cell(NSObject* table, NSObject* indexPath)
-    {
-        Ref<UITableViewCell> cell = static_cast<UITableView*>(table)->dequeueReusableCellWithIdentifier("commandRow");
-        if (!cell)
-            cell = UITableViewCell::cellWithStyle(UITableViewCellStyleDefault, "commandRow");
-        auto [s, r] = pathOf(indexPath);
-        cell->textLabel()->setText(items.at(static_cast<size_t>(s)).at(static_cast<size_t>(r)));
-        return cell;
-    }
-    void didSelect(NSObject*, NSObject* indexPath) { selected.push_back(pathOf(indexPath)); }
-    void move(NSObject*, NSObject* from, NSObject* to)
-    {
-        auto a = pathOf(from), b = pathOf(to);
-        moves.emplace_back(a, b);
-        auto& source = items.at(static_cast<size_t>(a.first));
-        std::string moved = source.at(static_cast<size_t>(a.second));
-        source.erase(source.begin() + a.second);
-        auto& target = items.at(static_cast<size_t>(b.first));
-        target.insert(target.begin() + b.second, moved);
-    }
-    static void describe(objc::ClassBuilder<TableCommandTestSource>& b)
-    {
-        b.adoptsProtocol("UITableViewDataSource");
-        b.adoptsProtocol("UITableViewDelegate");
-        b.method<&TableCommandTestSource::sections>("numberOfSectionsInTableView:");
-        b.method<&TableCommandTestSource::rows>("tableView:numberOfRowsInSection:");
-        b.method<&TableCommandTestSource::cell>("tableView:cellForRowAtIndexPath:");
-        b.method<&TableCommandTestSource::didSelect>("tableView:didSelectRowAtIndexPath:");
-        b.method<&TableCommandTestSource::move>("tableView:moveRowAtIndexPath:toIndexPath:");
-    }
-};
-OBJC_IMPLEMENT_CLASS(TableCommandTestSource)
-
-// Two sections of forty items; notes selections.
-class CollectionCommandTestSource : public NSObject {
-    OBJC_CLASS(CollectionCommandTestSource, NSObject)
-public:
-    std::vector<Path> selected;
-    NSInteger sections(NSObject*) { return 2; }
-    NSInteger items(NSObject*, NSInteger) { return 40; }
-    Ref<NSObject> cell(NSObject* view, NSObject* indexPath)
-    {
-        return static_cast<UICollectionView*>(view)->dequeueReusableCellWithReuseIdentifier("commandItem", objc_cast<NSIndexPath>(indexPath));
-    }
-    void didSelect(NSObject*, NSObject* indexPath) { selected.push_back(pathOf(indexPath)); }
-    static void describe(objc::ClassBuilder<CollectionCommandTestSource>& b)
-    {
-        b.adoptsProtocol("UICollectionViewDataSource");
-        b.adoptsProtocol("UICollectionViewDelegate");
-        b.method<&CollectionCommandTestSource::sections>("numberOfSectionsInCollectionView:");
-        b.method<&CollectionCommandTestSource::items>("collectionView:numberOfItemsInSection:");
-        b.method<&CollectionCommandTestSource::cell>("collectionView:cellForItemAtIndexPath:");
-        b.method<&CollectionCommandTestSource::didSelect>("collectionView:didSelectItemAtIndexPath:");
-    }
-};
-OBJC_IMPLEMENT_CLASS(CollectionCommandTestSource)
+using test_doubles::Path;
+using test_doubles::pathOf;
+using test_doubles::TestCollectionSource;
+using test_doubles::TestSectionedTableSource;
 
 // The overlay, noting every rectangle the commands report.
 class CommandTestAnnotation : public BVAnnotation {
@@ -179,7 +99,7 @@ protected:
         layout->setItemSize(CGSizeMake(70, 70));
         layout->setScrollDirection(direction);
         collection = add<UICollectionView>(window.get(), CGRectMake(0, 20, 320, kTableHeight), layout.get());
-        collection->registerClass(UICollectionViewCell::staticClass(), "commandItem");
+        collection->registerClass(UICollectionViewCell::staticClass(), TestCollectionSource::cellIdentifier);
         collection->setDataSource(collectionSource.get());
         collection->setDelegate(collectionSource.get());
         collection->layoutIfNeeded();
@@ -219,8 +139,13 @@ protected:
 
     Ref<BVAutomation> automation = make<BVAutomation>();
     Ref<CommandTestAnnotation> annotation = make<CommandTestAnnotation>();
-    Ref<TableCommandTestSource> tableSource = make<TableCommandTestSource>();
-    Ref<CollectionCommandTestSource> collectionSource = make<CollectionCommandTestSource>();
+    // Five sections of ten rows named "0.1"; two sections of forty items.
+    Ref<TestSectionedTableSource> tableSource = [] {
+        auto source = make<TestSectionedTableSource>();
+        source->fill(5, 10, "");
+        return source;
+    }();
+    Ref<TestCollectionSource> collectionSource = make<TestCollectionSource>();
     Ref<UICollectionViewFlowLayout> layout = make<UICollectionViewFlowLayout>();
     Ref<UITableView> table;
     Ref<UICollectionView> collection;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../Platform/UIKit/TextInputTestSupport.h"
+#include "TextInputTestSupport.h"
 #include "BVCommandTestSupport.h"
 
 #include "BVAutomation.h"

@@ -1,5 +1,5 @@
-#include "../BrevantAPI/BVGestureTestSupport.h"
-#include "../BrevantAPI/BVWrapperTestSupport.h"
+#include "BVGestureTestSupport.h"
+#include "BVWrapperTestSupport.h"
 #include "BVCommandTestSupport.h"
 
 #include "BVAutomation.h"

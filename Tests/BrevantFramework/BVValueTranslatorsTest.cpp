@@ -1,6 +1,6 @@
 #include "BVTranslatorTestSupport.h"
 
-#include "../BrevantAPI/BVHierarchyTestSupport.h"
+#include "BVHierarchyTestSupport.h"
 #include "BVSetDateDescriptor.h"
 #include "BVSetRangeValueDescriptor.h"
 #include "ClassBuilder.h"

@@ -1,4 +1,4 @@
-#include "../Platform/UIKit/UIKitTestSupport.h"
+#include "UIKitTestSupport.h"
 
 #include "CGImage.h"
 #include "NSLog.h"

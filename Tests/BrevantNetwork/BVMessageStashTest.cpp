@@ -1,6 +1,6 @@
 #include "BVMessageStash.h"
 
-#include "../Platform/Dispatch/RunLoopTestSupport.h"
+#include "RunLoopTestSupport.h"
 
 #include "Clock.h"
 #include "NSRunLoop.h"

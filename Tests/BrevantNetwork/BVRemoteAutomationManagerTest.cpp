@@ -11,7 +11,7 @@
 
 #include "BeastTestServers.h"
 
-#include "../Platform/Dispatch/RunLoopTestSupport.h"
+#include "RunLoopTestSupport.h"
 
 #include "ClassBuilder.h"
 #include "Clock.h"

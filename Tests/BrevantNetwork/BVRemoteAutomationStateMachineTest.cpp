@@ -3,7 +3,7 @@
 #include "BVRemoteAutomationStateMachine.h"
 #include "BVRemoteAutomationStoppingState.h"
 
-#include "../Platform/Dispatch/RunLoopTestSupport.h"
+#include "RunLoopTestSupport.h"
 
 #include "ClassBuilder.h"
 #include "Clock.h"

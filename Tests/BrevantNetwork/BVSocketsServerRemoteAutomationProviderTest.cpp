@@ -3,8 +3,9 @@
 #include "BVSocketsServerRemoteAutomationProvider.h"
 #include "BVSocketsServerRemoteAutomationProviderConnectionInfo.h"
 
-#include "../Platform/Dispatch/RunLoopTestSupport.h"
 #include "LoopbackClient.h"
+#include "ProviderEventLog.h"
+#include "RunLoopTestSupport.h"
 
 #include "ClassBuilder.h"
 #include "Clock.h"
@@ -19,34 +20,7 @@
 #include <optional>
 #include <thread>
 
-// Records the transport's events in order.
-class ProviderEventLog : public NSObject {
-    OBJC_CLASS(ProviderEventLog, NSObject)
-public:
-    std::vector<std::string> events;
-    std::vector<std::string> messages;
-
-    void established(NSObject*) { events.push_back("established"); }
-    void received(NSObject*, NSString* message)
-    {
-        events.push_back("message");
-        messages.push_back(message->UTF8String());
-    }
-    void ended(NSObject*) { events.push_back("ended"); }
-    void failed(NSObject*, int code) { events.push_back("failed " + std::to_string(code)); }
-    void didStop(NSObject*) { events.push_back("didStop"); }
-    size_t count(const std::string& event) const { return std::count(events.begin(), events.end(), event); }
-
-    static void describe(objc::ClassBuilder<ProviderEventLog>& b)
-    {
-        b.method<&ProviderEventLog::established>("remoteAutomationProviderEstablishedConnection:");
-        b.method<&ProviderEventLog::received>("remoteAutomationProvider:receivedMessage:");
-        b.method<&ProviderEventLog::ended>("remoteAutomationProviderConnectionEnded:");
-        b.method<&ProviderEventLog::failed>("remoteAutomationProviderConnectionFailed:withError:");
-        b.method<&ProviderEventLog::didStop>("remoteAutomationProviderDidStop:");
-    }
-};
-OBJC_IMPLEMENT_CLASS(ProviderEventLog)
+using test_doubles::ProviderEventLog;
 
 // Answers every valid envelope with a success payload echoing its "data".
 class EchoState : public BVRemoteAutomationElevatedState {

@@ -4,6 +4,7 @@
 #include "BVWebSocketsClientRemoteAutomationProviderConnectionInfo.h"
 
 #include "BeastTestServers.h"
+#include "ProviderEventLog.h"
 #include "RunLoopTestSupport.h"
 
 #include "ClassBuilder.h"
@@ -14,40 +15,7 @@
 
 #include <thread>
 
-// Records the transport's events in order.
-class WebSocketProviderEventLog : public NSObject {
-    OBJC_CLASS(WebSocketProviderEventLog, NSObject)
-public:
-    std::vector<std::string> events;
-    std::vector<std::string> messages;
-
-    void established(NSObject*) { events.push_back("established"); }
-    void received(NSObject*, NSString* message)
-    {
-        events.push_back("message");
-        messages.push_back(message->UTF8String());
-    }
-    void ended(NSObject*) { events.push_back("ended"); }
-    void failed(NSObject*, int code) { events.push_back("failed " + std::to_string(code)); }
-    void willStop(NSObject*) { events.push_back("willStop"); }
-    void didStop(NSObject*) { events.push_back("didStop"); }
-    size_t count(const std::string& event) const { return std::count(events.begin(), events.end(), event); }
-    bool has(const std::string& prefix) const
-    {
-        return std::any_of(events.begin(), events.end(), [&](const std::string& event) { return event.starts_with(prefix); });
-    }
-
-    static void describe(objc::ClassBuilder<WebSocketProviderEventLog>& b)
-    {
-        b.method<&WebSocketProviderEventLog::established>("remoteAutomationProviderEstablishedConnection:");
-        b.method<&WebSocketProviderEventLog::received>("remoteAutomationProvider:receivedMessage:");
-        b.method<&WebSocketProviderEventLog::ended>("remoteAutomationProviderConnectionEnded:");
-        b.method<&WebSocketProviderEventLog::failed>("remoteAutomationProviderConnectionFailed:withError:");
-        b.method<&WebSocketProviderEventLog::willStop>("remoteAutomationProviderWillStop:");
-        b.method<&WebSocketProviderEventLog::didStop>("remoteAutomationProviderDidStop:");
-    }
-};
-OBJC_IMPLEMENT_CLASS(WebSocketProviderEventLog)
+using test_doubles::ProviderEventLog;
 
 namespace {
 
@@ -99,7 +67,7 @@ protected:
     ScopedLogCapture logs;
     TestCertificateAuthority authority;
     ScopedTrustedCA trusted { authority };
-    Ref<WebSocketProviderEventLog> events = make<WebSocketProviderEventLog>();
+    Ref<ProviderEventLog> events = make<ProviderEventLog>();
     Ref<Provider> transport;
 };
 
@@ -175,7 +143,7 @@ TEST_F(BVWebSocketsClientRemoteAutomationProviderTest, SocketFailuresMapToFailur
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        events = make<WebSocketProviderEventLog>();
+        events = make<ProviderEventLog>();
         TestWebSocketServer server(c.options);
         startTransport(c.refused ? "ws://127.0.0.1:" + freeLoopbackPort() + "/agent" : server.url());
         waitFor("failed");
@@ -246,7 +214,7 @@ TEST_F(BVWebSocketsClientRemoteAutomationProviderTest, ServerCloseEndsTheConnect
         settle();
         EXPECT_EQ(events->events, (std::vector<std::string> { "established", "ended" }));
     }
-    events = make<WebSocketProviderEventLog>();
+    events = make<ProviderEventLog>();
     {
         TestWebSocketServer server;
         startTransport(server.url());
@@ -288,7 +256,7 @@ TEST_F(BVWebSocketsClientRemoteAutomationProviderTest, StopAfterTheConnectionEnd
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        events = make<WebSocketProviderEventLog>();
+        events = make<ProviderEventLog>();
         TestWebSocketServer server;
         startTransport(server.url());
         waitFor("established");
@@ -437,7 +405,7 @@ TEST_F(BVWebSocketsClientRemoteAutomationProviderTest, CloudLookupReplies)
     size_t successes = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
-        events = make<WebSocketProviderEventLog>();
+        events = make<ProviderEventLog>();
         logs.clear();
         startTransport(lookup.url(c.target), BVRemoteAutomationProviderModeCloud);
         spinUntil([&] { return events->has("established") || events->has("failed"); });
@@ -482,7 +450,7 @@ TEST_F(BVWebSocketsClientRemoteAutomationProviderTest, LookupOnlyOverVerifiedHTT
     });
     for (const std::string& address : { "http://localhost:" + std::to_string(lookup.port()) + "/qr", lookup.url("/qr") }) {
         SCOPED_TRACE(address);
-        events = make<WebSocketProviderEventLog>();
+        events = make<ProviderEventLog>();
         startTransport(address, BVRemoteAutomationProviderModeCloud);
         waitFor("failed");
         settle();

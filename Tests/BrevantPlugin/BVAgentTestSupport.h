@@ -6,7 +6,7 @@
 // helper thread while the main loop turns on the test's thread.
 
 #include "BVTestRunnerClient.h"
-#include "../Support/RunLoopTestSupport.h"
+#include "RunLoopTestSupport.h"
 #include "TemporaryFolder.h"
 
 #include "BVAutomation.h"

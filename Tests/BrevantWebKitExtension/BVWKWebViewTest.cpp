@@ -1,5 +1,5 @@
-#include "../BrevantFramework/BVCommandTestSupport.h"
-#include "../Platform/WebKit/WebKitTestSupport.h"
+#include "BVCommandTestSupport.h"
+#include "WebKitTestSupport.h"
 
 #include "BVAPIExtensionLoader.h"
 #include "BVApplication.h"

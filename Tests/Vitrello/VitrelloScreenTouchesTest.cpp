@@ -1,6 +1,6 @@
 // Screens in a window on a virtual clock, driven by synthesized touches and
 // gestures: what they show while and after their animations run.
-#include "../Platform/UIKit/UIKitTestSupport.h"
+#include "UIKitTestSupport.h"
 
 #include "GestureViewController.h"
 #include "ImageViewController.h"

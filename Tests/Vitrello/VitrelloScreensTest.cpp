@@ -1,6 +1,6 @@
 // The app's screens in this process: every layout and its pad twin builds
 // its screen, and the screens' own rules, checked without the agent.
-#include "../Platform/UIKit/UIKitTestSupport.h"
+#include "UIKitTestSupport.h"
 #include "TemporaryFolder.h"
 #include "VitrelloBundleScope.h"
 

@@ -1,4 +1,4 @@
-#include "../Dispatch/RunLoopTestSupport.h"
+#include "RunLoopTestSupport.h"
 
 #include "ClassBuilder.h"
 #include "Clock.h"

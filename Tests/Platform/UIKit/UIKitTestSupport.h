@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../Dispatch/RunLoopTestSupport.h"
+#include "RunLoopTestSupport.h"
 
 #include "Clock.h"
 #include "NSRunLoop.h"

@@ -1,10 +1,11 @@
 #include "ControlRenderTestSupport.h"
-#include "TableTestSupport.h"
+#include "TestDataSources.h"
 #include "UIKitTestSupport.h"
 
 #include "ClassBuilder.h"
 #include "MessageSend.h"
 #include "NSData.h"
+#include "ProtocolSend.h"
 #include "Runtime.h"
 #include "UIGraphics.h"
 #include "UILayoutLoader.h"
@@ -21,8 +22,8 @@
 #include <gtest/gtest.h>
 
 using namespace uikit_test;
-using uikit_test::Path;
-using uikit_test::pathOf;
+using test_doubles::Path;
+using test_doubles::pathOf;
 
 namespace {
 
@@ -73,12 +74,20 @@ Ref<NSIndexPath> row(NSInteger section, NSInteger row)
     return NSIndexPath::indexPathForRow(row, section);
 }
 
+// Rows named "Item 0.1", with a chevron.
+Ref<test_doubles::TestEditableTableSource> makeItemSource()
+{
+    auto source = make<test_doubles::TestEditableTableSource>();
+    source->accessoryType = UITableViewCellAccessoryDisclosureIndicator;
+    return source;
+}
+
 class UITableViewTest : public UIKitTest {
 protected:
     void SetUp() override
     {
         UIKitTest::SetUp();
-        source->fill(5, 5);
+        source->fill(5, 5, "Item ");
         table->setDataSource(source.get());
         table->setDelegate(source.get());
         window->addSubview(table.get());
@@ -92,7 +101,7 @@ protected:
         return table->convertPointToView({ CGRectGetMidX(rect), CGRectGetMidY(rect) }, window.get());
     }
 
-    Ref<uikit_test::TableTestSource> source = make<uikit_test::TableTestSource>();
+    Ref<test_doubles::TestEditableTableSource> source = makeItemSource();
     Ref<UITableView> table = make<UITableView>(CGRectMake(0, 0, 320, 568));
 };
 
@@ -186,7 +195,7 @@ TEST_F(UITableViewTest, AnAdopterAnswersOnlyTheOptionalMethodsItNames)
 
 TEST_F(UITableViewTest, AFarRowScrolledToEachPositionLandsThere)
 {
-    source->fill(1, 200);
+    source->fill(1, 200, "Item ");
     table->reloadData();
     const CGFloat h = 568;
     struct Case {
@@ -221,7 +230,7 @@ TEST_F(UITableViewTest, AFarRowScrolledToEachPositionLandsThere)
 
 TEST_F(UITableViewTest, OnlyVisibleRowsHaveCellsAndCellsAreReused)
 {
-    source->fill(1, 1000);
+    source->fill(1, 1000, "Item ");
     table->reloadData();
     NSUInteger visible = table->visibleCells()->count();
     EXPECT_EQ(visible, 13u) << "rows under the header and the screen";

@@ -1,4 +1,4 @@
-#include "../../Support/RunLoopTestSupport.h"
+#include "RunLoopTestSupport.h"
 
 #include "ClassBuilder.h"
 #include "NSError.h"

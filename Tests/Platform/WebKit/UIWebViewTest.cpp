@@ -1,6 +1,6 @@
 #include "WebKitTestSupport.h"
 
-#include "../UIKit/UIKitTestSupport.h"
+#include "UIKitTestSupport.h"
 
 #include "ClassBuilder.h"
 #include "MessageSend.h"

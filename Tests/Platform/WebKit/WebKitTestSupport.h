@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../Dispatch/RunLoopTestSupport.h"
+#include "RunLoopTestSupport.h"
 
 #include "CGContext.h"
 #include "Clock.h"

@@ -1,3 +1,0 @@
-#pragma once
-// Moved to Tests/Support, where every test program finds it.
-#include "../../Support/RunLoopTestSupport.h"
