@@ -10,7 +10,7 @@ namespace {
 
 // Private names are looked up at each call: a name the system does not know
 // matches nothing.
-bool isKindOfClassNamed(const NSObject* object, const char* name)
+bool isViewKindOfClassNamed(const NSObject* object, const char* name)
 {
     Class* cls = NSClassFromString(name);
     return object && cls && object->isKindOfClass(cls);
@@ -29,11 +29,11 @@ bool isRecordable(UIView* self)
 {
     if (!self)
         return false;
-    if (isKindOfClassNamed(self, "UIClassicWindow"))
+    if (isViewKindOfClassNamed(self, "UIClassicWindow"))
         return false;
-    if (isKindOfClassNamed(self->window(), "UIClassicWindow"))
+    if (isViewKindOfClassNamed(self->window(), "UIClassicWindow"))
         return false;
-    return !isKindOfClassNamed(self, "UIStatusBarBreadcrumbItemView");
+    return !isViewKindOfClassNamed(self, "UIStatusBarBreadcrumbItemView");
 }
 
 UIView* bvHitTest(UIView* self, CGPoint point, UIEvent* event)

@@ -9,7 +9,7 @@ OBJC_IMPLEMENT_CLASS(BVCrashReport)
 
 namespace {
 
-std::string decodeText(NSCoder* coder, std::string_view key)
+std::string decodeCrashText(NSCoder* coder, std::string_view key)
 {
     auto text = coder->decodeObjectOfClass<NSString>(key);
     return text ? text->UTF8String() : std::string();
@@ -46,12 +46,12 @@ void BVCrashReport::encodeWithCoder(NSCoder* coder) const
 
 bool BVCrashReport::initWithCoder(NSCoder* coder)
 {
-    m_uuid = decodeText(coder, "UUID");
+    m_uuid = decodeCrashText(coder, "UUID");
     m_timestamp = coder->decodeObjectOfClass<NSDate>("Timestamp");
-    m_appVersion = decodeText(coder, "AppVersion");
-    m_deviceModel = decodeText(coder, "DeviceModel");
-    m_osVersion = decodeText(coder, "OSVersion");
-    m_stringValue = decodeText(coder, "StringValue");
+    m_appVersion = decodeCrashText(coder, "AppVersion");
+    m_deviceModel = decodeCrashText(coder, "DeviceModel");
+    m_osVersion = decodeCrashText(coder, "OSVersion");
+    m_stringValue = decodeCrashText(coder, "StringValue");
     m_dataValue = coder->decodeObjectOfClass<NSData>("DataValue");
     return !coder->hasFailed();
 }

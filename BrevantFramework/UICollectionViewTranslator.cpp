@@ -14,7 +14,7 @@ OBJC_IMPLEMENT_CLASS(UICollectionViewTranslator)
 namespace {
 
 // The top of the view, as "ios.scrollToItem" counts positions.
-constexpr unsigned long kScrollPositionTop = 1;
+constexpr unsigned long kCollectionScrollPositionTop = 1;
 
 }
 
@@ -64,7 +64,7 @@ bool UICollectionViewTranslator::translateCollectionEvent(BVEvent* event, UIColl
         recordWithQueryOf(element.get(), [collectionEvent](BVJSONQuery* query) {
             Ref<BVScrollToItemDescriptor> scroll = BVScrollToItemDescriptor::scrollToItemDescriptorWithQuery(query);
             scroll->setIndexPath(collectionEvent->indexPath());
-            scroll->setScrollPosition(kScrollPositionTop);
+            scroll->setScrollPosition(kCollectionScrollPositionTop);
             return scroll;
         });
         m_collectionViewStates.scrollingEnded(collectionView);

@@ -11,8 +11,8 @@ OBJC_IMPLEMENT_CLASS(UIDatePickerTranslator)
 
 namespace {
 
-const SEL kValueChanged = "bvDatePickerValueChanged:"_sel;
-const SEL kUnsubscribe = "unsubscribeDatePicker:"_sel;
+const SEL kDatePickerValueChanged = "bvDatePickerValueChanged:"_sel;
+const SEL kDatePickerUnsubscribe = "unsubscribeDatePicker:"_sel;
 
 }
 
@@ -36,17 +36,17 @@ bool UIDatePickerTranslator::translateEvent(BVEvent* event, NSUInteger eventOrde
     auto* picker = static_cast<UIDatePicker*>(BVHierarchy::bvSuperviewOfType(event->view(), UIDatePicker::staticClass()));
     if (!picker)
         return false;
-    picker->removeTarget(this, kValueChanged, UIControlEventValueChanged);
-    picker->addTarget(this, kValueChanged, UIControlEventValueChanged);
-    cancelPreviousPerformRequestsWithTarget(this, kUnsubscribe, picker);
-    performSelector(this, kUnsubscribe, picker, kUnsubscribeDelay);
+    picker->removeTarget(this, kDatePickerValueChanged, UIControlEventValueChanged);
+    picker->addTarget(this, kDatePickerValueChanged, UIControlEventValueChanged);
+    cancelPreviousPerformRequestsWithTarget(this, kDatePickerUnsubscribe, picker);
+    performSelector(this, kDatePickerUnsubscribe, picker, kUnsubscribeDelay);
     return true;
 }
 
 void UIDatePickerTranslator::unsubscribeDatePicker(NSObject* datePicker)
 {
     if (auto* picker = objc_cast<UIDatePicker>(datePicker))
-        picker->removeTarget(this, kValueChanged, UIControlEventValueChanged);
+        picker->removeTarget(this, kDatePickerValueChanged, UIControlEventValueChanged);
 }
 
 void UIDatePickerTranslator::bvDatePickerValueChanged(NSObject* sender)
@@ -54,7 +54,7 @@ void UIDatePickerTranslator::bvDatePickerValueChanged(NSObject* sender)
     auto* picker = objc_cast<UIDatePicker>(sender);
     if (!picker)
         return;
-    cancelPreviousPerformRequestsWithTarget(this, kUnsubscribe, picker);
+    cancelPreviousPerformRequestsWithTarget(this, kDatePickerUnsubscribe, picker);
     unsubscribeDatePicker(picker);
     Ref<BVElement> element = BVElement::elementWithView(picker);
     recordWithQueryOf(element.get(), [picker](BVJSONQuery* query) {

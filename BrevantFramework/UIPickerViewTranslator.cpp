@@ -14,7 +14,7 @@ OBJC_IMPLEMENT_CLASS(UIPickerViewTranslator)
 
 namespace {
 
-const SEL kUnsubscribe = "unsubscribePickerView:"_sel;
+const SEL kPickerUnsubscribe = "unsubscribePickerView:"_sel;
 
 }
 
@@ -57,8 +57,8 @@ bool UIPickerViewTranslator::translateEvent(BVEvent* event, NSUInteger eventOrde
     }
     if (m_pickerViews->indexOfObjectIdenticalTo(picker) == NSArray::NSNotFound)
         m_pickerViews->addObject(Ref<NSObject>(picker));
-    cancelPreviousPerformRequestsWithTarget(this, kUnsubscribe, picker);
-    performSelector(this, kUnsubscribe, picker, kUnsubscribeDelay);
+    cancelPreviousPerformRequestsWithTarget(this, kPickerUnsubscribe, picker);
+    performSelector(this, kPickerUnsubscribe, picker, kUnsubscribeDelay);
     return true;
 }
 
@@ -67,7 +67,7 @@ bool UIPickerViewTranslator::translateSelection(BVEvent* event, UIPickerView* pi
     NSUInteger index = m_pickerViews->indexOfObjectIdenticalTo(picker);
     if (index == NSArray::NSNotFound)
         return true;
-    cancelPreviousPerformRequestsWithTarget(this, kUnsubscribe, picker);
+    cancelPreviousPerformRequestsWithTarget(this, kPickerUnsubscribe, picker);
     Ref<NSObject> listed(m_pickerViews->objectAtIndex(index));
     m_pickerViews->removeObjectAtIndex(index);
     Ref<BVQuery> query = BVQueryBuilder::sharedBuilder()->buildQueryForView(picker);

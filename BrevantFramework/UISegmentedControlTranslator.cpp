@@ -11,7 +11,7 @@ OBJC_IMPLEMENT_CLASS(UISegmentedControlTranslator)
 
 namespace {
 
-const SEL kValueChanged = "segmentedControlValueChanged:"_sel;
+const SEL kSegmentValueChanged = "segmentedControlValueChanged:"_sel;
 
 }
 
@@ -22,7 +22,7 @@ bool UISegmentedControlTranslator::translateEvent(BVEvent* event, NSUInteger eve
         return false;
     if (beganOffer(event)) {
         m_event = Ref<BVEvent>(event);
-        control->addTarget(this, kValueChanged, UIControlEventValueChanged);
+        control->addTarget(this, kSegmentValueChanged, UIControlEventValueChanged);
         return true;
     }
     if (!endedOffer(event))
@@ -32,7 +32,7 @@ bool UISegmentedControlTranslator::translateEvent(BVEvent* event, NSUInteger eve
     dispatch_after(dispatch_time(DISPATCH_TIME_NOW, static_cast<int64_t>(kUnsubscribeDelay * NSEC_PER_SEC)), dispatch_get_main_queue(), [self, weakControl] {
         self->m_event = nullptr;
         if (Ref<UISegmentedControl> segmented = weakControl.lock())
-            segmented->removeTarget(self.get(), kValueChanged, UIControlEventValueChanged);
+            segmented->removeTarget(self.get(), kSegmentValueChanged, UIControlEventValueChanged);
     });
     return true;
 }

@@ -10,10 +10,10 @@ OBJC_IMPLEMENT_CLASS(UISwitchTranslator)
 
 namespace {
 
-const SEL kValueChanged = "bvSwitchValueChanged:"_sel;
-const SEL kTouchUp = "bvSwitchTouchUp:"_sel;
-const SEL kUnsubscribe = "unsubscribeSwitch:"_sel;
-constexpr UIControlEvents kTouchUpEvents = UIControlEventTouchUpInside | UIControlEventTouchUpOutside | UIControlEventTouchCancel;
+const SEL kSwitchValueChanged = "bvSwitchValueChanged:"_sel;
+const SEL kSwitchTouchUp = "bvSwitchTouchUp:"_sel;
+const SEL kSwitchUnsubscribe = "unsubscribeSwitch:"_sel;
+constexpr UIControlEvents kSwitchTouchUpEvents = UIControlEventTouchUpInside | UIControlEventTouchUpOutside | UIControlEventTouchCancel;
 
 }
 
@@ -37,7 +37,7 @@ bool UISwitchTranslator::translateEvent(BVEvent* event, NSUInteger eventOrder)
     if (eventOrder == BVEventOrderAfterDispatch || !toggle)
         return false;
     if (beganOffer(event)) {
-        cancelPreviousPerformRequestsWithTarget(this, kUnsubscribe, toggle);
+        cancelPreviousPerformRequestsWithTarget(this, kSwitchUnsubscribe, toggle);
         subscribeSwitch(toggle);
         return true;
     }
@@ -47,15 +47,15 @@ bool UISwitchTranslator::translateEvent(BVEvent* event, NSUInteger eventOrder)
 void UISwitchTranslator::subscribeSwitch(UISwitch* toggle)
 {
     unsubscribeSwitch(toggle);
-    toggle->addTarget(this, kValueChanged, UIControlEventValueChanged);
-    toggle->addTarget(this, kTouchUp, kTouchUpEvents);
+    toggle->addTarget(this, kSwitchValueChanged, UIControlEventValueChanged);
+    toggle->addTarget(this, kSwitchTouchUp, kSwitchTouchUpEvents);
 }
 
 void UISwitchTranslator::unsubscribeSwitch(NSObject* toggle)
 {
     if (auto* control = objc_cast<UISwitch>(toggle)) {
-        control->removeTarget(this, kValueChanged, UIControlEventValueChanged);
-        control->removeTarget(this, kTouchUp, kTouchUpEvents);
+        control->removeTarget(this, kSwitchValueChanged, UIControlEventValueChanged);
+        control->removeTarget(this, kSwitchTouchUp, kSwitchTouchUpEvents);
     }
 }
 
@@ -75,7 +75,7 @@ void UISwitchTranslator::bvSwitchValueChanged(NSObject* sender)
 void UISwitchTranslator::bvSwitchTouchUp(NSObject* sender)
 {
     // A switch may report its change a moment after the finger lifts.
-    performSelector(this, kUnsubscribe, sender, kUnsubscribeDelay);
+    performSelector(this, kSwitchUnsubscribe, sender, kUnsubscribeDelay);
 }
 
 void UISwitchTranslator::describe(objc::ClassBuilder<UISwitchTranslator>& b)

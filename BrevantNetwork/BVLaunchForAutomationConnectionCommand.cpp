@@ -10,7 +10,7 @@ OBJC_IMPLEMENT_CLASS(BVLaunchForAutomationConnectionCommand)
 
 namespace {
 
-std::string decodeText(NSCoder* coder, std::string_view key)
+std::string decodeLaunchText(NSCoder* coder, std::string_view key)
 {
     auto text = coder->decodeObjectOfClass<NSString>(key);
     return text ? text->UTF8String() : std::string();
@@ -61,10 +61,10 @@ bool BVLaunchForAutomationConnectionCommand::initWithCoder(NSCoder* coder)
         return false;
     m_connectionInfo = coder->decodeObjectOfClasses(
         { BVSocketsServerRemoteAutomationProviderConnectionInfo::staticClass(), BVWebSocketsClientRemoteAutomationProviderConnectionInfo::staticClass() }, "connectionInfo");
-    m_sharedKey = decodeText(coder, "sharedKey");
-    m_agentId = decodeText(coder, "agentId");
-    m_testerId = decodeText(coder, "testerId");
-    m_testersMessageId = decodeText(coder, "launchMessageId");
+    m_sharedKey = decodeLaunchText(coder, "sharedKey");
+    m_agentId = decodeLaunchText(coder, "agentId");
+    m_testerId = decodeLaunchText(coder, "testerId");
+    m_testersMessageId = decodeLaunchText(coder, "launchMessageId");
     m_crashReport = coder->decodeObjectOfClass<BVCrashReport>("crashReport");
     m_takeScreenshot = coder->decodeBoolForKey("takeScreenshot");
     return !coder->hasFailed();

@@ -18,7 +18,7 @@ OBJC_IMPLEMENT_CLASS(BVWebSocketsClientRemoteAutomationProvider)
 namespace {
 
 using Delegate = BVRemoteAutomationProviderDelegate;
-constexpr auto kReceivedMessage = static_cast<void (Delegate::*)(NSObject*, NSString*)>(&Delegate::remoteAutomationProvider);
+constexpr auto kWebSocketReceivedMessage = static_cast<void (Delegate::*)(NSObject*, NSString*)>(&Delegate::remoteAutomationProvider);
 
 constexpr const char* kDidReceiveDataName = "-[BVWebSocketsClientRemoteAutomationProvider connection:didReceiveData:]";
 constexpr const char* kDidFinishLoadingName = "-[BVWebSocketsClientRemoteAutomationProvider connectionDidFinishLoading:]";
@@ -285,7 +285,7 @@ void BVWebSocketsClientRemoteAutomationProvider::webSocketDidReceiveMessage(WebS
     NSLog("BVWebSocketsClientRemoteAutomationProvider - webSocket:didReceiveMessage:");
     KeepAlive keepAlive(this);
     if (auto* text = objc_cast<NSString>(message)) {
-        objc::send<kReceivedMessage>(delegate(), this, text);
+        objc::send<kWebSocketReceivedMessage>(delegate(), this, text);
         return;
     }
     NSLog("Unsupported type of message data received.");

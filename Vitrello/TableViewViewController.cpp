@@ -12,7 +12,7 @@ VITRELLO_SCREEN(TableViewViewController);
 
 namespace {
 
-constexpr const char* cellIdentifier = "TestsTableIdentifier";
+constexpr const char* tableCellIdentifier = "TestsTableIdentifier";
 
 }
 
@@ -91,7 +91,7 @@ Ref<NSObject> TableViewViewController::tableViewCellForRowAtIndexPath(UITableVie
         return nullptr;
     auto* items = itemsOfSection(path->section());
     bool known = items && path->row() >= 0 && static_cast<size_t>(path->row()) < items->size();
-    return vitrelloTableCell(table, cellIdentifier, known ? (*items)[static_cast<size_t>(path->row())] : std::string());
+    return vitrelloTableCell(table, tableCellIdentifier, known ? (*items)[static_cast<size_t>(path->row())] : std::string());
 }
 
 void TableViewViewController::tableViewCommitEditingStyle(UITableView* table, UITableViewCellEditingStyle style, NSIndexPath* path)

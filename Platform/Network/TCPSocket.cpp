@@ -31,7 +31,7 @@ using tcp = asio::ip::tcp;
 
 namespace {
 
-Ref<NSError> errorFromCode(const boost::system::error_code& code)
+Ref<NSError> socketErrorFromCode(const boost::system::error_code& code)
 {
     if (code.category() == boost::system::system_category() || code.category() == boost::system::generic_category())
         return NSError::errorWithDescription("NSPOSIXErrorDomain", code.value(), code.message());
@@ -277,7 +277,7 @@ struct TCPSocket::Impl : std::enable_shared_from_this<TCPSocket::Impl> {
                 self->filled += count;
                 if (code) {
                     // The peer's orderly close is no error.
-                    self->closeWithError(code == asio::error::eof ? nullptr : errorFromCode(code));
+                    self->closeWithError(code == asio::error::eof ? nullptr : socketErrorFromCode(code));
                     return;
                 }
                 self->pumpReads();
@@ -311,7 +311,7 @@ struct TCPSocket::Impl : std::enable_shared_from_this<TCPSocket::Impl> {
                 if (self->closed)
                     return;
                 if (code) {
-                    self->closeWithError(errorFromCode(code));
+                    self->closeWithError(socketErrorFromCode(code));
                     return;
                 }
                 Write done = std::move(self->writes.front());
@@ -533,7 +533,7 @@ bool TCPSocket::acceptOnInterface(const std::string& interface, uint16_t port, R
     }
     if (code || !acceptor.is_open()) {
         m_impl->opened = false;
-        return fail(errorFromCode(code ? code : boost::system::errc::make_error_code(boost::system::errc::address_not_available)));
+        return fail(socketErrorFromCode(code ? code : boost::system::errc::make_error_code(boost::system::errc::address_not_available)));
     }
     m_impl->listenPort = acceptor.local_endpoint(code).port();
     m_impl->listening = true;

@@ -31,7 +31,7 @@ Ref<NSError> urlError(long code, std::string description)
     return NSError::errorWithDescription(NSURLErrorDomain, code, std::move(description));
 }
 
-Ref<NSError> errorFromCode(const boost::system::error_code& code)
+Ref<NSError> urlErrorFromCode(const boost::system::error_code& code)
 {
     if (code == beast::error::timeout)
         return urlError(NSURLErrorTimedOut, "The request timed out.");
@@ -112,17 +112,17 @@ struct URLConnection::Impl : NetworkStrand<URLConnection::Impl> {
             NetworkTLS::prepareClient(stream->native_handle(), address.host, address.hostIsLiteral, code);
         }
         if (code)
-            return fail(errorFromCode(code));
+            return fail(urlErrorFromCode(code));
         resolver.async_resolve(address.host, std::to_string(address.port), bound([](Impl& impl, const boost::system::error_code& code, const tcp::resolver::results_type& results) {
             if (code)
-                return impl.fail(errorFromCode(code));
+                return impl.fail(urlErrorFromCode(code));
             beast::get_lowest_layer(*impl.stream).expires_after(impl.timeout);
             beast::get_lowest_layer(*impl.stream).async_connect(results, impl.bound([](Impl& impl, const boost::system::error_code& code, const tcp::endpoint&) {
                 if (code)
-                    return impl.fail(errorFromCode(code));
+                    return impl.fail(urlErrorFromCode(code));
                 impl.stream->async_handshake(asio::ssl::stream_base::client, impl.bound([](Impl& impl, const boost::system::error_code& code) {
                     if (code)
-                        return impl.fail(errorFromCode(code));
+                        return impl.fail(urlErrorFromCode(code));
                     impl.sendRequest();
                 }));
             }));
@@ -141,7 +141,7 @@ struct URLConnection::Impl : NetworkStrand<URLConnection::Impl> {
         request.set(http::field::connection, "close");
         http::async_write(*stream, request, bound([](Impl& impl, const boost::system::error_code& code, size_t) {
             if (code)
-                return impl.fail(errorFromCode(code));
+                return impl.fail(urlErrorFromCode(code));
             impl.parser.emplace();
             impl.parser->body_limit(impl.maximumBodyLength);
             impl.buffer.clear();
@@ -152,7 +152,7 @@ struct URLConnection::Impl : NetworkStrand<URLConnection::Impl> {
     void didRead(const boost::system::error_code& code)
     {
         if (code)
-            return fail(errorFromCode(code));
+            return fail(urlErrorFromCode(code));
         auto& response = parser->get();
         unsigned status = response.result_int();
         if (isRedirect(status) && response.count(http::field::location)) {

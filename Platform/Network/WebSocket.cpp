@@ -40,7 +40,7 @@ Ref<NSError> webSocketError(long code, std::string description)
 
 // Socket errors keep their domain; refused and unreachable take the numbers
 // the agent tells apart.
-Ref<NSError> errorFromCode(const boost::system::error_code& code)
+Ref<NSError> webSocketErrorFromCode(const boost::system::error_code& code)
 {
     if (code == asio::error::connection_refused)
         return NSError::errorWithDescription("NSPOSIXErrorDomain", WebSocketPOSIXConnectionRefused, code.message());
@@ -138,7 +138,7 @@ struct WebSocket::Impl : NetworkStrand<WebSocket::Impl> {
                 NetworkTLS::prepareClient(secure->next_layer().native_handle(), address->host, address->hostIsLiteral, code);
             }
             if (code) {
-                fail(errorFromCode(code));
+                fail(webSocketErrorFromCode(code));
                 return;
             }
         } else {
@@ -146,7 +146,7 @@ struct WebSocket::Impl : NetworkStrand<WebSocket::Impl> {
         }
         resolver.async_resolve(address->host, std::to_string(address->port), bound([](Impl& impl, const boost::system::error_code& code, const tcp::resolver::results_type& results) {
             if (code)
-                return impl.fail(errorFromCode(code));
+                return impl.fail(webSocketErrorFromCode(code));
             impl.withStream([&](auto& stream) {
                 beast::get_lowest_layer(stream).expires_after(kConnectTimeout);
                 beast::get_lowest_layer(stream).async_connect(results, impl.bound([](Impl& impl, const boost::system::error_code& code, const tcp::endpoint&) { impl.connected(code); }));
@@ -157,7 +157,7 @@ struct WebSocket::Impl : NetworkStrand<WebSocket::Impl> {
     void connected(const boost::system::error_code& code)
     {
         if (code)
-            return fail(errorFromCode(code));
+            return fail(webSocketErrorFromCode(code));
         withStream([](auto& stream) {
             boost::system::error_code ignored;
             beast::get_lowest_layer(stream).socket().set_option(tcp::no_delay(true), ignored);
@@ -165,7 +165,7 @@ struct WebSocket::Impl : NetworkStrand<WebSocket::Impl> {
         if (secure) {
             secure->next_layer().async_handshake(asio::ssl::stream_base::client, bound([](Impl& impl, const boost::system::error_code& code) {
                 if (code)
-                    return impl.fail(errorFromCode(code));
+                    return impl.fail(webSocketErrorFromCode(code));
                 impl.openingHandshake();
             }));
             return;
@@ -215,7 +215,7 @@ struct WebSocket::Impl : NetworkStrand<WebSocket::Impl> {
             return fail(webSocketError(WebSocketErrorInvalidHandshake, "Invalid opening handshake: " + code.message()));
         }
         if (code)
-            return fail(errorFromCode(code));
+            return fail(webSocketErrorFromCode(code));
         std::string chosen(response[beast::http::field::sec_websocket_protocol]);
         if (!protocols.empty() && std::find(protocols.begin(), protocols.end(), chosen) == protocols.end()) {
             return fail(webSocketError(WebSocketErrorInvalidHandshake,
@@ -252,7 +252,7 @@ struct WebSocket::Impl : NetworkStrand<WebSocket::Impl> {
         if (code == asio::error::eof || (code && readyState == WebSocketClosing))
             return finishClose(readyState == WebSocketClosing ? WebSocketStatusAbnormal : WebSocketStatusGoingAway, "Stream end encountered", false);
         if (code)
-            return fail(errorFromCode(code));
+            return fail(webSocketErrorFromCode(code));
         bool text = false;
         withStream([&](auto& stream) { text = stream.got_text(); });
         auto bytes = readBuffer.cdata();
@@ -288,7 +288,7 @@ struct WebSocket::Impl : NetworkStrand<WebSocket::Impl> {
                     // A write cut short by a close under way is no failure of its own.
                     if (impl.readyState == WebSocketClosing)
                         return;
-                    return impl.fail(errorFromCode(code));
+                    return impl.fail(webSocketErrorFromCode(code));
                 }
                 impl.writes.pop_front();
                 impl.pumpWrites();
@@ -323,7 +323,7 @@ struct WebSocket::Impl : NetworkStrand<WebSocket::Impl> {
                     return impl.finishClose(reason.code == websocket::close_code::none ? WebSocketStatusNoStatus : long(reason.code), std::string(reason.reason.data(), reason.reason.size()), true);
                 }
                 if (code && impl.readyState == WebSocketOpen)
-                    return impl.fail(errorFromCode(code));
+                    return impl.fail(webSocketErrorFromCode(code));
                 impl.pumpControls();
             });
             if (control.isClose)

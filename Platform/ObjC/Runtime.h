@@ -95,18 +95,22 @@ void objc_removeAssociatedObjects(NSObject* object);
 #define OBJC_PP_CAT(a, b) OBJC_PP_CAT2(a, b)
 
 // Registers the class declared with OBJC_CLASS; goes in the class's .cpp.
-#define OBJC_IMPLEMENT_CLASS(Type)                                                                      \
-    namespace {                                                                                         \
-    ::objc::ClassRegistration OBJC_PP_CAT(s_classRegistration_, __LINE__) = ::objc::registrationFor<Type>(); \
-    }                                                                                                   \
-    ::Class* Type::staticClass() { return OBJC_PP_CAT(s_classRegistration_, __LINE__).cls; }           \
+// Names are numbered by __COUNTER__, not __LINE__, so that several sources
+// compiled as one unit never clash.
+#define OBJC_IMPLEMENT_CLASS(Type) OBJC_IMPLEMENT_CLASS_NUMBERED(Type, __COUNTER__)
+#define OBJC_IMPLEMENT_CLASS_NUMBERED(Type, n)                                                    \
+    namespace {                                                                                   \
+    ::objc::ClassRegistration OBJC_PP_CAT(s_classRegistration_, n) = ::objc::registrationFor<Type>(); \
+    }                                                                                             \
+    ::Class* Type::staticClass() { return OBJC_PP_CAT(s_classRegistration_, n).cls; }            \
     ::Class* Type::isa() const { return staticClass(); }
 
 // Registers a protocol record and the protocols it incorporates.
 // The array starts with a null entry so that it is never empty.
-#define OBJC_IMPLEMENT_PROTOCOL(Name, ...)                                                                   \
-    static constexpr const char* OBJC_PP_CAT(s_protocolIncorporated_, __LINE__)[] = { nullptr __VA_OPT__(, ) __VA_ARGS__ }; \
-    static ::objc::ProtocolRegistration OBJC_PP_CAT(s_protocolRegistration_, __LINE__)(Name, OBJC_PP_CAT(s_protocolIncorporated_, __LINE__));
+#define OBJC_IMPLEMENT_PROTOCOL(Name, ...) OBJC_IMPLEMENT_PROTOCOL_NUMBERED(__COUNTER__, Name __VA_OPT__(, ) __VA_ARGS__)
+#define OBJC_IMPLEMENT_PROTOCOL_NUMBERED(n, Name, ...)                                                       \
+    static constexpr const char* OBJC_PP_CAT(s_protocolIncorporated_, n)[] = { nullptr __VA_OPT__(, ) __VA_ARGS__ }; \
+    static ::objc::ProtocolRegistration OBJC_PP_CAT(s_protocolRegistration_, n)(Name, OBJC_PP_CAT(s_protocolIncorporated_, n));
 
 // A class-load hook: OBJC_LOAD_HOOK(installHooks) { ... }
 #define OBJC_LOAD_HOOK(Name)                                                                   \

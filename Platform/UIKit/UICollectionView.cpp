@@ -17,8 +17,8 @@ OBJC_IMPLEMENT_PROTOCOL("UICollectionViewDelegate", "UIScrollViewDelegate")
 OBJC_IMPLEMENT_PROTOCOL("UICollectionViewDelegateFlowLayout", "UICollectionViewDelegate")
 
 namespace {
-using Source = UICollectionViewDataSource;
-using Delegate = UICollectionViewDelegate;
+using CollectionSource = UICollectionViewDataSource;
+using CollectionDelegate = UICollectionViewDelegate;
 }
 
 UICollectionView::UICollectionView(CGRect frame, UICollectionViewLayout* layout)
@@ -106,10 +106,10 @@ void UICollectionView::loadData()
     Ref<NSObject> dataSource = m_dataSource.lock();
     NSInteger sections = 0;
     if (dataSource)
-        sections = std::max<NSInteger>(objc::sendOr<&Source::numberOfSectionsInCollectionView>(1, dataSource, this), 0);
+        sections = std::max<NSInteger>(objc::sendOr<&CollectionSource::numberOfSectionsInCollectionView>(1, dataSource, this), 0);
     m_counts.assign(static_cast<size_t>(sections), 0);
     for (NSInteger section = 0; section < sections; ++section)
-        m_counts[static_cast<size_t>(section)] = std::max<NSInteger>(objc::sendOr<&Source::collectionViewNumberOfItemsInSection>(0, dataSource, this, section), 0);
+        m_counts[static_cast<size_t>(section)] = std::max<NSInteger>(objc::sendOr<&CollectionSource::collectionViewNumberOfItemsInSection>(0, dataSource, this, section), 0);
     m_layout->invalidateLayout();
     prepareLayout();
 }
@@ -268,7 +268,7 @@ void UICollectionView::tile()
             continue;
         }
         Ref<NSIndexPath> path = pathFor(key);
-        Ref<NSObject> answer = objc::sendOr<&Source::collectionViewCellForItemAtIndexPath>(nullptr, dataSource, this, path);
+        Ref<NSObject> answer = objc::sendOr<&CollectionSource::collectionViewCellForItemAtIndexPath>(nullptr, dataSource, this, path);
         Ref<UICollectionViewCell> cell(objc_cast<UICollectionViewCell>(answer.get()));
         // A data source that answers no cell gets an empty item, not a crash.
         if (!cell)
@@ -277,7 +277,7 @@ void UICollectionView::tile()
         bool selected = m_selected.count(key) > 0;
         if (cell->isSelected() != selected)
             cell->setSelected(selected);
-        objc::send<&Delegate::collectionViewWillDisplayCell>(delegate, this, cell, path);
+        objc::send<&CollectionDelegate::collectionViewWillDisplayCell>(delegate, this, cell, path);
         insertSubviewAtIndex(cell.get(), 0);
         cell->layoutIfNeeded();
         m_visibleCells.emplace(key, std::move(cell));
@@ -413,11 +413,11 @@ void UICollectionView::touchesBeganImpl(NSArray* touches, UIEvent*)
     Ref<NSIndexPath> path = cell ? indexPathForCell(cell) : nullptr;
     if (!path || !m_allowsSelection)
         return;
-    if (!objc::sendOr<&Delegate::collectionViewShouldHighlightItemAtIndexPath>(true, delegate(), this, path))
+    if (!objc::sendOr<&CollectionDelegate::collectionViewShouldHighlightItemAtIndexPath>(true, delegate(), this, path))
         return;
     m_touched = keyFor(path.get());
     cell->setHighlighted(true);
-    objc::send<&Delegate::collectionViewDidHighlightItemAtIndexPath>(delegate(), this, path);
+    objc::send<&CollectionDelegate::collectionViewDidHighlightItemAtIndexPath>(delegate(), this, path);
 }
 
 void UICollectionView::unhighlightTouched()
@@ -428,7 +428,7 @@ void UICollectionView::unhighlightTouched()
         return;
     if (auto it = m_visibleCells.find(*touched); it != m_visibleCells.end())
         it->second->setHighlighted(false);
-    objc::send<&Delegate::collectionViewDidUnhighlightItemAtIndexPath>(delegate(), this, pathFor(*touched));
+    objc::send<&CollectionDelegate::collectionViewDidUnhighlightItemAtIndexPath>(delegate(), this, pathFor(*touched));
 }
 
 void UICollectionView::touchesEndedImpl(NSArray*, UIEvent*)
@@ -452,24 +452,24 @@ void UICollectionView::selectTapped(Key key)
     Ref<NSObject> delegate(this->delegate());
     Ref<NSIndexPath> path = pathFor(key);
     if (m_allowsMultipleSelection && m_selected.count(key)) {
-        if (!objc::sendOr<&Delegate::collectionViewShouldDeselectItemAtIndexPath>(true, delegate, this, path))
+        if (!objc::sendOr<&CollectionDelegate::collectionViewShouldDeselectItemAtIndexPath>(true, delegate, this, path))
             return;
         setCellSelected(key, false);
-        objc::send<&Delegate::collectionViewDidDeselectItemAtIndexPath>(delegate, this, path);
+        objc::send<&CollectionDelegate::collectionViewDidDeselectItemAtIndexPath>(delegate, this, path);
         return;
     }
-    if (!objc::sendOr<&Delegate::collectionViewShouldSelectItemAtIndexPath>(true, delegate, this, path))
+    if (!objc::sendOr<&CollectionDelegate::collectionViewShouldSelectItemAtIndexPath>(true, delegate, this, path))
         return;
     if (!m_allowsMultipleSelection) {
         for (auto old : std::set<Key>(m_selected)) {
             if (old == key)
                 continue;
             setCellSelected(old, false);
-            objc::send<&Delegate::collectionViewDidDeselectItemAtIndexPath>(delegate, this, pathFor(old));
+            objc::send<&CollectionDelegate::collectionViewDidDeselectItemAtIndexPath>(delegate, this, pathFor(old));
         }
     }
     setCellSelected(key, true);
-    objc::send<&Delegate::collectionViewDidSelectItemAtIndexPath>(delegate, this, path);
+    objc::send<&CollectionDelegate::collectionViewDidSelectItemAtIndexPath>(delegate, this, path);
 }
 
 namespace {

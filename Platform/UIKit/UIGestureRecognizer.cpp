@@ -294,7 +294,7 @@ std::string UIGestureRecognizer::description() const
 
 namespace {
 
-CGPoint locationIn(NSObject* self, SEL, NSObject* view) { return static_cast<UIGestureRecognizer*>(self)->locationInView(objc_cast<UIView>(view)); }
+CGPoint recognizerLocationIn(NSObject* self, SEL, NSObject* view) { return static_cast<UIGestureRecognizer*>(self)->locationInView(objc_cast<UIView>(view)); }
 CGPoint locationOfTouchIn(NSObject* self, SEL, unsigned long index, NSObject* view)
 {
     return static_cast<UIGestureRecognizer*>(self)->locationOfTouch(index, objc_cast<UIView>(view));
@@ -316,7 +316,7 @@ void UIGestureRecognizer::describe(objc::ClassBuilder<UIGestureRecognizer>& b)
     b.method<&UIGestureRecognizer::addTarget>("addTarget:action:");
     b.method<&UIGestureRecognizer::removeTarget>("removeTarget:action:");
     b.method("requireGestureRecognizerToFail:", objc::imp(&requireToFail));
-    b.method("locationInView:", objc::imp(&locationIn));
+    b.method("locationInView:", objc::imp(&recognizerLocationIn));
     b.method("locationOfTouch:inView:", objc::imp(&locationOfTouchIn));
     b.method<&UIGestureRecognizer::reset>("reset");
 }

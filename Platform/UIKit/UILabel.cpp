@@ -10,13 +10,13 @@ OBJC_IMPLEMENT_CLASS(UILabel)
 
 namespace {
 
-constexpr CGFloat defaultFontSize = 17;
+constexpr CGFloat labelDefaultFontSize = 17;
 
 }
 
 UILabel::UILabel(CGRect frame)
     : UIView(frame)
-    , m_font(UIFont::systemFontOfSize(defaultFontSize))
+    , m_font(UIFont::systemFontOfSize(labelDefaultFontSize))
     , m_textColor(UIColor::blackColor())
 {
     setUserInteractionEnabled(false);
@@ -38,7 +38,7 @@ void UILabel::setText(const std::string& text)
 
 void UILabel::setFont(UIFont* font)
 {
-    m_font = font ? Ref<UIFont>(font) : UIFont::systemFontOfSize(defaultFontSize);
+    m_font = font ? Ref<UIFont>(font) : UIFont::systemFontOfSize(labelDefaultFontSize);
     setNeedsDisplay();
 }
 
@@ -204,7 +204,7 @@ std::string UILabel::description() const
 namespace {
 
 CGSize sizeThatFitsOf(NSObject* self, SEL, CGSize size) { return static_cast<UILabel*>(self)->sizeThatFits(size); }
-CGRect textRectOf(NSObject* self, SEL, CGRect bounds, long lines) { return static_cast<UILabel*>(self)->textRectForBounds(bounds, lines); }
+CGRect labelTextRectOf(NSObject* self, SEL, CGRect bounds, long lines) { return static_cast<UILabel*>(self)->textRectForBounds(bounds, lines); }
 void drawTextOf(NSObject* self, SEL, CGRect rect) { static_cast<UILabel*>(self)->drawTextInRect(rect); }
 
 }
@@ -228,6 +228,6 @@ void UILabel::describe(objc::ClassBuilder<UILabel>& b)
     b.property<&UILabel::preferredMaxLayoutWidth, &UILabel::setPreferredMaxLayoutWidth>("preferredMaxLayoutWidth");
     b.getter<&UILabel::intrinsicContentSize>("intrinsicContentSize");
     b.method("sizeThatFits:", objc::imp(&sizeThatFitsOf));
-    b.method("textRectForBounds:limitedToNumberOfLines:", objc::imp(&textRectOf));
+    b.method("textRectForBounds:limitedToNumberOfLines:", objc::imp(&labelTextRectOf));
     b.method("drawTextInRect:", objc::imp(&drawTextOf));
 }

@@ -16,7 +16,7 @@ OBJC_IMPLEMENT_CLASS(UIPickerTable)
 
 namespace {
 
-constexpr double frameInterval = 1.0 / 60;
+constexpr double pickerFrameInterval = 1.0 / 60;
 
 }
 
@@ -155,7 +155,7 @@ void UIPickerTable::glideTo(NSInteger row, bool tell)
     m_animationTo = offsetForRow(row);
     m_animationStart = Clock::current().now();
     WeakPtr<UIPickerTable> weak(this);
-    m_animationTimer = NSTimer::scheduledTimerWithTimeInterval(frameInterval, true, [weak](NSTimer* timer) {
+    m_animationTimer = NSTimer::scheduledTimerWithTimeInterval(pickerFrameInterval, true, [weak](NSTimer* timer) {
         if (Ref<UIPickerTable> self = weak.lock())
             self->animationStep();
         else

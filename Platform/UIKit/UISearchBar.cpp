@@ -17,7 +17,7 @@ OBJC_IMPLEMENT_PROTOCOL("UISearchBarDelegate")
 
 namespace {
 
-constexpr CGFloat margin = 8;
+constexpr CGFloat searchBarMargin = 8;
 constexpr CGFloat cancelWidth = 68;
 constexpr CGFloat fieldHeight = 28;
 
@@ -300,17 +300,17 @@ void UISearchBar::layoutSubviews()
     CGRect area = bounds();
     CGFloat top = 0;
     if (m_prompt) {
-        m_promptLabel->setFrame(CGRectMake(margin, 0, area.size.width - 2 * margin, promptHeight));
+        m_promptLabel->setFrame(CGRectMake(searchBarMargin, 0, area.size.width - 2 * searchBarMargin, promptHeight));
         top = promptHeight;
     }
-    CGFloat fieldRight = area.size.width - margin - (m_showsCancelButton ? cancelWidth : 0);
-    m_field->setFrame(CGRectMake(margin, top + (rowHeight - fieldHeight) / 2, std::max<CGFloat>(0, fieldRight - margin), fieldHeight));
+    CGFloat fieldRight = area.size.width - searchBarMargin - (m_showsCancelButton ? cancelWidth : 0);
+    m_field->setFrame(CGRectMake(searchBarMargin, top + (rowHeight - fieldHeight) / 2, std::max<CGFloat>(0, fieldRight - searchBarMargin), fieldHeight));
     m_cancelButton->setFrame(CGRectMake(fieldRight, top, cancelWidth, rowHeight));
     if (m_scopeButtons.empty())
         return;
-    CGFloat width = (area.size.width - 2 * margin) / static_cast<CGFloat>(m_scopeButtons.size());
+    CGFloat width = (area.size.width - 2 * searchBarMargin) / static_cast<CGFloat>(m_scopeButtons.size());
     for (size_t i = 0; i < m_scopeButtons.size(); ++i)
-        m_scopeButtons[i]->setFrame(CGRectMake(margin + width * static_cast<CGFloat>(i), top + rowHeight + 8, width, rowHeight - 16));
+        m_scopeButtons[i]->setFrame(CGRectMake(searchBarMargin + width * static_cast<CGFloat>(i), top + rowHeight + 8, width, rowHeight - 16));
 }
 
 void UISearchBar::drawRect(CGRect)
@@ -330,7 +330,7 @@ void UISearchBar::drawRect(CGRect)
 
 namespace {
 
-using SetText = void (UISearchBar::*)(NSString*);
+using SearchBarSetText = void (UISearchBar::*)(NSString*);
 
 }
 
@@ -339,7 +339,7 @@ void UISearchBar::describe(objc::ClassBuilder<UISearchBar>& b)
     using Field = UITextFieldDelegate;
     objc::adoptProtocol<Field, &Field::textFieldShouldBeginEditing, &Field::textFieldDidBeginEditing, &Field::textFieldShouldEndEditing,
         &Field::textFieldDidEndEditing, &Field::textFieldShouldChangeCharacters, &Field::textFieldShouldReturn>(b);
-    b.property<&UISearchBar::text, static_cast<SetText>(&UISearchBar::setText)>("text", { .copy = true });
+    b.property<&UISearchBar::text, static_cast<SearchBarSetText>(&UISearchBar::setText)>("text", { .copy = true });
     b.property<&UISearchBar::placeholder, &UISearchBar::setPlaceholder>("placeholder", { .copy = true });
     b.property<&UISearchBar::prompt, &UISearchBar::setPrompt>("prompt", { .copy = true });
     b.property<&UISearchBar::barStyle, &UISearchBar::setBarStyle>("barStyle");

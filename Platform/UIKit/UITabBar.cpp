@@ -114,7 +114,7 @@ void UITabBar::drawRect(CGRect)
 
 namespace {
 
-void setItemsAnimatedOf(NSObject* self, SEL, NSObject* items, bool) { static_cast<UITabBar*>(self)->setItemsArray(objc_cast<NSArray>(items)); }
+void tabBarSetItemsAnimatedOf(NSObject* self, SEL, NSObject* items, bool) { static_cast<UITabBar*>(self)->setItemsArray(objc_cast<NSArray>(items)); }
 
 }
 
@@ -123,5 +123,5 @@ void UITabBar::describe(objc::ClassBuilder<UITabBar>& b)
     b.property<&UITabBar::items, &UITabBar::setItemsArray>("items");
     b.property<&UITabBar::selectedItem, &UITabBar::setSelectedItem>("selectedItem");
     b.property<&UITabBar::delegate, &UITabBar::setDelegateImpl>("delegate", { .weak = true });
-    b.method("setItems:animated:", objc::imp(&setItemsAnimatedOf));
+    b.method("setItems:animated:", objc::imp(&tabBarSetItemsAnimatedOf));
 }

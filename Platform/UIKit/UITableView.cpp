@@ -918,7 +918,7 @@ void deselectRowOf(NSObject* self, SEL, NSObject* path, bool animated)
 {
     static_cast<UITableView*>(self)->deselectRowAtIndexPath(objc_cast<NSIndexPath>(path), animated);
 }
-void setEditingOf(NSObject* self, SEL, bool editing, bool animated)
+void setTableEditingOf(NSObject* self, SEL, bool editing, bool animated)
 {
     static_cast<UITableView*>(self)->setEditing(editing, animated);
 }
@@ -1001,7 +1001,7 @@ void UITableView::describe(objc::ClassBuilder<UITableView>& b)
     b.method("scrollToRowAtIndexPath:atScrollPosition:animated:", objc::imp(&scrollToRowOf));
     b.method("selectRowAtIndexPath:animated:scrollPosition:", objc::imp(&selectRowOf));
     b.method("deselectRowAtIndexPath:animated:", objc::imp(&deselectRowOf));
-    b.method("setEditing:animated:", objc::imp(&setEditingOf));
+    b.method("setEditing:animated:", objc::imp(&setTableEditingOf));
     b.method("registerClass:forCellReuseIdentifier:", objc::imp(&registerClassOf));
     b.method("dequeueReusableCellWithIdentifier:", objc::imp(&dequeueOf));
     b.method("dequeueReusableCellWithIdentifier:forIndexPath:", objc::imp(&dequeueForPathOf));

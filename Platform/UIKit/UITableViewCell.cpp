@@ -303,7 +303,7 @@ using SetBool = void (UITableViewCell::*)(bool);
 
 void setSelectedOf(NSObject* self, SEL, bool value, bool animated) { static_cast<UITableViewCell*>(self)->setSelected(value, animated); }
 void setHighlightedOf(NSObject* self, SEL, bool value, bool animated) { static_cast<UITableViewCell*>(self)->setHighlighted(value, animated); }
-void setEditingOf(NSObject* self, SEL, bool value, bool animated) { static_cast<UITableViewCell*>(self)->setEditing(value, animated); }
+void setCellEditingOf(NSObject* self, SEL, bool value, bool animated) { static_cast<UITableViewCell*>(self)->setEditing(value, animated); }
 
 }
 
@@ -329,5 +329,5 @@ void UITableViewCell::describe(objc::ClassBuilder<UITableViewCell>& b)
     b.method<&UITableViewCell::prepareForReuseImpl>("prepareForReuse");
     b.method("setSelected:animated:", objc::imp(&setSelectedOf));
     b.method("setHighlighted:animated:", objc::imp(&setHighlightedOf));
-    b.method("setEditing:animated:", objc::imp(&setEditingOf));
+    b.method("setEditing:animated:", objc::imp(&setCellEditingOf));
 }

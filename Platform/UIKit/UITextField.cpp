@@ -20,7 +20,7 @@ OBJC_IMPLEMENT_PROTOCOL("UITextFieldDelegate")
 
 namespace {
 
-constexpr CGFloat defaultFontSize = 17;
+constexpr CGFloat textFieldDefaultFontSize = 17;
 constexpr CGFloat sideInset = 7;
 constexpr CGFloat clearButtonSize = 19;
 
@@ -39,7 +39,7 @@ Ref<UIColor> focusColor()
 UITextField::UITextField(CGRect frame)
     : UITextInputTraitProperties(frame)
     , m_text(emptyText())
-    , m_font(UIFont::systemFontOfSize(defaultFontSize))
+    , m_font(UIFont::systemFontOfSize(textFieldDefaultFontSize))
     , m_textColor(UIColor::blackColor())
 {
     setOpaque(false);
@@ -75,7 +75,7 @@ void UITextField::setPlaceholder(NSString* placeholder)
 
 void UITextField::setFont(UIFont* font)
 {
-    m_font = font ? Ref<UIFont>(font) : UIFont::systemFontOfSize(defaultFontSize);
+    m_font = font ? Ref<UIFont>(font) : UIFont::systemFontOfSize(textFieldDefaultFontSize);
     textDidChange();
 }
 
@@ -457,14 +457,14 @@ namespace {
 
 CGRect textRectOf(NSObject* self, SEL, CGRect bounds) { return static_cast<UITextField*>(self)->textRectForBounds(bounds); }
 
-using SetText = void (UITextField::*)(NSString*);
+using TextFieldSetText = void (UITextField::*)(NSString*);
 
 }
 
 void UITextField::describe(objc::ClassBuilder<UITextField>& b)
 {
     b.adopts<UIKeyInput>();
-    b.property<&UITextField::text, static_cast<SetText>(&UITextField::setText)>("text", { .copy = true });
+    b.property<&UITextField::text, static_cast<TextFieldSetText>(&UITextField::setText)>("text", { .copy = true });
     b.property<&UITextField::placeholder, &UITextField::setPlaceholder>("placeholder", { .copy = true });
     b.property<&UITextField::font, &UITextField::setFont>("font");
     b.property<&UITextField::textColor, &UITextField::setTextColor>("textColor");

@@ -19,14 +19,14 @@ OBJC_IMPLEMENT_PROTOCOL("UITextViewDelegate", "UIScrollViewDelegate")
 
 namespace {
 
-constexpr CGFloat defaultFontSize = 17;
+constexpr CGFloat textViewDefaultFontSize = 17;
 
 }
 
 UITextView::UITextView(CGRect frame)
     : UITextInputTraitProperties(frame)
     , m_text(NSString::create(""))
-    , m_font(UIFont::systemFontOfSize(defaultFontSize))
+    , m_font(UIFont::systemFontOfSize(textViewDefaultFontSize))
     , m_textColor(UIColor::blackColor())
     , m_container(make<UITextContainerView>(CGRectMake(0, 0, frame.size.width, frame.size.height)))
 {
@@ -51,7 +51,7 @@ void UITextView::setText(const std::string& text)
 
 void UITextView::setFont(UIFont* font)
 {
-    m_font = font ? Ref<UIFont>(font) : UIFont::systemFontOfSize(defaultFontSize);
+    m_font = font ? Ref<UIFont>(font) : UIFont::systemFontOfSize(textViewDefaultFontSize);
     textDidChange();
 }
 
@@ -235,14 +235,14 @@ std::string UITextView::description() const
 
 namespace {
 
-using SetText = void (UITextView::*)(NSString*);
+using TextViewSetText = void (UITextView::*)(NSString*);
 
 }
 
 void UITextView::describe(objc::ClassBuilder<UITextView>& b)
 {
     b.adopts<UIKeyInput>();
-    b.property<&UITextView::text, static_cast<SetText>(&UITextView::setText)>("text", { .copy = true });
+    b.property<&UITextView::text, static_cast<TextViewSetText>(&UITextView::setText)>("text", { .copy = true });
     b.property<&UITextView::font, &UITextView::setFont>("font");
     b.property<&UITextView::textColor, &UITextView::setTextColor>("textColor");
     b.property<&UITextView::textAlignment, &UITextView::setTextAlignment>("textAlignment");

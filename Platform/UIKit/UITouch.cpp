@@ -74,7 +74,7 @@ std::string UITouch::description() const
 
 namespace {
 
-CGPoint locationIn(NSObject* self, SEL, NSObject* view) { return static_cast<UITouch*>(self)->locationInView(objc_cast<UIView>(view)); }
+CGPoint touchLocationIn(NSObject* self, SEL, NSObject* view) { return static_cast<UITouch*>(self)->locationInView(objc_cast<UIView>(view)); }
 CGPoint previousLocationIn(NSObject* self, SEL, NSObject* view) { return static_cast<UITouch*>(self)->previousLocationInView(objc_cast<UIView>(view)); }
 
 }
@@ -94,7 +94,7 @@ void UITouch::describe(objc::ClassBuilder<UITouch>& b)
     b.method<&UITouch::setHidEvent>("_setHidEvent:");
     b.getter<&UITouch::hidEvent>("_hidEvent");
     b.getter<&UITouch::gestureRecognizers>("gestureRecognizers");
-    b.method("locationInView:", objc::imp(&locationIn));
+    b.method("locationInView:", objc::imp(&touchLocationIn));
     b.method("previousLocationInView:", objc::imp(&previousLocationIn));
     b.ivar<&UITouch::m_locationInWindow>("_locationInWindow");
     b.ivar<&UITouch::m_previousLocationInWindow>("_previousLocationInWindow");

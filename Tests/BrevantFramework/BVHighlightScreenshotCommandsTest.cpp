@@ -37,7 +37,7 @@ OBJC_IMPLEMENT_CLASS(HighlightTarget)
 
 namespace {
 
-const json kTargetQuery = json::array({ { { "class", "HighlightTarget" } } });
+const json kHighlightTargetQuery = json::array({ { { "class", "HighlightTarget" } } });
 const json kSuccess = { { "result", { { "code", 100 }, { "reason", "success" } } } };
 const json kNotFound = { { "result", { { "code", 200 }, { "reason", "Unable to find specified element." } } } };
 
@@ -112,7 +112,7 @@ private:
 TEST_F(BVHighlightScreenshotCommandsTest, OutlineShowsInTheScreenshotUntilCancelled)
 {
     addTarget(CGRectMake(40, 100, 120, 60));
-    json shown = run("ctrl.highlightElement", { { "query", kTargetQuery }, { "screenshot", true } });
+    json shown = run("ctrl.highlightElement", { { "query", kHighlightTargetQuery }, { "screenshot", true } });
     EXPECT_EQ(shown["result"], kSuccess["result"]);
     EXPECT_TRUE(outlineShown());
     Ref<UIImage> image = screenshotOf(shown);
@@ -122,7 +122,7 @@ TEST_F(BVHighlightScreenshotCommandsTest, OutlineShowsInTheScreenshotUntilCancel
     EXPECT_TRUE(isRedish(image->CGImage()->pixelAt(100, 100))) << std::hex << image->CGImage()->pixelAt(100, 100);
     EXPECT_EQ(image->CGImage()->pixelAt(100, 130), 0xffffffffu);
 
-    json cancelled = run("ctrl.highlightElement", { { "cancel", true }, { "query", kTargetQuery }, { "screenshot", true } });
+    json cancelled = run("ctrl.highlightElement", { { "cancel", true }, { "query", kHighlightTargetQuery }, { "screenshot", true } });
     EXPECT_EQ(cancelled["result"], kSuccess["result"]);
     EXPECT_FALSE(outlineShown());
     image = screenshotOf(cancelled);
@@ -141,7 +141,7 @@ TEST_F(BVHighlightScreenshotCommandsTest, OutlineIsTheElementsBoundsInWindowCoor
     added.push_back(holder);
     auto target = make<HighlightTarget>(CGRectMake(10, 20, 50, 40));
     holder->addSubview(target.get());
-    EXPECT_EQ(run("ctrl.highlightElement", { { "query", kTargetQuery } }), kSuccess);
+    EXPECT_EQ(run("ctrl.highlightElement", { { "query", kHighlightTargetQuery } }), kSuccess);
     ASSERT_TRUE(outlineShown());
     EXPECT_TRUE(CGRectEqualToRect(annotation->shapeLayer()->path()->pathBoundingBox(), CGRectMake(40, 220, 50, 40)));
 }
@@ -153,7 +153,7 @@ TEST_F(BVHighlightScreenshotCommandsTest, IdentifierWinsOverTheQuery)
     window->addSubview(other.get());
     added.push_back(other);
     std::string identifier = objc::format("%p", static_cast<const void*>(other.get()));
-    EXPECT_EQ(run("ctrl.highlightElement", { { "identifier", identifier }, { "query", kTargetQuery } }), kSuccess);
+    EXPECT_EQ(run("ctrl.highlightElement", { { "identifier", identifier }, { "query", kHighlightTargetQuery } }), kSuccess);
     ASSERT_TRUE(outlineShown());
     EXPECT_TRUE(CGRectEqualToRect(annotation->shapeLayer()->path()->pathBoundingBox(), CGRectMake(100, 300, 80, 30)));
 }
@@ -169,15 +169,15 @@ TEST_F(BVHighlightScreenshotCommandsTest, NoElementFailsAndRemovesTheOutline)
     const Case cases[] = {
         { "neither identifier nor query", json::object() },
         // Wins over a query that would find the target, and does not wait.
-        { "identifier of no view", { { "identifier", staleIdentifier }, { "query", kTargetQuery } } },
-        { "zero time-out", { { "query", kTargetQuery }, { "queryTimeout", 0 } } },
-        { "negative time-out", { { "query", kTargetQuery }, { "queryTimeout", -1 } } },
+        { "identifier of no view", { { "identifier", staleIdentifier }, { "query", kHighlightTargetQuery } } },
+        { "zero time-out", { { "query", kHighlightTargetQuery }, { "queryTimeout", 0 } } },
+        { "negative time-out", { { "query", kHighlightTargetQuery }, { "queryTimeout", -1 } } },
         { "malformed query", { { "query", "HighlightTarget" } } },
         { "identifier not text, no query", { { "identifier", 5 } } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(run("ctrl.highlightElement", { { "query", kTargetQuery } }), kSuccess);
+        EXPECT_EQ(run("ctrl.highlightElement", { { "query", kHighlightTargetQuery } }), kSuccess);
         ASSERT_TRUE(outlineShown());
         clock.clearSleeps();
         EXPECT_EQ(run("ctrl.highlightElement", c.params), kNotFound);
@@ -194,7 +194,7 @@ TEST_F(BVHighlightScreenshotCommandsTest, QueryWaitsOffTheMainThread)
     std::atomic<bool> ranBeforeReply { false };
     dispatch_after(dispatch_time(DISPATCH_TIME_NOW, int64_t(NSEC_PER_SEC / 2)), dispatch_get_main_queue(), [mainRan] { *mainRan = true; });
     double before = clock.now();
-    EXPECT_EQ(run("ctrl.highlightElement", { { "query", kTargetQuery }, { "queryTimeout", 1500 } }, [&] { ranBeforeReply = mainRan->load(); }),
+    EXPECT_EQ(run("ctrl.highlightElement", { { "query", kHighlightTargetQuery }, { "queryTimeout", 1500 } }, [&] { ranBeforeReply = mainRan->load(); }),
         kNotFound);
     EXPECT_GE(clock.now() - before, 1.5);
     EXPECT_TRUE(ranBeforeReply);
@@ -208,7 +208,7 @@ TEST_F(BVHighlightScreenshotCommandsTest, QueryWaitsOffTheMainThread)
         });
     before = clock.now();
     // Only the query's own waits move the clock, however slowly the machine runs.
-    EXPECT_EQ(run("ctrl.highlightElement", { { "query", kTargetQuery } }, nullptr, true), kSuccess);
+    EXPECT_EQ(run("ctrl.highlightElement", { { "query", kHighlightTargetQuery } }, nullptr, true), kSuccess);
     EXPECT_LT(clock.now() - before, 6.0);
     if (*late)
         added.push_back(*late);
@@ -245,12 +245,12 @@ TEST_F(BVHighlightScreenshotCommandsTest, ReadsCancelAndIdentifierOnlyWhenPresen
             EXPECT_FALSE(handler->identifier());
         }
     }
-    json params = { { "cancel", true }, { "identifier", "0x10" }, { "query", kTargetQuery }, { "screenshot", true } };
+    json params = { { "cancel", true }, { "identifier", "0x10" }, { "query", kHighlightTargetQuery }, { "screenshot", true } };
     auto handler = objc_cast<BVHighlightElementDescriptor>(BVJSONCoder::objectOfType(BVHighlightElementDescriptor::staticClass(), &params));
     ASSERT_TRUE(handler);
     auto coder = make<BVJSONCoder>();
     handler->encodeWithJSONCoder(coder.get());
-    EXPECT_EQ(coder->json(), (json { { "query", kTargetQuery } }));
+    EXPECT_EQ(coder->json(), (json { { "query", kHighlightTargetQuery } }));
 }
 
 TEST_F(BVHighlightScreenshotCommandsTest, ScreenshotCommandCarriesAPictureOnlyWhenAsked)

@@ -76,7 +76,7 @@ OBJC_IMPLEMENT_CLASS(BVWKRecycledWebView)
 
 namespace {
 
-json executeScript(const char* script)
+json executeScriptInPage(const char* script)
 {
     return { { "cmd", "web.executeScript" }, { "params", { { "script", script }, { "getResult", true } } } };
 }
@@ -200,8 +200,8 @@ TEST_F(BVWKWebViewInPage, AViewWithoutDelegateIsWrappedInjectedAndAutomated)
     EXPECT_FALSE(bv->runScript(NSString::create("1 + 1").get())) << "on the main thread the evaluation answers nil at once";
 
     json success = { { "result", { { "code", 100 }, { "reason", "success" } } }, { "params", { { "scriptResult", "Shown" } } } };
-    EXPECT_EQ(run({ { "query", kWKQuery }, { "webCommand", executeScript("document.title") } }), success);
-    EXPECT_EQ(run({ { "query", json::array() }, { "autoWebQuery", true }, { "webCommand", executeScript("document.title") } }), success);
+    EXPECT_EQ(run({ { "query", kWKQuery }, { "webCommand", executeScriptInPage("document.title") } }), success);
+    EXPECT_EQ(run({ { "query", json::array() }, { "autoWebQuery", true }, { "webCommand", executeScriptInPage("document.title") } }), success);
     json failing = { { "cmd", "web.executeScript" }, { "params", { { "script", "throw new Error('boom')" } } } };
     EXPECT_EQ(run({ { "query", kWKQuery }, { "webCommand", failing } }), json::parse(R"({"result":{"code":200,"reason":"boom"}})"));
 
@@ -243,7 +243,7 @@ TEST_F(BVWKWebViewInPage, DelegatesAreHookedAndEveryEndOfANavigationClearsTheMar
     EXPECT_TRUE(BVWKWebView::isWebViewReady(webView.get())) << "a failed page never stays not ready";
     Ref<BVWKWebView> bv = wrapper();
     ASSERT_TRUE(bv);
-    EXPECT_EQ(run({ { "query", kWKQuery }, { "webCommand", executeScript("document.body.textContent") } })["params"]["scriptResult"], "slow");
+    EXPECT_EQ(run({ { "query", kWKQuery }, { "webCommand", executeScriptInPage("document.body.textContent") } })["params"]["scriptResult"], "slow");
 
     // A navigation cut short by the end of the page's web process.
     BVWKWebView::setWebViewReady(webView.get(), false);

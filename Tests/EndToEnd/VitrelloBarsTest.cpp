@@ -76,9 +76,7 @@ protected:
         if (!frame)
             return ::testing::AssertionFailure() << "no label \"" << text << "\" in a " << parent;
         int x = static_cast<int>(frame->x + frame->width / 2), y = static_cast<int>(frame->y + frame->height / 2);
-        std::string click = "timeout 20 xdotool search --sync --onlyvisible --pid " + std::to_string(session.app().pid())
-            + " | head -n 1 | xargs -I{} xdotool mousemove --window {} " + std::to_string(x) + " " + std::to_string(y) + " click 1";
-        if (std::system(click.c_str()) != 0)
+        if (!session.app().clickWindowAt(x, y))
             return ::testing::AssertionFailure() << "xdotool failed";
         return ::testing::AssertionSuccess();
     }

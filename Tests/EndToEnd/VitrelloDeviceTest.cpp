@@ -111,9 +111,7 @@ TEST(VitrelloDevice, PointerClickOnTheWindowIsARecordedTouch)
     ASSERT_EQ(VitrelloSession::code(session.command("ctrl.subscribe")), 100);
 
     // The "OK" button's centre: (160, 92) in the screen's view, below 64 points of bars.
-    std::string click = "timeout 20 xdotool search --sync --onlyvisible --pid " + std::to_string(session.app().pid())
-        + " | head -n 1 | xargs -I{} xdotool mousemove --window {} 160 156 click 1";
-    ASSERT_EQ(std::system(click.c_str()), 0);
+    ASSERT_TRUE(session.app().clickWindowAt(160, 156));
     EXPECT_EQ(session.waitForValue(label, "Button Tapped: OK", "text", 30), "Button Tapped: OK") << session.app().log();
 
     json recorded;

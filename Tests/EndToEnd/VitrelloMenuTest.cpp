@@ -45,7 +45,7 @@ const std::vector<Row>& rows()
     return table;
 }
 
-const json kBackButton = VitrelloSession::byClass("UINavigationItemButtonView");
+const json kMenuBackButton = VitrelloSession::byClass("UINavigationItemButtonView");
 
 void opensAndGoesBack(size_t first, size_t last)
 {
@@ -58,7 +58,7 @@ void opensAndGoesBack(size_t first, size_t last)
         ASSERT_TRUE(session.open(row.entry));
         EXPECT_TRUE(session.waitForExists(row.proof, true)) << row.entry << " did not open\n" << session.app().log();
         EXPECT_TRUE(session.waitForExists(VitrelloSession::menuRow(row.entry), false)) << row.entry << ": the menu is still shown";
-        ASSERT_EQ(VitrelloSession::code(session.tap(kBackButton)), 100) << row.entry;
+        ASSERT_EQ(VitrelloSession::code(session.tap(kMenuBackButton)), 100) << row.entry;
         EXPECT_TRUE(session.waitForExists(row.proof, false)) << row.entry << " was not left";
         ASSERT_EQ(session.waitForValue(VitrelloSession::menuRow(row.entry), row.entry, "text", 30), row.entry) << "back on the menu from " << row.entry;
     }

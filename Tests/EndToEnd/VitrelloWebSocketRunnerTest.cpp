@@ -150,9 +150,7 @@ TEST_P(VitrelloWebSocketRunnerTest, DialsTheRunnerTheCompanionNamed)
         ASSERT_EQ(shown, "Tap a button") << app.log();
         ASSERT_EQ(WebSocketRunnerSide::code(runner.request("tester", { { "cmd", "ctrl.subscribe" }, { "params", json::object() } })), 100);
         // The "OK" button's centre, below 64 points of bars.
-        std::string click = "timeout 20 xdotool search --sync --onlyvisible --pid " + std::to_string(app.pid())
-            + " | head -n 1 | xargs -I{} xdotool mousemove --window {} 160 156 click 1";
-        ASSERT_EQ(std::system(click.c_str()), 0);
+        ASSERT_TRUE(app.clickWindowAt(160, 156));
         json recorded = runner.take([](const json& message) { return message["data"].is_object() && message["data"].value("cmd", "") == "notify.descriptorRecorded"; });
         ASSERT_TRUE(recorded.is_object()) << "no recording\n" << app.log();
         EXPECT_EQ(recorded["toId"], "tester");

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -57,6 +58,17 @@ public:
 
     uint16_t port() const { return m_port; }
     pid_t pid() const { return m_pid; }
+
+    // A click through the X server at a point of the app's window. Tests
+    // running side by side share one display, so the window is raised first
+    // lest another app's window take the click.
+    bool clickWindowAt(int x, int y) const
+    {
+        std::string click = "timeout 20 xdotool search --sync --onlyvisible --pid " + std::to_string(m_pid)
+            + " | head -n 1 | xargs -I{} xdotool windowraise {} mousemove --window {} " + std::to_string(x) + " "
+            + std::to_string(y) + " click 1";
+        return std::system(click.c_str()) == 0;
+    }
     bool started() const { return m_pid > 0; }
 
     // Connects `runner`, retrying while the app starts; answers whether it

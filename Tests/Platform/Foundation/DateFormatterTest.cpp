@@ -27,7 +27,7 @@ Ref<NSDateFormatter> formatter(const char* pattern, NSTimeZone* zone = nullptr)
 }
 
 // 2015-06-30 14:05:09.123 UTC, a Tuesday.
-constexpr long long kSummer = 1435673109123LL;
+constexpr long long kSummerMilliseconds = 1435673109123LL;
 
 // Local time is Berlin here, so that local and UTC differ.
 class DateFormatterTest : public testing::Test {
@@ -56,23 +56,23 @@ TEST_F(DateFormatterTest, FormatsPatterns)
         const char* text;
     };
     const Case cases[] = {
-        { kNETPattern, true, kSummer, "2015-06-30 14:05:09.123" },
-        { kNETPattern, false, kSummer, "2015-06-30 16:05:09.123" },
-        { "yyyy-MM-dd'T'HH:mm:ss.SSSZZZZZ", true, kSummer, "2015-06-30T14:05:09.123Z" },
-        { "yyyy-MM-dd'T'HH:mm:ssZZZZZ", false, kSummer, "2015-06-30T16:05:09+02:00" },
-        { "EEE, d MMM yyyy HH:mm:ss Z", true, kSummer, "Tue, 30 Jun 2015 14:05:09 +0000" },
-        { "EEEE, MMMM d, y G", false, kSummer, "Tuesday, June 30, 2015 AD" },
-        { "h:mm a", true, kSummer, "2:05 PM" },
+        { kNETPattern, true, kSummerMilliseconds, "2015-06-30 14:05:09.123" },
+        { kNETPattern, false, kSummerMilliseconds, "2015-06-30 16:05:09.123" },
+        { "yyyy-MM-dd'T'HH:mm:ss.SSSZZZZZ", true, kSummerMilliseconds, "2015-06-30T14:05:09.123Z" },
+        { "yyyy-MM-dd'T'HH:mm:ssZZZZZ", false, kSummerMilliseconds, "2015-06-30T16:05:09+02:00" },
+        { "EEE, d MMM yyyy HH:mm:ss Z", true, kSummerMilliseconds, "Tue, 30 Jun 2015 14:05:09 +0000" },
+        { "EEEE, MMMM d, y G", false, kSummerMilliseconds, "Tuesday, June 30, 2015 AD" },
+        { "h:mm a", true, kSummerMilliseconds, "2:05 PM" },
         { "hh:mm a", true, 1420070400000LL, "12:00 AM" },
         { "H:m:s", true, 1420070400000LL + 3723000, "1:2:3" },
         { "k K", true, 1420070400000LL, "24 0" },
-        { "M/d/yy", true, kSummer, "6/30/15" },
-        { "D", true, kSummer, "181" },
-        { "S SS SSSS", true, kSummer, "1 12 1230" },
-        { "'o''clock' HH ''", true, kSummer, "o'clock 14 '" },
-        { "'unterminated", true, kSummer, "unterminated" },
+        { "M/d/yy", true, kSummerMilliseconds, "6/30/15" },
+        { "D", true, kSummerMilliseconds, "181" },
+        { "S SS SSSS", true, kSummerMilliseconds, "1 12 1230" },
+        { "'o''clock' HH ''", true, kSummerMilliseconds, "o'clock 14 '" },
+        { "'unterminated", true, kSummerMilliseconds, "unterminated" },
         { "ZZZZ z", false, 1420070400000LL, "GMT+01:00 CET" },
-        { "xxx X", true, kSummer, "+00:00 Z" },
+        { "xxx X", true, kSummerMilliseconds, "+00:00 Z" },
         { "yyyy.MM.dd # ~", true, -1, "1969.12.31 # ~" },
     };
     for (const auto& c : cases) {
@@ -84,7 +84,7 @@ TEST_F(DateFormatterTest, FormatsPatterns)
 
 TEST_F(DateFormatterTest, RoundTripKeepsTheMillisecondInLocalTimeAndUTC)
 {
-    const long long samples[] = { kSummer, 1435673109001LL, 1435673109999LL, 1420070400000LL, 1797419155789LL, 951825599999LL, -1LL, 4102444799500LL };
+    const long long samples[] = { kSummerMilliseconds, 1435673109001LL, 1435673109999LL, 1420070400000LL, 1797419155789LL, 951825599999LL, -1LL, 4102444799500LL };
     for (bool utc : { false, true }) {
         auto f = formatter(kNETPattern, utc ? m_utc.get() : nullptr);
         for (long long milliseconds : samples) {
@@ -105,15 +105,15 @@ TEST_F(DateFormatterTest, ParsesWholeTextsOnly)
         long long milliseconds; // UTC; -1 for nil
     };
     const Case cases[] = {
-        { kNETPattern, "2015-06-30 14:05:09.123", kSummer },
+        { kNETPattern, "2015-06-30 14:05:09.123", kSummerMilliseconds },
         { kNETPattern, "2015-6-3 4:5:9.5", 1433304309500LL },
-        { "yyyyMMddHHmmss", "20150630140509", kSummer - 123 },
-        { "yyyy-MM-dd'T'HH:mm:ssZZZZZ", "2015-06-30T16:05:09+02:00", kSummer - 123 },
-        { "yyyy-MM-dd'T'HH:mm:ssZZZZZ", "2015-06-30T14:05:09Z", kSummer - 123 },
-        { "yyyy-MM-dd HH:mm:ss Z", "2015-06-30 14:05:09 +0000", kSummer - 123 },
-        { "yyyy-MM-dd HH:mm:ss z", "2015-06-30 14:05:09 GMT", kSummer - 123 },
-        { "yyyy-MM-dd HH:mm:ss z", "2015-06-30 15:05:09 GMT+1", kSummer - 123 },
-        { "EEE, d MMM yyyy h:mm a", "tue, 30 JUN 2015 2:05 pm", kSummer - 9123 },
+        { "yyyyMMddHHmmss", "20150630140509", kSummerMilliseconds - 123 },
+        { "yyyy-MM-dd'T'HH:mm:ssZZZZZ", "2015-06-30T16:05:09+02:00", kSummerMilliseconds - 123 },
+        { "yyyy-MM-dd'T'HH:mm:ssZZZZZ", "2015-06-30T14:05:09Z", kSummerMilliseconds - 123 },
+        { "yyyy-MM-dd HH:mm:ss Z", "2015-06-30 14:05:09 +0000", kSummerMilliseconds - 123 },
+        { "yyyy-MM-dd HH:mm:ss z", "2015-06-30 14:05:09 GMT", kSummerMilliseconds - 123 },
+        { "yyyy-MM-dd HH:mm:ss z", "2015-06-30 15:05:09 GMT+1", kSummerMilliseconds - 123 },
+        { "EEE, d MMM yyyy h:mm a", "tue, 30 JUN 2015 2:05 pm", kSummerMilliseconds - 9123 },
         { "d MMMM yyyy hh:mm a", "30 June 2015 12:05 AM", 1435622700000LL },
         { "'at' HH 'o''clock'", "at 14 o'clock", 14 * 3600000LL },
         { "yyyy-MM-dd", "2016-02-29", 1456704000000LL },
@@ -178,23 +178,23 @@ TEST_F(DateFormatterTest, ShortStylesOfTheCurrentLocale)
     f->setDateStyle(NSDateFormatterShortStyle);
     f->setTimeStyle(NSDateFormatterShortStyle);
     EXPECT_EQ(f->dateFormat(), "M/d/yy, h:mm a");
-    EXPECT_EQ(f->stringFromDate(dateAtMilliseconds(kSummer).get()), "6/30/15, 2:05 PM");
+    EXPECT_EQ(f->stringFromDate(dateAtMilliseconds(kSummerMilliseconds).get()), "6/30/15, 2:05 PM");
     f->setTimeStyle(NSDateFormatterNoStyle);
-    EXPECT_EQ(f->stringFromDate(dateAtMilliseconds(kSummer).get()), "6/30/15");
+    EXPECT_EQ(f->stringFromDate(dateAtMilliseconds(kSummerMilliseconds).get()), "6/30/15");
     f->setDateFormat("yyyy");
-    EXPECT_EQ(f->stringFromDate(dateAtMilliseconds(kSummer).get()), "2015");
-    EXPECT_EQ(NSDateFormatter::localizedStringFromDate(dateAtMilliseconds(kSummer).get(), NSDateFormatterNoStyle, NSDateFormatterShortStyle), "4:05 PM");
+    EXPECT_EQ(f->stringFromDate(dateAtMilliseconds(kSummerMilliseconds).get()), "2015");
+    EXPECT_EQ(NSDateFormatter::localizedStringFromDate(dateAtMilliseconds(kSummerMilliseconds).get(), NSDateFormatterNoStyle, NSDateFormatterShortStyle), "4:05 PM");
 }
 
 TEST_F(DateFormatterTest, WithoutAZoneOfItsOwnFollowsTheDefaultAtEachUse)
 {
     auto f = formatter("HH:mm");
-    EXPECT_EQ(f->stringFromDate(dateAtMilliseconds(kSummer).get()), "16:05");
+    EXPECT_EQ(f->stringFromDate(dateAtMilliseconds(kSummerMilliseconds).get()), "16:05");
     NSTimeZone::setDefaultTimeZone(NSTimeZone::timeZoneForSecondsFromGMT(-3600).get());
-    EXPECT_EQ(f->stringFromDate(dateAtMilliseconds(kSummer).get()), "13:05");
+    EXPECT_EQ(f->stringFromDate(dateAtMilliseconds(kSummerMilliseconds).get()), "13:05");
     EXPECT_EQ(f->timeZone()->name(), "GMT-0100");
     f->setTimeZone(NSTimeZone::timeZoneForSecondsFromGMT(5400).get());
-    EXPECT_EQ(f->stringFromDate(dateAtMilliseconds(kSummer).get()), "15:35");
+    EXPECT_EQ(f->stringFromDate(dateAtMilliseconds(kSummerMilliseconds).get()), "15:35");
 }
 
 TEST_F(DateFormatterTest, LocaleAndCalendarSettings)
@@ -203,7 +203,7 @@ TEST_F(DateFormatterTest, LocaleAndCalendarSettings)
     EXPECT_EQ(f->locale()->localeIdentifier(), "en_US");
     f->setLocale(NSLocale::localeWithLocaleIdentifier("en_US_POSIX").get());
     EXPECT_EQ(f->locale()->localeIdentifier(), "en_US_POSIX");
-    EXPECT_EQ(f->stringFromDate(dateAtMilliseconds(kSummer).get()), "Tue Jun");
+    EXPECT_EQ(f->stringFromDate(dateAtMilliseconds(kSummerMilliseconds).get()), "Tue Jun");
     EXPECT_FALSE(NSCalendar::calendarWithIdentifier("buddhist"));
     auto gregorian = NSCalendar::calendarWithIdentifier(NSCalendarIdentifierGregorian);
     ASSERT_TRUE(gregorian);
@@ -216,9 +216,9 @@ TEST_F(DateFormatterTest, UsableFromAnotherThreadOneAtATime)
     Ref<NSDateFormatter> shared;
     std::thread([&] { shared = formatter(kNETPattern, m_utc.get()); }).join();
     std::string text;
-    std::thread([&] { text = shared->stringFromDate(dateAtMilliseconds(kSummer).get()); }).join();
+    std::thread([&] { text = shared->stringFromDate(dateAtMilliseconds(kSummerMilliseconds).get()); }).join();
     EXPECT_EQ(text, "2015-06-30 14:05:09.123");
     auto back = shared->dateFromString(text);
     ASSERT_TRUE(back);
-    EXPECT_EQ(millisecondsOf(back.get()), kSummer);
+    EXPECT_EQ(millisecondsOf(back.get()), kSummerMilliseconds);
 }

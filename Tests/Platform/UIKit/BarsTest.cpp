@@ -344,6 +344,9 @@ TEST_F(BarsTest, NavigationBarButtonsAreButtonsAndTitlesAreLabels)
     edit->setTitle("Done");
     edit->setStyle(UIBarButtonItemStyleDone);
     window->layoutIfNeeded();
+    // The bar lays its item views out anew on a change of title.
+    button = objc_cast<UIButton>(viewOf(edit.get()));
+    ASSERT_NE(button, nullptr);
     EXPECT_EQ(textOf(button->titleLabel()), "Done");
     EXPECT_GE(button->titleLabel()->frame().size.width, button->titleLabel()->sizeThatFits(CGSizeZero).width);
     tap(window.get(), centre(button, window.get()));

@@ -2,6 +2,7 @@
 #include "UIBezierPath.h"
 #include "UIColor.h"
 #include "UIGraphics.h"
+#include "OpaquePixels.h"
 #include "UIImage.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +10,6 @@
 #include <numbers>
 
 namespace {
-
-constexpr uint32_t red = 0xffff0000, blue = 0xff0000ff;
 
 TEST(GraphicsTest, PushedContextsNest)
 {
@@ -43,7 +42,7 @@ TEST(GraphicsTest, ImageContextAtAScale)
     EXPECT_EQ(image->scale(), 3);
     EXPECT_EQ(CGImageGetWidth(image->CGImage()), 30u);
     EXPECT_EQ(CGImageGetHeight(image->CGImage()), 15u);
-    EXPECT_EQ(image->CGImage()->pixelAt(14, 7), red);
+    EXPECT_EQ(image->CGImage()->pixelAt(14, 7), kRedPixel);
     EXPECT_EQ(image->CGImage()->pixelAt(15, 7), 0u) << "not opaque: undrawn pixels stay clear";
 }
 
@@ -93,9 +92,9 @@ TEST(GraphicsTest, BezierPathsDrawIntoTheCurrentContext)
     auto image = UIGraphicsGetImageFromCurrentImageContext();
     UIGraphicsEndImageContext();
 
-    EXPECT_EQ(image->CGImage()->pixelAt(10, 10), blue);
+    EXPECT_EQ(image->CGImage()->pixelAt(10, 10), kBluePixel);
     EXPECT_EQ(image->CGImage()->pixelAt(1, 1), 0u);
-    EXPECT_EQ(image->CGImage()->pixelAt(30, 29), red);
+    EXPECT_EQ(image->CGImage()->pixelAt(30, 29), kRedPixel);
     EXPECT_EQ(image->CGImage()->pixelAt(30, 26), 0u);
     EXPECT_NEAR(arc->bounds().origin.y, 10, 1e-6);
     EXPECT_NEAR(arc->bounds().size.height, 5, 1e-6);

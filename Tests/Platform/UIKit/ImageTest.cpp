@@ -2,6 +2,7 @@
 #include "NSData.h"
 #include "UIColor.h"
 #include "UIGraphics.h"
+#include "OpaquePixels.h"
 #include "UIImage.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +12,6 @@
 #include <fstream>
 
 namespace {
-
-constexpr uint32_t red = 0xffff0000, blue = 0xff0000ff;
 
 // A 30 × 20 point picture at scale 2: left half red, right half half-transparent blue.
 Ref<UIImage> makePicture()
@@ -56,7 +55,7 @@ TEST_F(ImageTest, PNGBytesDecodeBackToTheSamePicture)
     EXPECT_EQ(CGImageGetHeight(decoded->CGImage()), 40u);
     EXPECT_EQ(decoded->size(), CGSizeMake(60, 40)) << "scale 1 unless told";
     EXPECT_EQ(UIImage::imageWithData(png.get(), 2)->size(), CGSizeMake(30, 20));
-    EXPECT_EQ(decoded->CGImage()->pixelAt(5, 5), red);
+    EXPECT_EQ(decoded->CGImage()->pixelAt(5, 5), kRedPixel);
     uint32_t translucent = decoded->CGImage()->pixelAt(50, 5);
     EXPECT_NEAR(static_cast<int>(translucent >> 24), 128, 1);
     EXPECT_EQ(translucent & 0xffffff, 0x0000ffu);
@@ -120,12 +119,11 @@ TEST_F(ImageTest, DrawsIntoTheCurrentContextInPoints)
     picture->drawInRect(CGRectMake(0, 35, 4, 4), 0.5);
     auto out = UIGraphicsGetImageFromCurrentImageContext();
     UIGraphicsEndImageContext();
-    EXPECT_EQ(out->CGImage()->pixelAt(12, 12), red);
+    EXPECT_EQ(out->CGImage()->pixelAt(12, 12), kRedPixel);
     EXPECT_EQ(out->CGImage()->pixelAt(9, 12), 0u);
     EXPECT_NE(out->CGImage()->pixelAt(35, 25), 0u) << "30 points wide from x 10";
     EXPECT_EQ(out->CGImage()->pixelAt(41, 12), 0u);
     EXPECT_NEAR(static_cast<int>(out->CGImage()->pixelAt(1, 36) >> 24), 128, 2) << "drawn at half alpha";
-    (void)blue;
 }
 
 }

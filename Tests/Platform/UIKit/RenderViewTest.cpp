@@ -2,6 +2,7 @@
 #include "UIBezierPath.h"
 #include "UIColor.h"
 #include "UIGraphics.h"
+#include "OpaquePixels.h"
 #include "UIImage.h"
 #include "UIView.h"
 
@@ -10,8 +11,6 @@
 #include <numbers>
 
 namespace {
-
-constexpr uint32_t white = 0xffffffff, red = 0xffff0000, green = 0xff00ff00, blue = 0xff0000ff;
 
 // Draws a blue oval over its whole bounds, wherever those are.
 class OvalView : public UIView {
@@ -76,17 +75,17 @@ TEST_F(RenderViewTest, ViewTreeAtScaleTwo)
     root->addSubview(translucent.get());
 
     render();
-    EXPECT_EQ(at(5, 5), white) << "background";
-    EXPECT_EQ(at(11, 11), red) << "border";
-    EXPECT_EQ(at(25, 25), green) << "bordered view inside its border";
-    EXPECT_EQ(at(70, 12), blue) << "rotated view";
-    EXPECT_EQ(at(62, 20), white) << "where the unrotated view would be";
-    EXPECT_EQ(at(25, 65), red) << "child inside its clipping parent";
-    EXPECT_EQ(at(40, 75), white) << "child outside its clipping parent";
-    EXPECT_EQ(at(55, 55), white) << "hidden view";
+    EXPECT_EQ(at(5, 5), kWhitePixel) << "background";
+    EXPECT_EQ(at(11, 11), kRedPixel) << "border";
+    EXPECT_EQ(at(25, 25), kGreenPixel) << "bordered view inside its border";
+    EXPECT_EQ(at(70, 12), kBluePixel) << "rotated view";
+    EXPECT_EQ(at(62, 20), kWhitePixel) << "where the unrotated view would be";
+    EXPECT_EQ(at(25, 65), kRedPixel) << "child inside its clipping parent";
+    EXPECT_EQ(at(40, 75), kWhitePixel) << "child outside its clipping parent";
+    EXPECT_EQ(at(55, 55), kWhitePixel) << "hidden view";
     uint32_t blend = at(80, 80);
     EXPECT_EQ(blend >> 24, 0xffu);
-    EXPECT_NEAR(static_cast<int>(blend & 0xff), 128, 2) << "half-transparent black over white";
+    EXPECT_NEAR(static_cast<int>(blend & 0xff), 128, 2) << "half-transparent black over kWhitePixel";
 }
 
 TEST_F(RenderViewTest, DrawRectDrawsInTheViewsOwnSpace)
@@ -98,9 +97,9 @@ TEST_F(RenderViewTest, DrawRectDrawsInTheViewsOwnSpace)
     oval->addSubview(cover.get());
     render();
     EXPECT_EQ(oval->drawnRect, CGRectMake(0, 0, 40, 40));
-    EXPECT_EQ(at(40, 40), blue);
-    EXPECT_EQ(at(22, 58), white) << "corner outside the oval";
-    EXPECT_EQ(at(22, 22), red) << "subviews draw over the view's content";
+    EXPECT_EQ(at(40, 40), kBluePixel);
+    EXPECT_EQ(at(22, 58), kWhitePixel) << "corner outside the oval";
+    EXPECT_EQ(at(22, 22), kRedPixel) << "subviews draw over the view's content";
     EXPECT_EQ(UIGraphicsGetCurrentContext(), nullptr) << "the view's context is popped again";
 }
 

@@ -1,3 +1,4 @@
+#include "TextInputTestSupport.h"
 #include "UIKitTestSupport.h"
 
 #include "ClassBuilder.h"
@@ -39,11 +40,6 @@ public:
     using UIButton::UIButton;
 };
 OBJC_IMPLEMENT_CLASS(UIButtonTestSubclass)
-
-std::string text(NSString* string)
-{
-    return string ? string->UTF8String() : "(nil)";
-}
 
 }
 
