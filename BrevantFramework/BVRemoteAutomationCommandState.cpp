@@ -3,17 +3,14 @@
 #include "BVAutomation.h"
 #include "BVCrashManager.h"
 #include "BVCrashReport.h"
-#include "BVLaunchForAutomationConnectionCommand.h"
 #include "BVRemoteAutomationIdleInAppState.h"
 #include "BVRemoteAutomationProvider.h"
 #include "Brevant.h"
 #include "ClassBuilder.h"
 #include "Dispatch.h"
-#include "MessageSend.h"
 #include "NSLog.h"
 #include "NSNotificationCenter.h"
 #include "NSThread.h"
-#include "UIApplication.h"
 
 OBJC_IMPLEMENT_CLASS(BVRemoteAutomationCommandState)
 
@@ -105,13 +102,7 @@ Ref<NSObject> BVRemoteAutomationCommandState::handleMessage(BVRemoteAutomationMe
         reply(BVRemoteAutomationMessage::failurePayloadWithReason(BVCommandBusyReason));
         return itself();
     }
-    if (m_handOff)
-        return itself();
-    if (!canHandOver()) {
-        reply(BVRemoteAutomationMessage::failurePayloadWithReason(BVHandOffUnavailableReason));
-        return itself();
-    }
-    m_handOff.prepare(provider, m_transitionState->sharedKey(), m_transitionState->agentId(), message, m_protocolVersion);
+    m_handOff.request(provider, m_transitionState->sharedKey(), m_transitionState->agentId(), message, m_protocolVersion, reply);
     return itself();
 }
 
@@ -161,59 +152,12 @@ void BVRemoteAutomationCommandState::crashDetected(NSNotification* notification)
             BVRemoteAutomationMessage::messageToId(m_commandMessage->fromId(), m_commandMessage->messageId(), std::move(failure))->stringValue(), connection);
     };
     // Without a companion app to take over, the runner is told what happened.
-    if (!m_suspendOnCrash || !canHandOver()) {
+    if (!m_suspendOnCrash || !BVPendingHandOff::isAvailable()) {
         answerWithCrash();
         return;
     }
-    Ref<BVLaunchForAutomationConnectionCommand> launch = launchCommandForMessage(provider, m_transitionState->sharedKey(), m_transitionState->agentId(), m_commandMessage.get(), report.get());
-    performSuspendStep(provider, m_protocolVersion);
-    if (!handOver(launch.get(), provider))
+    BVPendingHandOff handOff;
+    handOff.prepare(provider, m_transitionState->sharedKey(), m_transitionState->agentId(), m_commandMessage.get(), m_protocolVersion, report.get());
+    if (!handOff.carryOut(provider))
         answerWithCrash();
-}
-
-bool BVRemoteAutomationCommandState::canHandOver()
-{
-    UIApplication* application = UIApplication::sharedApplication();
-    return application && application->canOpenURL(std::string(BVCompanionURLScheme) + "://");
-}
-
-Ref<BVLaunchForAutomationConnectionCommand> BVRemoteAutomationCommandState::launchCommandForMessage(const BVProviderRef& provider, const std::string& sharedKey,
-    const std::optional<std::string>& agentId, BVRemoteAutomationMessage* message, BVCrashReport* crashReport)
-{
-    BVRemoteAutomationProvider* transport = provider.get();
-    Ref<NSObject> connectionInfo = transport ? transport->connectionInfo() : nullptr;
-    std::string testerId = message && message->fromId() ? BVRemoteAutomationMessage::identifierText(*message->fromId()) : std::string();
-    return BVLaunchForAutomationConnectionCommand::launchForAutomationConnectionCommandWithConnectionInfo(std::move(connectionInfo), sharedKey, agentId.value_or(std::string()),
-        std::move(testerId), message ? message->messageId() : std::string(), Ref<BVCrashReport>(crashReport));
-}
-
-void BVRemoteAutomationCommandState::performSuspendStep(const BVProviderRef& provider, long protocolVersion)
-{
-    BVRemoteAutomationProvider* transport = provider.get();
-    if (!transport)
-        return;
-    auto suspend = [&] { transport->sendMessage(BVRemoteAutomationMessage::messageToServerWithPayload(BVRemoteAutomationMessage::suspendCommandPayload())->stringValue()); };
-    if (!transport->keepsListeningAfterConnectionLoss()) {
-        suspend();
-        return;
-    }
-    if (protocolVersion >= 3)
-        suspend();
-    transport->dropConnection(false);
-}
-
-bool BVRemoteAutomationCommandState::handOver(BVLaunchForAutomationConnectionCommand* command, const BVProviderRef& provider)
-{
-    if (!command)
-        return false;
-    bool opened = command->sendToApplicationWithLaunchURL(BVCompanionURLScheme, [provider] {
-        // A last message (the suspend) must leave before the app ends.
-        if (provider)
-            provider->waitUntilDrained(kDrainTimeout);
-        if (UIApplication* application = UIApplication::sharedApplication())
-            msgSend<void>(application, "terminateWithSuccess"_sel);
-    });
-    if (!opened)
-        NSLog("The hand-off to the companion app failed; the connection stays.");
-    return opened;
 }

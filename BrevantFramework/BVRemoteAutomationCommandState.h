@@ -9,15 +9,10 @@
 #include <optional>
 #include <string>
 
-class BVCrashReport;
 class BVLaunchForAutomationConnectionCommand;
 class BVRemoteAutomationIdleInAppState;
 
 inline constexpr const char* BVCommandBusyReason = "Cannot handle commands while executing automation step.";
-// The answer to a close command or "coreApi.endExecution" when the companion
-// app cannot be opened: the connection stays as it is.
-inline constexpr const char* BVHandOffUnavailableReason = "Cannot hand the connection over: the companion app cannot be opened.";
-inline constexpr const char* BVCompanionURLScheme = "corvanta";
 
 // One command running: it goes to the dispatcher, every other message is
 // refused until its reply comes back, and the connection then returns to the
@@ -26,9 +21,6 @@ inline constexpr const char* BVCompanionURLScheme = "corvanta";
 class BVRemoteAutomationCommandState : public BVRemoteAutomationElevatedState {
     OBJC_CLASS(BVRemoteAutomationCommandState, BVRemoteAutomationElevatedState)
 public:
-    // How long a hand-off after a last message over TCP waits for it to leave.
-    static constexpr double kDrainTimeout = 2.0;
-
     BVRemoteAutomationCommandState(long protocolVersion, Ref<BVRemoteAutomationMessage> message, Ref<BVRemoteAutomationIdleInAppState> transitionState, bool suspendOnCrash);
     ~BVRemoteAutomationCommandState() override;
 
@@ -45,22 +37,6 @@ public:
     BVRemoteAutomationMessage* commandMessage() const { return m_commandMessage.get(); }
     BVRemoteAutomationIdleInAppState* transitionState() const { return m_transitionState.get(); }
     BVLaunchForAutomationConnectionCommand* launchCommand() const { return m_handOff.command(); }
-
-    // The hand-off, shared with the idle state.
-    // Whether the companion app's URL scheme can be opened at all.
-    static bool canHandOver();
-    // The launch command that tells the companion app how to reconnect and
-    // which runner message to answer afterwards.
-    static Ref<BVLaunchForAutomationConnectionCommand> launchCommandForMessage(const BVProviderRef& provider, const std::string& sharedKey, const std::optional<std::string>& agentId,
-        BVRemoteAutomationMessage* message, BVCrashReport* crashReport);
-    // Tells the runner side the connection is about to go: the suspend
-    // message over WebSocket, and over TCP (from version 3) before the
-    // runner's connection is closed. The TCP server keeps listening, so a
-    // hand-off that cannot happen leaves the app reachable.
-    static void performSuspendStep(const BVProviderRef& provider, long protocolVersion);
-    // Writes the launch command, opens the companion app and ends this app
-    // once a last message over TCP has left. Answers whether it opened.
-    static bool handOver(BVLaunchForAutomationConnectionCommand* command, const BVProviderRef& provider);
 
     static void describe(objc::ClassBuilder<BVRemoteAutomationCommandState>& builder);
 

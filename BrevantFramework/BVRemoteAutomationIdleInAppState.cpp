@@ -51,14 +51,7 @@ Ref<NSObject> BVRemoteAutomationIdleInAppState::handleMessage(BVRemoteAutomation
     if (command != data.end()) {
         if (!command->is_string() || !isCloseCommand(command->get_ref<const std::string&>()))
             return make<BVRemoteAutomationCommandState>(m_protocolVersion, Ref<BVRemoteAutomationMessage>(message), Ref<BVRemoteAutomationIdleInAppState>(this), m_suspendOnCrash);
-        // The close command is answered after the relaunch; a repeat waits with it.
-        if (m_handOff)
-            return itself();
-        if (!BVRemoteAutomationCommandState::canHandOver()) {
-            reply(BVRemoteAutomationMessage::failurePayloadWithReason(BVHandOffUnavailableReason));
-            return itself();
-        }
-        m_handOff.prepare(provider, m_sharedKey, m_agentId, message, m_protocolVersion);
+        m_handOff.request(provider, m_sharedKey, m_agentId, message, m_protocolVersion, reply);
         return itself();
     }
     auto error = data.find("error");

@@ -75,11 +75,11 @@ void BVRemoteAutomationManager::startOrDefer(std::function<void()> start)
     m_stateMachine->stop(false);
 }
 
-void BVRemoteAutomationManager::startProvider(Ref<NSObject> provider, Ref<NSObject> state)
+void BVRemoteAutomationManager::startProvider(const BVProviderRef& provider, Ref<NSObject> state)
 {
-    if (BVRemoteAutomationProvider* transport = BVAsProvider(provider.get()); transport && !m_socketsServerInterface.empty())
-        transport->setListenInterface(m_socketsServerInterface);
-    m_stateMachine->startWithProvider(provider.get(), state.get());
+    if (provider && !m_socketsServerInterface.empty())
+        provider->setListenInterface(m_socketsServerInterface);
+    m_stateMachine->startWithProvider(provider.object(), state.get());
 }
 
 void BVRemoteAutomationManager::startSocketsServerWithPort(uint16_t port, NSObject* state)
@@ -87,7 +87,7 @@ void BVRemoteAutomationManager::startSocketsServerWithPort(uint16_t port, NSObje
     m_socketsServerPort = port;
     startOrDefer([this, port, state = Ref<NSObject>(state)] {
         NSLog("Starting Sockets Server.");
-        startProvider(BVSocketsServerRemoteAutomationProvider::initWithPort(port), state);
+        startProvider(BVProviderRef(BVSocketsServerRemoteAutomationProvider::initWithPort(port)), state);
     });
 }
 
@@ -95,7 +95,7 @@ void BVRemoteAutomationManager::startWebSocketsClientWithUrl(NSURL* url, std::st
 {
     startOrDefer([this, url = Ref<NSURL>(url), sharedKey = std::move(sharedKey), providerMode, state = Ref<NSObject>(state)] {
         NSLog("Starting WebSockets Client.");
-        startProvider(BVWebSocketsClientRemoteAutomationProvider::initWithURL(url, providerMode, sharedKey), state);
+        startProvider(BVProviderRef(BVWebSocketsClientRemoteAutomationProvider::initWithURL(url, providerMode, sharedKey)), state);
         setConnectionStatus(BVRemoteAutomationConnectionStatusConnecting);
     });
 }
@@ -115,12 +115,12 @@ void BVRemoteAutomationManager::startWithConnectionInfo(NSObject* connectionInfo
     startOrDefer([this, info = objc::ProtocolRef<BVRemoteAutomationProviderConnectionInfo>(connectionInfo), object = Ref<NSObject>(connectionInfo),
                      state = Ref<NSObject>(state)] {
         NSLog("Starting with ConnectionInfo.");
-        Ref<NSObject> provider = objc::send<&BVRemoteAutomationProviderConnectionInfo::providerFromConnectionInfo>(info);
-        if (!BVAsProvider(provider.get())) {
+        BVProviderRef provider(objc::send<&BVRemoteAutomationProviderConnectionInfo::providerFromConnectionInfo>(info));
+        if (!provider) {
             NSLog("Error: %@ describes no transport; nothing is started.", object.get());
             return;
         }
-        startProvider(std::move(provider), state);
+        startProvider(provider, state);
     });
 }
 
@@ -148,7 +148,7 @@ void BVRemoteAutomationManager::remoteAutomationStateMachineDidStop(NSObject*, N
     if (auto start = std::exchange(m_reconnectionBlock, nullptr)) {
         start();
     } else if (!m_willStopWithShutdown) {
-        BVRemoteAutomationProvider* transport = BVAsProvider(provider);
+        BVProviderRef transport(provider);
         bool endedWithItsConnection = transport && !transport->keepsListeningAfterConnectionLoss();
         // A late report of an old transport never tears down a connection
         // that was started after it.

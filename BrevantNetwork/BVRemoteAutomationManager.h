@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BVRemoteAutomationProvider.h"
 #include "BVRemoteAutomationStateMachine.h"
 #include "BVRemoteAutomationStateMachineDelegate.h"
 #include "NSNotification.h"
@@ -83,7 +84,7 @@ protected:
 
 private:
     void startOrDefer(std::function<void()> start);
-    void startProvider(Ref<NSObject> provider, Ref<NSObject> state);
+    void startProvider(const BVProviderRef& provider, Ref<NSObject> state);
     void setConnectionStatus(BVRemoteAutomationConnectionStatus status);
     void postError(BVRemoteAutomationErrorCode code, const std::string& description);
 

@@ -68,11 +68,6 @@ struct BVRemoteAutomationProvider {
     virtual int providerMode() = 0;
 };
 
-inline BVRemoteAutomationProvider* BVAsProvider(NSObject* object)
-{
-    return conformsTo<BVRemoteAutomationProvider>(object);
-}
-
 // The provider as the connection states receive it.
 using BVProviderRef = objc::ProtocolRef<BVRemoteAutomationProvider>;
 

@@ -6,11 +6,14 @@
 #include "BVRemoteAutomationProvider.h"
 
 #include "RunLoopTestSupport.h"
+#include "TemporaryFolder.h"
 
 #include "ClassBuilder.h"
 #include "Clock.h"
 #include "NSLog.h"
 #include "NSNotificationCenter.h"
+#include "UIApplication.h"
+#include "UIPasteboard.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +61,11 @@ public:
     void sendMessage(const std::string& message) override { calls.push_back("send " + json::parse(message)["data"].dump()); }
     bool keepsListeningAfterConnectionLoss() override { return keepsListening; }
     void dropConnection(bool isFailure) override { calls.push_back(isFailure ? "drop failed" : "drop"); }
+    bool waitUntilDrained(double seconds) override
+    {
+        calls.push_back("drain " + std::to_string(int(seconds)));
+        return true;
+    }
     Ref<NSObject> delegate() override { return nullptr; }
     void setDelegate(NSObject*) override { }
     int providerMode() override { return BVRemoteAutomationProviderModeWiFi; }
@@ -67,6 +75,31 @@ public:
 OBJC_IMPLEMENT_CLASS(RelayTestProvider)
 
 namespace {
+
+// A companion app that opens and an app that only counts its ends, for as
+// long as it lives; the launch command goes to a pasteboard of its own.
+struct HandshakeStatesCompanion {
+    HandshakeStatesCompanion()
+    {
+        UIPasteboard::setGeneralPasteboard(make<UIPasteboard>(folder.file("general.plist")));
+        UIApplication::sharedApplication()->setURLOpener([this](const std::string& url) {
+            opened.push_back(url);
+            return true;
+        });
+        UIApplication::setTerminator([this] { ++terminations; });
+    }
+    ~HandshakeStatesCompanion()
+    {
+        UIApplication::setTerminator(nullptr);
+        UIApplication::sharedApplication()->setURLOpener(nullptr);
+        UIPasteboard::setGeneralPasteboard(previousPasteboard);
+    }
+
+    TemporaryFolder folder;
+    Ref<UIPasteboard> previousPasteboard = UIPasteboard::generalPasteboard();
+    std::vector<std::string> opened;
+    int terminations { 0 };
+};
 
 class BVHandshakeStatesTest : public RunLoopTestBase {
 protected:
@@ -280,6 +313,7 @@ TEST_F(BVHandshakeStatesTest, OverWebSocketTheTimeOutStopsTheTransportAndResumeD
 TEST_F(BVHandshakeStatesTest, AnotherTransportIsDrivenThroughTheProviderProtocol)
 {
     const std::string suspend = "send " + BVRemoteAutomationMessage::suspendCommandPayload().dump();
+    HandshakeStatesCompanion companion;
     for (bool keepsListening : { true, false }) {
         SCOPED_TRACE(keepsListening ? "keeps listening" : "ends with its connection");
         auto relay = make<RelayTestProvider>();
@@ -302,17 +336,33 @@ TEST_F(BVHandshakeStatesTest, AnotherTransportIsDrivenThroughTheProviderProtocol
         ASSERT_TRUE(next);
         EXPECT_EQ(next->identity().messageId.has_value(), !keepsListening);
 
-        // The suspend goes out where the runner stays to hear it; a listening
-        // transport drops only the runner's connection.
+        // A close command: the suspend goes out where the runner stays to
+        // hear it, a listening transport drops only the runner's connection,
+        // and the hand-off after the connection's end waits for the last
+        // bytes to leave before the app ends.
         for (long version : { 2L, 3L }) {
             relay->calls.clear();
-            BVRemoteAutomationCommandState::performSuspendStep(BVProviderRef(relay), version);
+            companion.opened.clear();
+            companion.terminations = 0;
+            auto idle = make<BVRemoteAutomationIdleInAppState>(version, "key", "agent-1", true);
+            idle->remoteAutomationProvider(BVProviderRef(relay),
+                NSString::create(json({ { "id", "close" }, { "fromId", "runner" }, { "toId", "agent" }, { "data", { { "cmd", "ctrl.close" } } } }).dump()).get());
             std::vector<std::string> expected;
             if (!keepsListening || version >= 3)
                 expected.push_back(suspend);
             if (keepsListening)
                 expected.push_back("drop");
             EXPECT_EQ(relay->calls, expected) << "version " << version;
+            ASSERT_TRUE(idle->launchCommand());
+            EXPECT_EQ(idle->launchCommand()->testersMessageId(), "close");
+            EXPECT_EQ(companion.terminations, 0);
+
+            idle->remoteAutomationProviderConnectionEnded(BVProviderRef(relay));
+            expected.push_back("drain " + std::to_string(int(BVPendingHandOff::kDrainTimeout)));
+            EXPECT_EQ(relay->calls, expected) << "version " << version;
+            EXPECT_EQ(companion.opened, std::vector<std::string>({ std::string(BVCompanionURLScheme) + "://" }));
+            EXPECT_EQ(companion.terminations, 1);
+            EXPECT_FALSE(idle->launchCommand());
         }
     }
 }

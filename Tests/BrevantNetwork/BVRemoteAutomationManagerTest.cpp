@@ -343,7 +343,7 @@ TEST_F(BVRemoteAutomationManagerTest, ConnectionInfosAreFoundThroughTheirProtoco
         ASSERT_TRUE(handle);
         objc::send<&BVRemoteAutomationProviderConnectionInfo::setHackFixSharedKey>(handle, std::string("shared"));
         EXPECT_EQ(objc::send<&BVRemoteAutomationProviderConnectionInfo::hackFixSharedKey>(handle), "shared");
-        EXPECT_TRUE(BVAsProvider(objc::send<&BVRemoteAutomationProviderConnectionInfo::providerFromConnectionInfo>(handle).get()));
+        EXPECT_TRUE(BVProviderRef(objc::send<&BVRemoteAutomationProviderConnectionInfo::providerFromConnectionInfo>(handle)));
     }
     EXPECT_EQ(objc_cast<BVWebSocketsClientRemoteAutomationProvider>(web->providerFromConnectionInfo().get())->providerMode(), BVRemoteAutomationProviderModeWiFi);
 
