@@ -6,10 +6,8 @@
 
 #include <atomic>
 #include <mutex>
-#include <optional>
 #include <string>
 
-class BVLaunchForAutomationConnectionCommand;
 class BVRemoteAutomationIdleInAppState;
 
 inline constexpr const char* BVCommandBusyReason = "Cannot handle commands while executing automation step.";
