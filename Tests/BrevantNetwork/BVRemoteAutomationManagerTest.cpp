@@ -313,12 +313,7 @@ TEST_F(BVRemoteAutomationManagerTest, WebSocketStartsAreConnectingUntilTheRunner
 
 TEST_F(BVRemoteAutomationManagerTest, AWebSocketStartThatCannotConnectEndsDisconnectedWithTheError)
 {
-    boost::asio::io_context io;
-    std::string closedPort;
-    {
-        boost::asio::ip::tcp::acceptor probe(io, { boost::asio::ip::address_v4::loopback(), 0 });
-        closedPort = std::to_string(probe.local_endpoint().port());
-    }
+    std::string closedPort = std::to_string(beasttest::unusedLoopbackPort());
     manager->startWiFiClientWithURL(NSURL::URLWithString("ws://127.0.0.1:" + closedPort + "/agent").get(), "k", make<BVFHandshakeState1>().get());
     spinUntil([&] { return posted.size() >= 3; });
     EXPECT_EQ(posted, std::vector<std::string>({ "status 1", "status 0", "error 0 ''" }));
