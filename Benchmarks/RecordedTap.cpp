@@ -43,11 +43,11 @@ void BM_RecordedButtonTap(benchmark::State& state)
     Steady::time_point lifted;
     size_t textBytes = 0;
     long recorded = 0;
-    Ref<NSObject> observer = NSNotificationCenter::defaultCenter()->addObserverForName(BVTranslation::descriptorGeneratedNotification,
+    Ref<NSObject> observer = NSNotificationCenter::defaultCenter()->addObserverForName(BVDescriptorGeneratedNotificationName,
         hub->translationService(), nullptr, [&](NSNotification* note) {
             NSDictionary* info = note->userInfo();
-            nlohmann::json payload = BVRemoteAutomationIdleInAppState::descriptorRecordedPayload(info->objectForKey(BVTranslation::descriptorKey),
-                info->objectForKey(BVTranslation::elementKey));
+            nlohmann::json payload = BVRemoteAutomationIdleInAppState::descriptorRecordedPayload(info->objectForKey(BVDescriptorGeneratedDescriptorKey),
+                info->objectForKey(BVDescriptorGeneratedElementKey));
             std::string text = BVRemoteAutomationMessage::messageToId("bench", std::move(payload))->stringValue();
             state.SetIterationTime(std::chrono::duration<double>(Steady::now() - lifted).count());
             textBytes = text.size();

@@ -128,6 +128,14 @@ nlohmann::json BVAutomationHandler::captureScreenshotToResultParams(nlohmann::js
     return payload;
 }
 
+Ref<NSString> BVAutomationHandler::commandNameOfClass(Class* cls)
+{
+    static const SEL cmdSelector = "cmd"_sel;
+    if (!cls || !cls->classMethod(cmdSelector))
+        return nullptr;
+    return msgSend<Ref<NSString>>(cls, cmdSelector);
+}
+
 bool BVAutomationHandler::performOperation(nlohmann::json& outResult)
 {
     outResult = buildFailureResultWithReason("performOperation not implemented.");

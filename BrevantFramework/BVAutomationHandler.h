@@ -22,6 +22,9 @@ public:
 
     // Class methods, also reachable by msgSend on the class object.
     static Ref<NSString> cmd() { return nullptr; }
+    // The command name of a class: its "cmd" through the runtime; nil for a
+    // nil class and for one that has none.
+    static Ref<NSString> commandNameOfClass(Class* cls);
     static Ref<NSArray> requiredParams() { return NSArray::array(); }
     // Walks the receiving class's "requiredParams" in order and hands back the
     // first name that "params" lacks (JSON null counts as present). Params

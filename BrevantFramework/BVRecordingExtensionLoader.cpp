@@ -1,11 +1,11 @@
 #include "BVRecordingExtensionLoader.h"
 
 #include "BVAutomation.h"
+#include "BVAutomationHandler.h"
 #include "BVExtensionScan.h"
 #include "BVRecordingExtension.h"
 #include "BVTranslation.h"
 #include "ClassBuilder.h"
-#include "MessageSend.h"
 #include "NSLog.h"
 
 OBJC_IMPLEMENT_CLASS(BVRecordingExtensionLoader)
@@ -29,13 +29,9 @@ namespace {
 
 BVAutomation::HandlerMappings handlerMappingsFor(const std::vector<Class*>& types)
 {
-    static const SEL cmdSelector = "cmd"_sel;
     BVAutomation::HandlerMappings mappings;
     for (Class* type : types) {
-        if (!type || !type->classMethod(cmdSelector))
-            continue;
-        Ref<NSString> name = msgSend<Ref<NSString>>(type, cmdSelector);
-        if (name)
+        if (Ref<NSString> name = BVAutomationHandler::commandNameOfClass(type))
             mappings.insert_or_assign(name->UTF8String(), type);
     }
     return mappings;

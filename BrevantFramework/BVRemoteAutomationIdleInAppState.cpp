@@ -1,5 +1,6 @@
 #include "BVRemoteAutomationIdleInAppState.h"
 
+#include "BVAutomationHandler.h"
 #include "BVElement.h"
 #include "BVElementsHelper.h"
 #include "BVJSONCoder.h"
@@ -10,7 +11,6 @@
 #include "BVRemoteAutomationProvider.h"
 #include "Brevant.h"
 #include "ClassBuilder.h"
-#include "MessageSend.h"
 #include "NSLog.h"
 #include "NSNotificationCenter.h"
 
@@ -118,12 +118,9 @@ Ref<NSObject> BVRemoteAutomationIdleInAppState::remoteAutomationProviderDidStop(
 
 nlohmann::json BVRemoteAutomationIdleInAppState::descriptorRecordedPayload(NSObject* descriptor, NSObject* element)
 {
-    static const SEL cmdSelector = "cmd"_sel;
     std::string name;
-    if (descriptor && descriptor->isa()->classMethod(cmdSelector)) {
-        if (Ref<NSString> text = msgSend<Ref<NSString>>(descriptor->isa(), cmdSelector))
-            name = text->UTF8String();
-    }
+    if (Ref<NSString> text = BVAutomationHandler::commandNameOfClass(descriptor ? descriptor->isa() : nullptr))
+        name = text->UTF8String();
     nlohmann::json params = BVJSONCoder::jsonForObject(descriptor).value_or(nlohmann::json::object());
     // An element without a hash gets the hash of no paths, as an element
     // listing of an empty screen does.

@@ -1,16 +1,17 @@
 #include "BVTranslation.h"
 
 #include "BVAnnotation.h"
+#include "BVAutomationHandler.h"
 #include "BVElement.h"
 #include "BVTouchesEvent.h"
 #include "ClassBuilder.h"
 #include "Dispatch.h"
-#include "MessageSend.h"
 #include "NSLog.h"
 #include "NSNotification.h"
 #include "NSNotificationCenter.h"
 #include "NSRunLoop.h"
 #include "NSThread.h"
+#include "ProtocolSend.h"
 #include "UIEvent.h"
 
 OBJC_IMPLEMENT_CLASS(BVTranslation)
@@ -36,19 +37,18 @@ void BVTranslation::switchOnMainThread(bool generate)
     } else {
         NSLog("Brevant: Recording disabled...");
     }
-    m_translatorGroups.forEachGroup([&](const Ref<NSArray>& group) {
-        for (const Ref<NSObject>& object : *group) {
-            if (auto* translator = objc_cast<BVTranslator>(object.get()))
-                translator->recordingSwitched(generate);
-        }
-        return true;
-    });
+    forEachTranslator([&](BVTranslator* translator) { translator->recordingSwitched(generate); });
 }
 
 void BVTranslation::addTranslators(NSArray* translators, long priority)
 {
     if (!translators)
         return;
+    // Set once: a translator belongs to one service for its whole life.
+    for (const Ref<NSObject>& object : *translators) {
+        if (auto* translator = objc_cast<BVTranslator>(object.get()))
+            translator->setDelegate(this);
+    }
     m_translatorGroups.addGroup(Ref<NSArray>(translators), priority);
 }
 
@@ -126,22 +126,13 @@ void BVTranslation::translateEvent(BVEvent* event, NSUInteger eventOrder)
 {
     if (!event || !isTranslating())
         return;
-    static const SEL translateSelector = "translateEvent:eventOrder:"_sel;
-    static const SEL postSelector = "postTranslation:eventOrder:"_sel;
     Ref<BVEvent> keep(event);
     bool handled = false;
-    m_translatorGroups.forEachGroup([&](const Ref<NSArray>& group) {
-        for (const Ref<NSObject>& object : *group) {
-            auto* translator = objc_cast<BVTranslator>(object.get());
-            if (!translator)
-                continue;
-            translator->setDelegate(this);
-            if (!handled)
-                handled = msgSend<bool>(translator, translateSelector, static_cast<NSObject*>(event), eventOrder);
-            else if (translator->respondsToSelector(postSelector))
-                msgSend(translator, postSelector, static_cast<NSObject*>(event), eventOrder);
-        }
-        return true;
+    forEachTranslator([&](BVTranslator* translator) {
+        if (!handled)
+            handled = objc::send<&BVTranslator::translateEvent>(translator, event, eventOrder);
+        else
+            objc::send<&BVTranslator::postTranslation>(translator, event, eventOrder);
     });
     if (!handled)
         NSLog("Brevant: No translators handled the event.");
@@ -151,16 +142,12 @@ void BVTranslation::translatorDidGenerateDescriptor(BVTranslator*, NSObject* des
 {
     if (!descriptor)
         return;
-    static const SEL cmdSelector = "cmd"_sel;
-    Ref<NSString> name;
-    if (descriptor->isa()->classMethod(cmdSelector))
-        name = msgSend<Ref<NSString>>(descriptor->isa(), cmdSelector);
-    NSLog("Event Translated: %@", name);
-    std::vector<NSDictionary::Entry> entries { { NSString::create(descriptorKey), Ref<NSObject>(descriptor) } };
+    NSLog("Event Translated: %@", BVAutomationHandler::commandNameOfClass(descriptor->isa()));
+    std::vector<NSDictionary::Entry> entries { { NSString::create(BVDescriptorGeneratedDescriptorKey), Ref<NSObject>(descriptor) } };
     // Without an element the runner gets the command without its navigation hash.
     if (element)
-        entries.emplace_back(NSString::create(elementKey), Ref<NSObject>(element));
-    NSNotificationCenter::defaultCenter()->postNotificationName(descriptorGeneratedNotification, this,
+        entries.emplace_back(NSString::create(BVDescriptorGeneratedElementKey), Ref<NSObject>(element));
+    NSNotificationCenter::defaultCenter()->postNotificationName(BVDescriptorGeneratedNotificationName, this,
         NSDictionary::dictionaryWithObjectsAndKeys(std::move(entries)).get());
 }
 
@@ -183,12 +170,11 @@ Class* BVTranslation::descriptorClassForType(const NSString* type) const
 
 void BVTranslation::describe(objc::ClassBuilder<BVTranslation>& b)
 {
-    b.adopts<BVTranslatorDelegate>();
+    objc::adoptProtocol<BVTranslatorDelegate>(b);
     b.property<&BVTranslation::isTranslating>("isTranslating");
     b.method<&BVTranslation::generateDescriptors>("generateDescriptors:");
     b.method<&BVTranslation::reportApplicationEvent>("reportApplicationEvent:eventOrder:");
     b.method<&BVTranslation::reportCustomEvent>("reportCustomEvent:");
     b.method<&BVTranslation::translateEvent>("translateEvent:eventOrder:");
     b.method<&BVTranslation::handleTouchesEvent>("handleTouchesEvent:eventOrder:");
-    b.method<&BVTranslation::translatorDidGenerateDescriptor>("translator:didGenerateDescriptor:forElement:");
 }

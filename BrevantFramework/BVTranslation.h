@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BVDescriptorGeneratedNotification.h"
 #include "BVPriorityRegistry.h"
 #include "BVTouchesEvent.h"
 #include "BVTranslator.h"
@@ -23,10 +24,6 @@ class UIEvent;
 class BVTranslation : public NSObject, public BVTranslatorDelegate {
     OBJC_CLASS(BVTranslation, NSObject)
 public:
-    static constexpr const char* descriptorGeneratedNotification = "BVDescriptorGeneratedNotification";
-    static constexpr const char* descriptorKey = "descriptor";
-    // Holds the element, under this name.
-    static constexpr const char* elementKey = "event";
     // How long the main loop runs between a sequence's last event and its
     // offer after dispatch.
     static constexpr double kAfterDispatchPause = 0.1;
@@ -67,6 +64,19 @@ public:
 
 private:
     void switchOnMainThread(bool generate);
+    // Every translator of every group, in offering order.
+    template<typename Visit>
+    void forEachTranslator(Visit&& visit) const
+    {
+        m_translatorGroups.forEachGroup([&](const Ref<NSArray>& group) {
+            for (const Ref<NSObject>& object : *group) {
+                if (auto* translator = objc_cast<BVTranslator>(object.get()))
+                    visit(translator);
+            }
+            return true;
+        });
+    }
+
     void postTouchesEventDetected(UIEvent* event);
 
     std::atomic<bool> m_isTranslating { false };

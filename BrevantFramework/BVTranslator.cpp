@@ -12,8 +12,8 @@
 #include "BVTouchesEvent.h"
 #include "BVTouchesEventInfo.h"
 #include "ClassBuilder.h"
-#include "MessageSend.h"
 #include "NSSet.h"
+#include "ProtocolSend.h"
 #include "Runtime.h"
 #include "UIView.h"
 #include "UIWindow.h"
@@ -22,10 +22,7 @@ OBJC_IMPLEMENT_CLASS(BVTranslator)
 
 void BVTranslator::descriptorGenerated(NSObject* descriptor, BVElement* element)
 {
-    Ref<NSObject> delegate = m_delegate.lock();
-    static const SEL selector = "translator:didGenerateDescriptor:forElement:"_sel;
-    if (delegate && delegate->respondsToSelector(selector))
-        msgSend(delegate.get(), selector, static_cast<NSObject*>(this), descriptor, static_cast<NSObject*>(element));
+    objc::send<&BVTranslatorDelegate::translatorDidGenerateDescriptor>(m_delegate, this, descriptor, element);
 }
 
 bool BVTranslator::translateEvent(BVEvent*, NSUInteger)
@@ -152,8 +149,8 @@ bool BVTranslator::recordTapIfEndedInside(BVTouchesEvent* ended)
 
 void BVTranslator::describe(objc::ClassBuilder<BVTranslator>& b)
 {
-    b.method<&BVTranslator::descriptorGenerated>("descriptorGenerated:forElement:");
-    b.method<&BVTranslator::translateEvent>("translateEvent:eventOrder:");
-    b.method<&BVTranslator::postTranslation>("postTranslation:eventOrder:");
+    [&]<typename... Entries>(objc::ProtocolMethods<Entries...>*) {
+        (b.method<Entries::member>(Entries::selector), ...);
+    }(static_cast<Methods*>(nullptr));
     b.property<&BVTranslator::delegate, &BVTranslator::setDelegate>("delegate", { .weak = true });
 }

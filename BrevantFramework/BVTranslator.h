@@ -1,8 +1,11 @@
 #pragma once
 
+#include "BVTranslatorDelegate.h"
 #include "CGGeometry.h"
 #include "NSObject.h"
 #include "NSString.h"
+#include "ProtocolRef.h"
+#include "ProtocolTable.h"
 
 #include <optional>
 #include <string_view>
@@ -27,14 +30,14 @@ enum BVEventOrder : NSUInteger {
 
 // The base of the recording translators: each is offered every recording
 // event and answers YES to take it; later ones are told it was taken.
-// Offers and the delegate call go through the runtime.
+// Offers and the delegate call go through the runtime, so they can be hooked.
 class BVTranslator : public NSObject {
     OBJC_CLASS(BVTranslator, NSObject)
 public:
     BVTranslator() = default;
 
-    // Not retained.
-    NSObject* delegate() const { return m_delegate.lock().get(); }
+    // Not retained; an object that does not adopt the protocol leaves it empty.
+    NSObject* delegate() const { return m_delegate.retainedObject().get(); }
     void setDelegate(NSObject* delegate) { m_delegate = delegate; }
 
     // Hands a command object and its element to the delegate; callable at
@@ -46,6 +49,12 @@ public:
     // Recording was switched on or off: a sequence kept between two offers
     // will not get its second one.
     virtual void recordingSwitched(bool) { }
+
+    // The translator's messages, sent and registered from this one table.
+    using Methods = objc::ProtocolMethods<
+        objc::Required<&BVTranslator::descriptorGenerated, "descriptorGenerated:forElement:">,
+        objc::Required<&BVTranslator::translateEvent, "translateEvent:eventOrder:">,
+        objc::Optional<&BVTranslator::postTranslation, "postTranslation:eventOrder:">>;
 
     static void describe(objc::ClassBuilder<BVTranslator>& builder);
 
@@ -108,5 +117,5 @@ protected:
 private:
     static UIView* eventView(const BVEvent* event);
 
-    WeakPtr<NSObject> m_delegate;
+    objc::WeakProtocolRef<BVTranslatorDelegate> m_delegate;
 };

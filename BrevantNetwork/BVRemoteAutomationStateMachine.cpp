@@ -201,8 +201,8 @@ void BVRemoteAutomationStateMachine::remoteAutomationProviderDidStop(NSObject* p
 void BVRemoteAutomationStateMachine::descriptorGeneratedNotification(NSNotification* notification)
 {
     NSDictionary* userInfo = notification ? notification->userInfo() : nullptr;
-    Ref<NSObject> descriptor(userInfo ? userInfo->objectForKey("descriptor") : nullptr);
-    Ref<NSObject> element(userInfo ? userInfo->objectForKey("event") : nullptr);
+    Ref<NSObject> descriptor(userInfo ? userInfo->objectForKey(BVDescriptorGeneratedDescriptorKey) : nullptr);
+    Ref<NSObject> element(userInfo ? userInfo->objectForKey(BVDescriptorGeneratedElementKey) : nullptr);
     auto handle = [self = Ref<BVRemoteAutomationStateMachine>(this), descriptor, element] {
         BVProviderRef provider = self->m_provider;
         self->deliver([&](BVRemoteAutomationState* state) { return state->remoteAutomationProvider(provider, descriptor.get(), element.get()); });

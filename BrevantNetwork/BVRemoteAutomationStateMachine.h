@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BVDescriptorGeneratedNotification.h"
 #include "BVMessageStash.h"
 #include "BVRemoteAutomationProviderDelegate.h"
 #include "NSNotification.h"
@@ -14,7 +15,6 @@ struct BVRemoteAutomationState;
 
 inline constexpr const char* kBVRemoteAutomationProviderModeChanged = "kBVRemoteAutomationProviderModeChanged";
 inline constexpr const char* kBVRemoteAutomationProviderModeChanged_providerMode = "kBVRemoteAutomationProviderModeChanged_providerMode";
-inline constexpr const char* BVDescriptorGeneratedNotificationName = "BVDescriptorGeneratedNotification";
 
 // Sits between a transport and the chain of connection states: hands every
 // transport event and recording to the current state and makes the state it

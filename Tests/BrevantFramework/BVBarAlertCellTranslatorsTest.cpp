@@ -1,6 +1,7 @@
 #include "BVTranslatorTestSupport.h"
 
 #include "ClassBuilder.h"
+#include "MessageSend.h"
 #include "NSIndexPath.h"
 #include "TestDataSources.h"
 #include "UIAlertControllerActionView.h"

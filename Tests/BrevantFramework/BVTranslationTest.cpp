@@ -122,6 +122,7 @@ TEST_F(RecordingServiceTest, FirstYesWinsAcrossGroupsAndLaterTranslatorsAreTold)
     translation->addTranslators(NSArray::arrayWithObjects({ late }).get(), 2000);
     translation->addTranslators(nullptr, 5);
     EXPECT_EQ(translation->sortedTranslatorGroupPriorityKeys(), (std::vector<long> { 999, 1000, 2000 }));
+    EXPECT_EQ(late->delegate(), translation.get()) << "a translator may deliver before its first offer";
 
     translation->generateDescriptors(true);
     ScopedLogCapture logs;
@@ -193,7 +194,7 @@ TEST_F(RecordingServiceTest, ASequenceFirstSeenEndingIsClosedAndTheNextStartsAfr
 TEST_F(RecordingServiceTest, DeliveryPostsTheCommandAndItsElement)
 {
     std::vector<Ref<NSDictionary>> posted;
-    auto observer = NSNotificationCenter::defaultCenter()->addObserverForName(BVTranslation::descriptorGeneratedNotification, translation.get(),
+    auto observer = NSNotificationCenter::defaultCenter()->addObserverForName(BVDescriptorGeneratedNotificationName, translation.get(),
         nullptr, [&](NSNotification* note) { posted.emplace_back(note->userInfo()); });
     auto descriptor = make<BVTapDescriptor>();
     auto element = BVElement::elementWithView(button.get());
@@ -211,6 +212,19 @@ TEST_F(RecordingServiceTest, DeliveryPostsTheCommandAndItsElement)
     EXPECT_EQ(posted[1]->count(), 1u) << "no element: the command alone";
     EXPECT_EQ(posted[1]->objectForKey("descriptor"), descriptor.get());
     EXPECT_EQ(logs.lines(), (std::vector<std::string> { "Event Translated: ios.tap", "Event Translated: ios.tap" }));
+}
+
+TEST_F(RecordingServiceTest, ADelegateThatDoesNotAdoptTheProtocolIsRefused)
+{
+    int posts = 0;
+    auto observer = NSNotificationCenter::defaultCenter()->addObserverForName(BVDescriptorGeneratedNotificationName, nullptr,
+        nullptr, [&](NSNotification*) { ++posts; });
+    auto stranger = make<BVTestRecordingTranslator>();
+    recorder->setDelegate(stranger.get());
+    EXPECT_EQ(recorder->delegate(), nullptr);
+    recorder->descriptorGenerated(make<BVTapDescriptor>().get(), BVElement::elementWithView(button.get()).get());
+    NSNotificationCenter::defaultCenter()->removeObserver(observer.get());
+    EXPECT_EQ(posts, 0);
 }
 
 TEST(RecordingEventTest, DescriptionsNameKnownValuesAndNumberTheRest)

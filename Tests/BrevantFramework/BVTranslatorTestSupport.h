@@ -4,12 +4,12 @@
 #include "BVCommandTestSupport.h"
 
 #include "BVAutomation.h"
+#include "BVAutomationHandler.h"
 #include "BVElement.h"
 #include "BVQuery.h"
 #include "BVJSONCoder.h"
 #include "BVTranslation.h"
 #include "Brevant.h"
-#include "MessageSend.h"
 #include "NSNotificationCenter.h"
 
 #include <nlohmann/json.hpp>
@@ -35,7 +35,7 @@ protected:
     {
         TextInputTest::SetUp();
         hub()->setup();
-        observer = NSNotificationCenter::defaultCenter()->addObserverForName(BVTranslation::descriptorGeneratedNotification,
+        observer = NSNotificationCenter::defaultCenter()->addObserverForName(BVDescriptorGeneratedNotificationName,
             hub()->translationService(), nullptr, [this](NSNotification* note) { keep(note); });
         ASSERT_TRUE(hub()->subscribe("runner"));
     }
@@ -95,10 +95,10 @@ private:
     void keep(NSNotification* note)
     {
         NSDictionary* info = note->userInfo();
-        NSObject* descriptor = info ? info->objectForKey(BVTranslation::descriptorKey) : nullptr;
+        NSObject* descriptor = info ? info->objectForKey(BVDescriptorGeneratedDescriptorKey) : nullptr;
         ASSERT_NE(descriptor, nullptr);
-        Ref<NSString> name = msgSend<Ref<NSString>>(descriptor->isa(), "cmd"_sel);
-        auto* element = objc_cast<BVElement>(info->objectForKey(BVTranslation::elementKey));
+        Ref<NSString> name = BVAutomationHandler::commandNameOfClass(descriptor->isa());
+        auto* element = objc_cast<BVElement>(info->objectForKey(BVDescriptorGeneratedElementKey));
         // What a runner receives can always be replayed.
         EXPECT_NE(element, nullptr) << (name ? name->UTF8String() : "");
         recorded.push_back({ name ? name->UTF8String() : "", BVJSONCoder::jsonForObject(descriptor).value_or(nlohmann::json::object()),

@@ -4,6 +4,7 @@
 #include "BVSetDateDescriptor.h"
 #include "BVSetRangeValueDescriptor.h"
 #include "ClassBuilder.h"
+#include "MessageSend.h"
 #include "UIDatePicker.h"
 #include "UIPickerTable.h"
 #include "UIPickerTableView.h"
