@@ -729,7 +729,7 @@ TEST(BVMethodHookTest, ASuperSendFromAHookedSubclassRunsEachImplementationAndThe
 
     auto sub = make<BVHookTestSub>();
     auto base = make<BVHookTestBase>();
-    auto sender = make<NSObject>();
+    Ref<NSObject> sender(NSString::create("sender").get());
     auto text = NSString::create("x");
     struct Case {
         const char* name;
