@@ -27,9 +27,7 @@ OBJC_IMPLEMENT_CLASS(BVWebView)
 namespace {
 
 std::mutex s_tablesMutex;
-// Weak, so a freed view's mark dies with it (WeakPtr::refersTo never matches
-// a later object at the same address).
-std::vector<WeakPtr<UIWebView>> s_unready;
+BVWebViewLoadingMarks s_unready;
 std::map<std::string, BVWebView::Listener, std::less<>> s_javascriptListeners;
 
 double numberOf(const nlohmann::json& object, const char* key)
@@ -65,22 +63,12 @@ bool BVWebView::canWrapViewType(Class*, Class* viewType)
 
 void BVWebView::setWebViewUnready(UIWebView* webView, bool unready)
 {
-    if (!webView)
-        return;
-    std::lock_guard lock(s_tablesMutex);
-    std::erase_if(s_unready, [&](const WeakPtr<UIWebView>& entry) { return entry.refersTo(webView) || entry.isNull(); });
-    if (unready)
-        s_unready.emplace_back(webView);
+    s_unready.setLoading(webView, unready);
 }
 
 bool BVWebView::isWebViewUnready(UIWebView* webView)
 {
-    std::lock_guard lock(s_tablesMutex);
-    for (const WeakPtr<UIWebView>& entry : s_unready) {
-        if (webView && entry.refersTo(webView))
-            return true;
-    }
-    return false;
+    return s_unready.isLoading(webView);
 }
 
 void BVWebView::setJavascriptEventListener(const std::string& handle, Listener listener)

@@ -2,6 +2,9 @@
 
 #include "NSLog.h"
 #include "NSThread.h"
+#include "UIView.h"
+
+#include <algorithm>
 
 namespace BVWebViewReadiness {
 
@@ -25,4 +28,20 @@ bool waitUntilReadyOrTimeout(double limit, const std::function<bool()>& isLoadin
     return counted < limit;
 }
 
+}
+
+void BVWebViewLoadingMarks::setLoading(UIView* webView, bool loading)
+{
+    if (!webView)
+        return;
+    std::lock_guard lock(m_mutex);
+    std::erase_if(m_loading, [&](const WeakPtr<UIView>& entry) { return entry.refersTo(webView) || entry.isNull(); });
+    if (loading)
+        m_loading.emplace_back(webView);
+}
+
+bool BVWebViewLoadingMarks::isLoading(UIView* webView) const
+{
+    std::lock_guard lock(m_mutex);
+    return webView && std::ranges::any_of(m_loading, [&](const WeakPtr<UIView>& entry) { return entry.refersTo(webView); });
 }

@@ -1,8 +1,8 @@
 #include "UIWebView+BVWebView.h"
 
+#include "BVMethodHook.h"
 #include "BVWebScriptFactory.h"
 #include "ClassBuilder.h"
-#include "MessageSend.h"
 #include "NSLog.h"
 #include "NSObject+UIWebViewDelegate_BVWebView.h"
 #include "NSThread.h"
@@ -10,13 +10,12 @@
 
 namespace {
 
-void bvSetDelegate(NSObject* self, SEL, NSObject* delegate)
+void uiWebViewSetDelegate(const BVMethodHook::Call<void, NSObject*>& call, NSObject* delegate)
 {
     if (delegate && !delegate->respondsToSelector("bvSwizzledUIWebViewDelegate:"_sel))
         UIWebViewDelegate_BVWebView::hookDelegateClass(delegate->isa());
-    // The platform's own setDelegate:, kept under this selector by the exchange.
-    msgSend(self, "bvSetDelegate:"_sel, delegate);
-    auto* webView = objc_cast<UIWebView>(self);
+    call.original(delegate);
+    auto* webView = objc_cast<UIWebView>(call.self());
     if (delegate && webView && NSThread::isMainThread()) {
         std::string state = webView->stringByEvaluatingJavaScriptFromString(NSString::create("document.readyState").get())->UTF8String();
         if (state == "interactive" || state == "complete")
@@ -29,11 +28,8 @@ void bvSetDelegate(NSObject* self, SEL, NSObject* delegate)
 OBJC_LOAD_HOOK(installUIWebViewHooks)
 {
     NSLog("+[UIWebView (BVWebView) load]");
-    UIWebViewDelegate_BVWebView::installHooks();
-    Class* cls = UIWebView::staticClass();
-    class_addMethod(cls, "bvSetDelegate:"_sel, objc::imp(&bvSetDelegate), "v@:@");
     Ref<NSError> error;
-    if (!objc::exchangeInstanceMethods(cls, "setDelegate:"_sel, "bvSetDelegate:"_sel, &error))
+    if (!BVMethodHook::install<BVMethodHook::Hook<BVMethodHook::Named<"setDelegate:">, void(NSObject*), &uiWebViewSetDelegate>>(UIWebView::staticClass(), &error))
         NSLog("Error swizzling -[UIWebView setDelegate:]: %@", error);
 }
 

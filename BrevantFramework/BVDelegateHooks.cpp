@@ -1,106 +1,39 @@
 #include "BVDelegateHooks.h"
 
 #include "BVCollectionEvent.h"
+#include "BVMethodHook.h"
 #include "BVPickerValueChangedEvent.h"
-#include "BVSwizzledImpl.h"
 #include "BVTableEvent.h"
 #include "BVTextEvent.h"
 #include "BVTranslation.h"
 #include "Brevant.h"
-#include "ClassBuilder.h"
 #include "MessageSend.h"
 #include "NSError.h"
 #include "NSException.h"
 #include "NSLog.h"
 #include "NSRange.h"
+#include "UICollectionView.h"
+#include "UICollectionViewDelegate.h"
+#include "UIPickerView.h"
+#include "UIPickerViewDelegate.h"
+#include "UIScrollView.h"
+#include "UISearchBar.h"
+#include "UISearchBarDelegate.h"
+#include "UITableView.h"
+#include "UITableViewDelegate.h"
+#include "UITextField.h"
+#include "UITextFieldDelegate.h"
+#include "UITextView.h"
+#include "UITextViewDelegate.h"
 #include "UIView+BVExtend.h"
 
 #include <algorithm>
-#include <set>
+#include <stdexcept>
 #include <vector>
 
 using Kind = BVDelegateViewKind;
 
 namespace {
-
-// Empty methods given to a delegate that lacks one, so the hook has an
-// entry to take its place.
-void tableViewDidSelectRowAtIndexPathImpl(NSObject*, SEL, NSObject*, NSObject*) { }
-void collectionViewDidSelectRowAtIndexPathImpl(NSObject*, SEL, NSObject*, NSObject*) { }
-void scrollViewWillBeginDraggingImpl(NSObject*, SEL, NSObject*) { }
-void scrollViewDidEndDraggingWillDecelerateImpl(NSObject*, SEL, NSObject*, bool) { }
-void scrollViewDidEndDeceleratingImpl(NSObject*, SEL, NSObject*) { }
-void textViewDidChangeImpl(NSObject*, SEL, NSObject*) { }
-bool textFieldShouldChangeCharacters(NSObject*, SEL, NSObject*, NSRange, NSObject*) { return true; }
-void pickerViewDidSelectRowInComponentImpl(NSObject*, SEL, NSObject*, long, long) { }
-void searchBarDidChangeImpl(NSObject*, SEL, NSObject*, NSObject*) { }
-
-// Which hook entries run at the moment, innermost last. A hook reached again
-// for the same delegate, selector and control, while a class above the one
-// whose original runs is hooked, is a call to super from that original and
-// goes on with the next hooked class above. With none hooked above, a send
-// to super could not have reached a hook: the delegate's method asked again
-// (typing that inserts text) and the call starts afresh.
-struct Frame {
-    NSObject* self;
-    SEL selector;
-    NSObject* control;
-    Class* cls;
-};
-thread_local std::vector<Frame> t_frames;
-
-// (class, delegate selector) pairs whose own entry is a hook.
-std::set<std::pair<const Class*, SEL>>& hookedEntries()
-{
-    static std::set<std::pair<const Class*, SEL>> entries;
-    return entries;
-}
-
-struct HookEntry {
-    Class* cls { nullptr };
-    bool nested { false };
-};
-
-Class* firstHookedClass(Class* start, SEL selector)
-{
-    for (Class* cls = start; cls; cls = cls->superclass()) {
-        if (hookedEntries().contains({ cls, selector }))
-            return cls;
-    }
-    return nullptr;
-}
-
-HookEntry enterHook(NSObject* self, SEL selector, NSObject* control)
-{
-    for (auto frame = t_frames.rbegin(); frame != t_frames.rend(); ++frame) {
-        if (frame->self == self && frame->selector == selector && frame->control == control) {
-            if (Class* above = firstHookedClass(frame->cls->superclass(), selector))
-                return { above, true };
-            break;
-        }
-    }
-    return { firstHookedClass(self->isa(), selector), false };
-}
-
-// Runs the original that the entry's class keeps under the hook's selector,
-// with the delegate method's selector. Without one it answers what an empty
-// delegate method would (YES for the text field's question).
-template<typename R, typename... A>
-R callThrough(const HookEntry& entry, NSObject* self, SEL selector, SEL hook, NSObject* control, A... args)
-{
-    const objc::Method* original = entry.cls ? class_getInstanceMethod(entry.cls, hook) : nullptr;
-    if (!original) {
-        if constexpr (std::is_same_v<R, bool>)
-            return true;
-        else
-            return R();
-    }
-    t_frames.push_back({ self, selector, control, entry.cls });
-    struct Pop {
-        ~Pop() { t_frames.pop_back(); }
-    } pop;
-    return objc::callMethod<R>(*original, entry.cls->name().c_str(), self, selector, control, args...);
-}
 
 // The control as a view to report on, when recording is on and it is recordable.
 BVTranslation* recordingService()
@@ -124,30 +57,7 @@ void report(BVEvent* event)
         translation->reportCustomEvent(event);
 }
 
-struct DelegateMethod {
-    const char* selector;
-    const char* hook;
-    objc::TypedImp hookImp;
-    objc::TypedImp emptyImp;
-    const char* missingLine;
-    const char* errorLine;
-};
-
-struct KindInfo {
-    const char* viewName;
-    const char* marker;
-    const char* setDelegateErrorLine;
-    std::vector<DelegateMethod> methods;
-    std::vector<Class*> viewClasses;
-};
-
-std::vector<KindInfo>& kinds();
-
-bool isKindOfHookedView(UIView* view, Kind kind)
-{
-    const auto& classes = kinds()[static_cast<size_t>(kind)].viewClasses;
-    return std::ranges::any_of(classes, [&](Class* cls) { return view->isKindOfClass(cls); });
-}
+bool isKindOfHookedView(UIView* view, Kind kind);
 
 enum class ScrollMoment { WillBeginDragging, DidEndScrolling };
 
@@ -178,79 +88,55 @@ void reportScroll(NSObject* scrollView, ScrollMoment moment)
     }
 }
 
-// The hooks, inherited by every object.
+// What each hook reports before the delegate's own method runs; a send to
+// super from that method reports nothing again (BVMethodHook).
 
-constexpr const char* kTableSelect = "tableView:didSelectRowAtIndexPath:";
-constexpr const char* kCollectionSelect = "collectionView:didSelectItemAtIndexPath:";
-constexpr const char* kWillBeginDragging = "scrollViewWillBeginDragging:";
-constexpr const char* kDidEndDragging = "scrollViewDidEndDragging:willDecelerate:";
-constexpr const char* kDidEndDecelerating = "scrollViewDidEndDecelerating:";
-constexpr const char* kTextViewChange = "textViewDidChange:";
-constexpr const char* kTextFieldChange = "textField:shouldChangeCharactersInRange:replacementString:";
-constexpr const char* kPickerSelect = "pickerView:didSelectRow:inComponent:";
-constexpr const char* kSearchBarChange = "searchBar:textDidChange:";
-
-void bvTableViewDidSelectRowAtIndexPath(NSObject* self, SEL, NSObject* tableView, NSObject* indexPath)
+void reportTableSelection(NSObject*, NSObject* tableView, NSObject* indexPath)
 {
-    static const SEL selector = sel_registerName(kTableSelect);
-    HookEntry entry = enterHook(self, selector, tableView);
-    if (UIView* view = entry.nested ? nullptr : recordedControl(tableView)) {
+    if (UIView* view = recordedControl(tableView)) {
         auto event = make<BVTableEvent>(view, BVEventSubtypeTableDidSelectRowAtIndexPath);
         event->setIndexPath(objc_cast<NSIndexPath>(indexPath));
         report(event.get());
     }
-    callThrough<void>(entry, self, selector, "bvTableView:didSelectRowAtIndexPath:"_sel, tableView, indexPath);
 }
 
-void bvCollectionViewDidSelectItemAtIndexPath(NSObject* self, SEL, NSObject* collectionView, NSObject* indexPath)
+void reportCollectionSelection(NSObject*, NSObject* collectionView, NSObject* indexPath)
 {
-    static const SEL selector = sel_registerName(kCollectionSelect);
-    HookEntry entry = enterHook(self, selector, collectionView);
-    if (UIView* view = entry.nested ? nullptr : recordedControl(collectionView)) {
+    if (UIView* view = recordedControl(collectionView)) {
         auto event = make<BVCollectionEvent>(view, BVEventSubtypeCollectionDidSelectItemAtIndexPath);
         event->setIndexPath(objc_cast<NSIndexPath>(indexPath));
         report(event.get());
     }
-    callThrough<void>(entry, self, selector, "bvCollectionView:didSelectItemAtIndexPath:"_sel, collectionView, indexPath);
 }
 
-void bvScrollViewWillBeginDragging(NSObject* self, SEL, NSObject* scrollView)
+void reportWillBeginDragging(NSObject*, NSObject* scrollView)
 {
     NSLog("scrollViewWillBeginDragging:");
-    static const SEL selector = sel_registerName(kWillBeginDragging);
-    HookEntry entry = enterHook(self, selector, scrollView);
-    if (!entry.nested)
-        reportScroll(scrollView, ScrollMoment::WillBeginDragging);
-    callThrough<void>(entry, self, selector, "bvScrollViewWillBeginDragging:"_sel, scrollView);
+    reportScroll(scrollView, ScrollMoment::WillBeginDragging);
 }
 
-void bvScrollViewDidEndDraggingWillDecelerate(NSObject* self, SEL, NSObject* scrollView, bool decelerate)
+void reportDidEndDragging(NSObject*, NSObject* scrollView, bool decelerate)
 {
     NSLog("bvScrollViewDidEndDragging:willDecelerate:");
-    static const SEL selector = sel_registerName(kDidEndDragging);
-    HookEntry entry = enterHook(self, selector, scrollView);
-    if (!entry.nested && !decelerate)
+    if (!decelerate)
         reportScroll(scrollView, ScrollMoment::DidEndScrolling);
-    callThrough<void>(entry, self, selector, "bvScrollViewDidEndDragging:willDecelerate:"_sel, scrollView, decelerate);
 }
 
-void bvScrollViewDidEndDecelerating(NSObject* self, SEL, NSObject* scrollView)
+void reportDidEndDecelerating(NSObject*, NSObject* scrollView)
 {
     NSLog("bvScrollViewDidEndDecelerating:");
-    static const SEL selector = sel_registerName(kDidEndDecelerating);
-    HookEntry entry = enterHook(self, selector, scrollView);
-    if (!entry.nested)
-        reportScroll(scrollView, ScrollMoment::DidEndScrolling);
-    callThrough<void>(entry, self, selector, "bvScrollViewDidEndDecelerating:"_sel, scrollView);
+    reportScroll(scrollView, ScrollMoment::DidEndScrolling);
 }
 
-void bvTextViewDidChange(NSObject* self, SEL, NSObject* textView)
+void reportValueChanged(NSObject* control)
 {
-    static const SEL selector = sel_registerName(kTextViewChange);
-    HookEntry entry = enterHook(self, selector, textView);
-    if (UIView* view = entry.nested ? nullptr : recordedControl(textView))
+    if (UIView* view = recordedControl(control))
         report(make<BVEvent>(view, BVEventTypeValueChanged, BVEventSubtypeNone).get());
-    callThrough<void>(entry, self, selector, "bvTextViewDidChange:"_sel, textView);
+}
+
+void reportTextViewChange(NSObject*, NSObject* textView)
+{
+    reportValueChanged(textView);
 }
 
 std::string textOf(UIView* view)
@@ -263,132 +149,125 @@ std::string textOf(UIView* view)
     return {};
 }
 
-bool bvTextFieldShouldChangeCharacters(NSObject* self, SEL, NSObject* textField, NSRange range, NSObject* replacement)
+void reportTyping(NSObject*, NSObject* textField, NSRange, NSObject* replacement)
 {
-    static const SEL selector = sel_registerName(kTextFieldChange);
-    HookEntry entry = enterHook(self, selector, textField);
-    if (UIView* view = entry.nested ? nullptr : recordedControl(textField)) {
+    if (UIView* view = recordedControl(textField)) {
         auto* typed = objc_cast<NSString>(replacement);
         std::string text = typed ? typed->UTF8String() : std::string();
         // The return key is not typing.
         if (text != "\n")
             report(make<BVTextEvent>(view, textOf(view) + text).get());
     }
-    return callThrough<bool>(entry, self, selector, "bvTextField:shouldChangeCharactersInRange:replacementString:"_sel, textField, range, replacement);
 }
 
-void bvPickerViewDidSelectRowInComponent(NSObject* self, SEL, NSObject* pickerView, long row, long component)
+void reportPickerSelection(NSObject*, NSObject* pickerView, long row, long component)
 {
-    static const SEL selector = sel_registerName(kPickerSelect);
-    HookEntry entry = enterHook(self, selector, pickerView);
-    if (UIView* view = entry.nested ? nullptr : recordedControl(pickerView))
+    if (UIView* view = recordedControl(pickerView))
         report(make<BVPickerValueChangedEvent>(view, row, component).get());
-    callThrough<void>(entry, self, selector, "bvPickerView:didSelectRow:inComponent:"_sel, pickerView, row, component);
 }
 
-void bvSearchBarTextDidChange(NSObject* self, SEL, NSObject* searchBar, NSObject* text)
+void reportSearchChange(NSObject*, NSObject* searchBar, NSObject*)
 {
-    static const SEL selector = sel_registerName(kSearchBarChange);
-    HookEntry entry = enterHook(self, selector, searchBar);
-    if (UIView* view = entry.nested ? nullptr : recordedControl(searchBar))
-        report(make<BVEvent>(view, BVEventTypeValueChanged, BVEventSubtypeNone).get());
-    callThrough<void>(entry, self, selector, "bvSearchBar:textDidChange:"_sel, searchBar, text);
+    reportValueChanged(searchBar);
 }
 
-std::vector<DelegateMethod> scrollMethods()
+// One hooked delegate method, with the line logged when a delegate lacks it
+// and is given an empty one (a text field's question answers YES).
+template<auto Member, auto Report, auto Fallback = nullptr>
+BVMethodHook::DelegateMethod recorded(const char* missingLine)
 {
-    return {
-        { kWillBeginDragging, "bvScrollViewWillBeginDragging:", objc::imp(&bvScrollViewWillBeginDragging), objc::imp(&scrollViewWillBeginDraggingImpl),
-            "UIScrollView delegate missing -scrollViewWillBeginDragging: method ... Adding it.", "Error swizzling -scrollViewWillBeginDragging: '%@'" },
-        { kDidEndDragging, "bvScrollViewDidEndDragging:willDecelerate:", objc::imp(&bvScrollViewDidEndDraggingWillDecelerate),
-            objc::imp(&scrollViewDidEndDraggingWillDecelerateImpl),
-            "UIScrollView delegate missing -scrollViewDidEndDragging:willDecelerate: method ... Adding it.",
-            "Error swizzling -scrollViewDidEndDragging:willDecelerate: '%@'" },
-        { kDidEndDecelerating, "bvScrollViewDidEndDecelerating:", objc::imp(&bvScrollViewDidEndDecelerating), objc::imp(&scrollViewDidEndDeceleratingImpl),
-            "UIScrollView delegate missing -scrollViewDidEndDecelerating: method ... Adding it.", "Error swizzling -scrollViewDidEndDecelerating: '%@'" },
-    };
+    return { BVMethodHook::method<BVMethodHook::ProtocolHook<Member, Report, Fallback>>(), missingLine };
 }
 
-std::vector<DelegateMethod> withScrollMethods(DelegateMethod selection)
+std::vector<BVMethodHook::DelegateMethod> withScrollMethods(std::vector<BVMethodHook::DelegateMethod> methods)
 {
-    std::vector<DelegateMethod> methods { selection };
-    for (DelegateMethod& method : scrollMethods())
-        methods.push_back(method);
+    methods.push_back(recorded<&UIScrollViewDelegate::scrollViewWillBeginDragging, &reportWillBeginDragging>(
+        "UIScrollView delegate missing -scrollViewWillBeginDragging: method ... Adding it."));
+    methods.push_back(recorded<&UIScrollViewDelegate::scrollViewDidEndDragging, &reportDidEndDragging>(
+        "UIScrollView delegate missing -scrollViewDidEndDragging:willDecelerate: method ... Adding it."));
+    methods.push_back(recorded<&UIScrollViewDelegate::scrollViewDidEndDecelerating, &reportDidEndDecelerating>(
+        "UIScrollView delegate missing -scrollViewDidEndDecelerating: method ... Adding it."));
     return methods;
 }
 
-std::vector<KindInfo> makeKinds()
+// What `setDelegate:` of a hooked view class does first: hooks the delegate's class.
+template<Kind K>
+void hookNewDelegate(NSObject*, NSObject* delegate)
 {
-    std::vector<KindInfo> list;
-    list.push_back({ "UITableView", "bvSwizzledUITableViewDelegate:", "Error swizzling -[UITableView setDelegate:]: %@",
-        withScrollMethods({ kTableSelect, "bvTableView:didSelectRowAtIndexPath:", objc::imp(&bvTableViewDidSelectRowAtIndexPath),
-            objc::imp(&tableViewDidSelectRowAtIndexPathImpl), "UITableView delegate missing -tableView:didSelectRowAtIndexPath: method ... Adding it.",
-            "Error swizzling -tableView:didSelectRowAtIndexPath: '%@'" }),
-        {} });
-    list.push_back({ "UICollectionView", "bvSwizzledUICollectionViewDelegate:", "Error swizzling -[UICollectionView setDelegate:]: %@",
-        withScrollMethods({ kCollectionSelect, "bvCollectionView:didSelectItemAtIndexPath:", objc::imp(&bvCollectionViewDidSelectItemAtIndexPath),
-            objc::imp(&collectionViewDidSelectRowAtIndexPathImpl),
-            "UICollectionView delegate missing -collectionView:didSelectItemAtIndexPath: method ... Adding it.",
-            "Error swizzling -collectionView:didSelectItemAtIndexPath: '%@'" }),
-        {} });
-    list.push_back({ "UITextView", "bvSwizzledUITextViewDelegate:", "Error swizzling -[UITextView setDelegate:]: %@",
-        { { kTextViewChange, "bvTextViewDidChange:", objc::imp(&bvTextViewDidChange), objc::imp(&textViewDidChangeImpl),
-            "UITextView delegate missing -textViewDidChange: method ... Adding it.", "Error swizzling -textViewDidChange: '%@'" } },
-        {} });
-    list.push_back({ "UITextField", "bvSwizzledUITextFieldDelegate:", "Error swizzling -[UITextField setDelegate:]: %@",
-        { { kTextFieldChange, "bvTextField:shouldChangeCharactersInRange:replacementString:", objc::imp(&bvTextFieldShouldChangeCharacters),
-            objc::imp(&textFieldShouldChangeCharacters), "UITextField delegate missing -textField:shouldChangeCharactersInRange: method ... Adding it.",
-            "Error swizzling -textField:shouldChangeCharactersInRange:replacementString: '%@'" } },
-        {} });
-    list.push_back({ "UIPickerView", "bvSwizzledUIPickerViewDelegate:", "Error swizzling -[UIPickerView setDelegate:]: %@",
-        { { kPickerSelect, "bvPickerView:didSelectRow:inComponent:", objc::imp(&bvPickerViewDidSelectRowInComponent),
-            objc::imp(&pickerViewDidSelectRowInComponentImpl), "UIPickerView delegate missing -pickerView:didSelectRow:inComponent: method ... Adding it.",
-            "Error swizzling -pickerView:didSelectRow:inComponent: '%@'" } },
-        {} });
-    list.push_back({ "UISearchBar", "bvSwizzledUISearchBarDelegate:", "Error swizzling - [UISearchBar setDelegate:]: %@",
-        { { kSearchBarChange, "bvSearchBar:textDidChange:", objc::imp(&bvSearchBarTextDidChange), objc::imp(&searchBarDidChangeImpl),
-            "UISearchBar delegate missing -searchBar:textDidChange: method ... Adding it.", "Error swizzling -searchBar:textDidChange: '%@'" } },
-        {} });
-    // Every object inherits the hooks, so a delegate class can exchange with them.
-    for (const KindInfo& kind : list) {
-        for (const DelegateMethod& method : kind.methods)
-            class_addMethod(NSObject::staticClass(), sel_registerName(method.hook), method.hookImp, *method.hookImp.types);
-    }
-    return list;
-}
-
-std::vector<KindInfo>& kinds()
-{
-    static std::vector<KindInfo> list = makeKinds();
-    return list;
+    BVDelegateHooks::installHooks(delegate, K);
 }
 
 template<Kind K>
-void bvSetDelegate(NSObject* self, SEL, NSObject* delegate)
+BVMethodHook::Method setDelegateHook()
 {
-    BVDelegateHooks::installHooks(delegate, K);
-    static const SEL exchanged = "bvSetDelegate:"_sel;
-    if (const objc::Method* original = class_getInstanceMethod(self->isa(), exchanged))
-        objc::callMethod<void>(*original, self->isa()->name().c_str(), self, "setDelegate:"_sel, delegate);
+    return BVMethodHook::method<BVMethodHook::Hook<BVMethodHook::Named<"setDelegate:">, void(NSObject*), &hookNewDelegate<K>>>();
 }
 
-objc::TypedImp setDelegateHook(Kind kind)
+// Everything about one kind of view, in the order of BVDelegateViewKind.
+struct ViewKind {
+    Kind kind;
+    const char* viewName;
+    const char* loadLine;
+    const char* marker;
+    const char* setDelegateErrorLine;
+    BVMethodHook::Method setDelegate;
+    std::vector<BVMethodHook::DelegateMethod> methods;
+    // The view classes hooked so far.
+    std::vector<Class*> viewClasses;
+};
+
+std::vector<ViewKind> makeViewKinds()
 {
-    switch (kind) {
-    case Kind::Table:
-        return objc::imp(&bvSetDelegate<Kind::Table>);
-    case Kind::Collection:
-        return objc::imp(&bvSetDelegate<Kind::Collection>);
-    case Kind::TextView:
-        return objc::imp(&bvSetDelegate<Kind::TextView>);
-    case Kind::TextField:
-        return objc::imp(&bvSetDelegate<Kind::TextField>);
-    case Kind::Picker:
-        return objc::imp(&bvSetDelegate<Kind::Picker>);
-    case Kind::SearchBar:
-        return objc::imp(&bvSetDelegate<Kind::SearchBar>);
+    // clang-format off
+    std::vector<ViewKind> kinds {
+        { Kind::Table, "UITableView", "+[UITableView (BVTableView) load]", "bvSwizzledUITableViewDelegate:",
+            "Error swizzling -[UITableView setDelegate:]: %@", setDelegateHook<Kind::Table>(),
+            withScrollMethods({ recorded<&UITableViewDelegate::tableViewDidSelectRowAtIndexPath, &reportTableSelection>(
+                "UITableView delegate missing -tableView:didSelectRowAtIndexPath: method ... Adding it.") }), {} },
+        { Kind::Collection, "UICollectionView", "+[UICollectionView (BVCollectionView) load]", "bvSwizzledUICollectionViewDelegate:",
+            "Error swizzling -[UICollectionView setDelegate:]: %@", setDelegateHook<Kind::Collection>(),
+            withScrollMethods({ recorded<&UICollectionViewDelegate::collectionViewDidSelectItemAtIndexPath, &reportCollectionSelection>(
+                "UICollectionView delegate missing -collectionView:didSelectItemAtIndexPath: method ... Adding it.") }), {} },
+        { Kind::TextView, "UITextView", "+[UITextView (BVTextView) load]", "bvSwizzledUITextViewDelegate:",
+            "Error swizzling -[UITextView setDelegate:]: %@", setDelegateHook<Kind::TextView>(),
+            { recorded<&UITextViewDelegate::textViewDidChange, &reportTextViewChange>(
+                "UITextView delegate missing -textViewDidChange: method ... Adding it.") }, {} },
+        { Kind::TextField, "UITextField", "+[UITextField (BVTextField) Load]", "bvSwizzledUITextFieldDelegate:",
+            "Error swizzling -[UITextField setDelegate:]: %@", setDelegateHook<Kind::TextField>(),
+            { recorded<&UITextFieldDelegate::textFieldShouldChangeCharacters, &reportTyping, true>(
+                "UITextField delegate missing -textField:shouldChangeCharactersInRange: method ... Adding it.") }, {} },
+        { Kind::Picker, "UIPickerView", "+[UIPickerView (BVPickerView) load]", "bvSwizzledUIPickerViewDelegate:",
+            "Error swizzling -[UIPickerView setDelegate:]: %@", setDelegateHook<Kind::Picker>(),
+            { recorded<&UIPickerViewDelegate::pickerViewDidSelectRow, &reportPickerSelection>(
+                "UIPickerView delegate missing -pickerView:didSelectRow:inComponent: method ... Adding it.") }, {} },
+        { Kind::SearchBar, "UISearchBar", "+[UISearchBar (BVSearchBar) load]", "bvSwizzledUISearchBarDelegate:",
+            "Error swizzling - [UISearchBar setDelegate:]: %@", setDelegateHook<Kind::SearchBar>(),
+            { recorded<&UISearchBarDelegate::searchBarTextDidChange, &reportSearchChange>(
+                "UISearchBar delegate missing -searchBar:textDidChange: method ... Adding it.") }, {} },
+    };
+    // clang-format on
+    for (size_t index = 0; index < kinds.size(); ++index) {
+        if (kinds[index].kind != static_cast<Kind>(index))
+            throw std::logic_error("the view kinds are listed out of order");
     }
-    return {};
+    return kinds;
+}
+
+std::vector<ViewKind>& viewKinds()
+{
+    static std::vector<ViewKind> kinds = makeViewKinds();
+    return kinds;
+}
+
+ViewKind& viewKind(Kind kind)
+{
+    return viewKinds()[static_cast<size_t>(kind)];
+}
+
+bool isKindOfHookedView(UIView* view, Kind kind)
+{
+    const auto& classes = viewKind(kind).viewClasses;
+    return std::ranges::any_of(classes, [&](Class* cls) { return view->isKindOfClass(cls); });
 }
 
 Ref<NSIndexPath> firstVisible(NSArray* indexPaths)
@@ -406,21 +285,6 @@ Ref<NSIndexPath> firstVisible(NSArray* indexPaths)
     return Ref<NSIndexPath>(first);
 }
 
-bool resolvesToHook(const Class* cls, SEL selector, const DelegateMethod& method)
-{
-    const objc::Method* resolved = class_getInstanceMethod(cls, selector);
-    return resolved && resolved->impl.imp == method.hookImp.imp;
-}
-
-constexpr const char* kLoadLines[] = {
-    "+[UITableView (BVTableView) load]",
-    "+[UICollectionView (BVCollectionView) load]",
-    "+[UITextView (BVTextView) load]",
-    "+[UITextField (BVTextField) Load]",
-    "+[UIPickerView (BVPickerView) load]",
-    "+[UISearchBar (BVSearchBar) load]",
-};
-
 }
 
 namespace BVDelegateHooks {
@@ -429,14 +293,13 @@ bool installOnViewClass(Class* viewClass, Kind kind)
 {
     if (!viewClass)
         return false;
-    KindInfo& info = kinds()[static_cast<size_t>(kind)];
+    ViewKind& info = viewKind(kind);
     if (std::ranges::find(info.viewClasses, viewClass) != info.viewClasses.end())
         return true;
-    static const SEL hook = "bvSetDelegate:"_sel;
     Ref<NSError> error;
-    // A subclass of a hooked view class inherits the hook; exchanging on it
-    // as well would leave `bvSetDelegate:` calling itself.
-    if (class_getInstanceMethod(viewClass, hook)) {
+    // A subclass of a hooked view class inherits the hook; one of another
+    // kind's hooked class would report as that kind.
+    if (class_getInstanceMethod(viewClass, BVMethodHook::keepingSelector("setDelegate:"_sel))) {
         if (std::ranges::any_of(info.viewClasses, [&](Class* hooked) { return viewClass->isSubclassOfClass(hooked); }))
             return true;
         error = NSError::errorWithDescription("BVDelegateHooksErrorDomain", -1,
@@ -444,10 +307,7 @@ bool installOnViewClass(Class* viewClass, Kind kind)
         NSLog(info.setDelegateErrorLine, error);
         return false;
     }
-    objc::TypedImp implementation = setDelegateHook(kind);
-    bool exchanged = class_addMethod(viewClass, hook, implementation, *implementation.types)
-        && objc::exchangeInstanceMethods(viewClass, "setDelegate:"_sel, hook, &error);
-    if (!exchanged) {
+    if (!BVMethodHook::install(viewClass, info.setDelegate, &error)) {
         NSLog(info.setDelegateErrorLine, error);
         return false;
     }
@@ -459,29 +319,11 @@ void installHooks(NSObject* delegate, Kind kind)
 {
     if (!delegate)
         return;
-    const KindInfo& info = kinds()[static_cast<size_t>(kind)];
-    SEL marker = sel_registerName(info.marker);
-    if (delegate->respondsToSelector(marker))
+    const ViewKind& info = viewKind(kind);
+    if (delegate->respondsToSelector(sel_registerName(info.marker)))
         return;
     Class* cls = delegate->isa();
-    class_addMethod(cls, marker, objc::imp(&bvSwizzledImpl), "v@:@");
-    for (const DelegateMethod& method : info.methods) {
-        SEL selector = sel_registerName(method.selector);
-        // The class (serving a table and a collection) or its superclass
-        // (hooked for the other kind of list) leads to the hook already;
-        // exchanging again would swap it away for the original.
-        if (resolvesToHook(cls, selector, method))
-            continue;
-        if (!delegate->respondsToSelector(selector)) {
-            NSLog(method.missingLine);
-            class_addMethod(cls, selector, method.emptyImp, *method.emptyImp.types);
-        }
-        Ref<NSError> error;
-        if (objc::exchangeInstanceMethods(cls, selector, sel_registerName(method.hook), &error))
-            hookedEntries().insert({ cls, selector });
-        else
-            NSLog(method.errorLine, error);
-    }
+    BVMethodHook::installOnDelegateClass(cls, info.marker, info.methods);
     NSLog("%s delegate methods exchanged on %@.", info.viewName, NSString::create(cls->name()));
 }
 
@@ -497,15 +339,14 @@ Ref<NSIndexPath> firstVisibleItemForIndexPaths(NSArray* indexPaths)
 
 }
 
-// The class-load exchange for each UIKit view class the process has.
+// The class-load hook of each UIKit view class the process has.
 OBJC_LOAD_HOOK(installDelegateHooksOnUIKitViews)
 {
-    for (size_t index = 0; index < std::size(kLoadLines); ++index) {
-        auto kind = static_cast<Kind>(index);
-        Class* viewClass = NSClassFromString(kinds()[index].viewName);
+    for (const ViewKind& info : viewKinds()) {
+        Class* viewClass = NSClassFromString(info.viewName);
         if (!viewClass)
             continue;
-        NSLog(kLoadLines[index]);
-        BVDelegateHooks::installOnViewClass(viewClass, kind);
+        NSLog(info.loadLine);
+        BVDelegateHooks::installOnViewClass(viewClass, info.kind);
     }
 }

@@ -13,14 +13,11 @@ enum class BVDelegateViewKind {
     SearchBar,
 };
 
-// Recording hooks on delegates. A hooked view class's `setDelegate:` is
-// exchanged with `bvSetDelegate:`, which first hooks the delegate's class
-// (once per class): each delegate method of the view kind is exchanged with
-// a hook that every object inherits. While recording is on, a hook reports
+// Recording hooks on delegates (BVMethodHook). A hooked view class's
+// `setDelegate:` first hooks the delegate's class (once per class): each
+// delegate method of the view kind. While recording is on, a hook reports
 // its event for a recordable control before the delegate's own method runs;
-// the delegate's own method always runs, and its answer is returned.
-//
-// A hook calls through to the original of the class whose entry ran, so a
+// the delegate's own method always runs, and its answer is returned. A
 // delegate subclass hooked before its superclass, whose method sends to
 // super, runs each implementation once and reports once. Main thread only.
 namespace BVDelegateHooks {

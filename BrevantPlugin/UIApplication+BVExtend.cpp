@@ -1,10 +1,9 @@
 #include "UIApplication+BVExtend.h"
 
+#include "BVMethodHook.h"
 #include "BVTranslation.h"
 #include "Brevant.h"
 #include "BrevantPlugin.h"
-#include "ClassBuilder.h"
-#include "MessageSend.h"
 #include "NSError.h"
 #include "NSLog.h"
 #include "NSNotificationCenter.h"
@@ -21,9 +20,12 @@ void reportEvent(UIEvent* event, NSUInteger order)
         translation->reportApplicationEvent(event, order);
 }
 
-void sendEventHook(NSObject* self, SEL, NSObject* event)
+void applicationSendEvent(const BVMethodHook::Call<void, NSObject*>& call, NSObject* event)
 {
-    BVExtend::bvSendEvent(static_cast<UIApplication*>(self), static_cast<UIEvent*>(event));
+    auto* uiEvent = objc_cast<UIEvent>(event);
+    reportEvent(uiEvent, 0);
+    call.original(event);
+    reportEvent(uiEvent, 1);
 }
 
 void start()
@@ -58,15 +60,6 @@ void bvApplicationDidEnterBackground(NSNotification*)
     BrevantPlugin::sharedBrevantPlugin()->shutdown();
 }
 
-void bvSendEvent(UIApplication* self, UIEvent* event)
-{
-    reportEvent(event, 0);
-    // After the exchange the application's own dispatch lives under "bvSendEvent:".
-    if (const objc::Method* original = class_getInstanceMethod(self->isa(), "bvSendEvent:"_sel))
-        objc::callMethod<void>(*original, self->isa()->name().c_str(), static_cast<NSObject*>(self), "sendEvent:"_sel, event);
-    reportEvent(event, 1);
-}
-
 }
 
 OBJC_LOAD_HOOK(installApplicationHooks)
@@ -82,9 +75,9 @@ OBJC_LOAD_HOOK(installApplicationHooks)
     // Never removed: the agent observes for the life of the process.
     for (const auto& [name, observer] : observers)
         center->addObserverForName(name, nullptr, nullptr, observer);
-    Class* application = UIApplication::staticClass();
-    objc::TypedImp hook = objc::imp(&sendEventHook);
+    // Before (order 0) and after (order 1) the application's own dispatch.
+    using SendEvent = BVMethodHook::Hook<BVMethodHook::Named<"sendEvent:">, void(UIEvent*), &applicationSendEvent>;
     Ref<NSError> error;
-    if (!class_addMethod(application, "bvSendEvent:"_sel, hook, *hook.types) || !objc::exchangeInstanceMethods(application, "sendEvent:"_sel, "bvSendEvent:"_sel, &error))
+    if (!BVMethodHook::install<SendEvent>(UIApplication::staticClass(), &error))
         NSLog("Swizzle Error: %@", error ? error.get() : nullptr);
 }

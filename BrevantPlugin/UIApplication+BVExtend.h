@@ -4,7 +4,9 @@
 #include "UIApplication.h"
 
 // Installed while classes load: the agent's life-cycle observers and the
-// wrapper of the application's event dispatch that feeds recording.
+// hook of the application's "sendEvent:", which gives each event to
+// recording before (order 0) and after (order 1) the application's own
+// dispatch.
 namespace BVExtend {
 
 inline constexpr double kStartupRunLoopPass = 0.1;
@@ -13,9 +15,5 @@ void bvApplicationDidFinishLaunching(NSNotification* notification);
 void bvApplicationWillEnterForeground(NSNotification* notification);
 void bvApplicationWillResignActive(NSNotification* notification);
 void bvApplicationDidEnterBackground(NSNotification* notification);
-
-// Replaces "sendEvent:": the event goes to recording before (order 0) and
-// after (order 1) the application's own dispatch.
-void bvSendEvent(UIApplication* self, UIEvent* event);
 
 }

@@ -10,17 +10,12 @@
 #include "WKWebView.h"
 
 #include <limits>
-#include <mutex>
-#include <vector>
 
 OBJC_IMPLEMENT_CLASS(BVWKWebView)
 
 namespace {
 
-std::mutex s_notReadyMutex;
-// Weak, so a freed view's marks die with it and never match a later view
-// at the same address.
-std::vector<WeakPtr<WKWebView>> s_notReady;
+BVWebViewLoadingMarks s_notReady;
 
 }
 
@@ -48,22 +43,12 @@ bool BVWKWebView::canWrapViewType(Class*, Class* viewType)
 
 void BVWKWebView::setWebViewReady(WKWebView* webView, bool ready)
 {
-    if (!webView)
-        return;
-    std::lock_guard lock(s_notReadyMutex);
-    std::erase_if(s_notReady, [&](const WeakPtr<WKWebView>& entry) { return entry.isNull() || (ready && entry.refersTo(webView)); });
-    if (!ready)
-        s_notReady.emplace_back(webView);
+    s_notReady.setLoading(webView, !ready);
 }
 
 bool BVWKWebView::isWebViewReady(WKWebView* webView)
 {
-    std::lock_guard lock(s_notReadyMutex);
-    for (const WeakPtr<WKWebView>& entry : s_notReady) {
-        if (webView && entry.refersTo(webView))
-            return false;
-    }
-    return true;
+    return !s_notReady.isLoading(webView);
 }
 
 Ref<WKWebView> BVWKWebView::webView()

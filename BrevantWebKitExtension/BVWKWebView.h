@@ -18,8 +18,8 @@ public:
 
     static bool canWrapViewType(Class* receiver, Class* viewType);
 
-    // No appends a mark (a second start adds a second one); yes removes
-    // every mark of the view. Marks go with a freed view.
+    // No marks the view as loading (again, for a second start); yes clears
+    // its mark. A mark goes with a freed view.
     static void setWebViewReady(WKWebView* webView, bool ready);
     static bool isWebViewReady(WKWebView* webView);
 

@@ -1,9 +1,9 @@
 #include "WKWebView+BVWKWebView.h"
 
+#include "BVMethodHook.h"
 #include "BVWebScriptFactory.h"
 #include "ClassBuilder.h"
 #include "Dispatch.h"
-#include "MessageSend.h"
 #include "NSLog.h"
 #include "NSObject+WKNavigationDelegate_BVWKWebView.h"
 #include "NSRunLoop.h"
@@ -22,13 +22,12 @@ bool isReadyState(NSObject* state)
     return text && (text->UTF8String() == "interactive" || text->UTF8String() == "complete");
 }
 
-void bvSetNavigationDelegate(NSObject* self, SEL, NSObject* delegate)
+void wkSetNavigationDelegate(const BVMethodHook::Call<void, NSObject*>& call, NSObject* delegate)
 {
     if (delegate && !delegate->respondsToSelector("bvSwizzledWKNavigationDelegate:"_sel))
         WKNavigationDelegate_BVWKWebView::hookDelegateClass(delegate->isa());
-    // The platform's own setNavigationDelegate:, kept under this selector by the exchange.
-    msgSend(self, "bvSetNavigationDelegate:"_sel, delegate);
-    auto* webView = objc_cast<WKWebView>(self);
+    call.original(delegate);
+    auto* webView = objc_cast<WKWebView>(call.self());
     if (!delegate || !webView || !NSThread::isMainThread())
         return;
     Ref<WKWebView> keep(webView);
@@ -43,11 +42,9 @@ void bvSetNavigationDelegate(NSObject* self, SEL, NSObject* delegate)
 OBJC_LOAD_HOOK(installWKWebViewHooks)
 {
     NSLog("+[WKWebView (BVWKWebView) load]");
-    WKNavigationDelegate_BVWKWebView::installHooks();
-    Class* cls = WKWebView::staticClass();
-    class_addMethod(cls, "bvSetNavigationDelegate:"_sel, objc::imp(&bvSetNavigationDelegate), "v@:@");
+    using SetNavigationDelegate = BVMethodHook::Hook<BVMethodHook::Named<"setNavigationDelegate:">, void(NSObject*), &wkSetNavigationDelegate>;
     Ref<NSError> error;
-    if (!objc::exchangeInstanceMethods(cls, "setNavigationDelegate:"_sel, "bvSetNavigationDelegate:"_sel, &error))
+    if (!BVMethodHook::install<SetNavigationDelegate>(WKWebView::staticClass(), &error))
         NSLog("Error swizzling -[WKWebView setNavigationDelegate:]: %@", error);
 }
 

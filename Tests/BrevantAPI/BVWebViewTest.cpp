@@ -5,10 +5,13 @@
 #include "Clock.h"
 #include "ClassBuilder.h"
 #include "MessageSend.h"
+#include "MessageSendSuper.h"
+#include "NSError.h"
 #include "UIApplication.h"
 #include "UIWebView+BVWebView.h"
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 using namespace bv_web_test;
@@ -61,6 +64,64 @@ public:
     static void describe(objc::ClassBuilder<BVWebViewSubDelegate>& b) { b.method<&BVWebViewSubDelegate::didFinishOwn>("webViewDidFinishLoad:"); }
 };
 OBJC_IMPLEMENT_CLASS(BVWebViewSubDelegate)
+
+// A delegate with all four methods, and a subclass whose four each send to
+// super, for a subclass hooked before its superclass.
+std::vector<std::string> s_relayed;
+
+class BVWebViewBaseDelegate : public NSObject {
+    OBJC_CLASS(BVWebViewBaseDelegate, NSObject)
+public:
+    void didStart(NSObject*) { s_relayed.push_back("base start"); }
+    void didFinish(NSObject*) { s_relayed.push_back("base finish"); }
+    void didFail(NSObject*, NSObject*) { s_relayed.push_back("base fail"); }
+    signed char shouldStart(NSObject*, NSObject*, unsigned)
+    {
+        s_relayed.push_back("base should");
+        return 1;
+    }
+    static void describe(objc::ClassBuilder<BVWebViewBaseDelegate>& b)
+    {
+        b.method<&BVWebViewBaseDelegate::didStart>("webViewDidStartLoad:");
+        b.method<&BVWebViewBaseDelegate::didFinish>("webViewDidFinishLoad:");
+        b.method<&BVWebViewBaseDelegate::didFail>("webView:didFailLoadWithError:");
+        b.method<&BVWebViewBaseDelegate::shouldStart>("webView:shouldStartLoadWithRequest:navigationType:");
+    }
+};
+OBJC_IMPLEMENT_CLASS(BVWebViewBaseDelegate)
+
+class BVWebViewRelayingDelegate : public BVWebViewBaseDelegate {
+    OBJC_CLASS(BVWebViewRelayingDelegate, BVWebViewBaseDelegate)
+public:
+    void relayStart(NSObject* view)
+    {
+        s_relayed.push_back("sub start");
+        msgSendSuper(this, BVWebViewBaseDelegate::staticClass(), "webViewDidStartLoad:"_sel, view);
+    }
+    void relayFinish(NSObject* view)
+    {
+        s_relayed.push_back("sub finish");
+        msgSendSuper(this, BVWebViewBaseDelegate::staticClass(), "webViewDidFinishLoad:"_sel, view);
+    }
+    void relayFail(NSObject* view, NSObject* error)
+    {
+        s_relayed.push_back("sub fail");
+        msgSendSuper(this, BVWebViewBaseDelegate::staticClass(), "webView:didFailLoadWithError:"_sel, view, error);
+    }
+    signed char relayShouldStart(NSObject* view, NSObject* request, unsigned type)
+    {
+        s_relayed.push_back("sub should");
+        return msgSendSuper<signed char>(this, BVWebViewBaseDelegate::staticClass(), "webView:shouldStartLoadWithRequest:navigationType:"_sel, view, request, type);
+    }
+    static void describe(objc::ClassBuilder<BVWebViewRelayingDelegate>& b)
+    {
+        b.method<&BVWebViewRelayingDelegate::relayStart>("webViewDidStartLoad:");
+        b.method<&BVWebViewRelayingDelegate::relayFinish>("webViewDidFinishLoad:");
+        b.method<&BVWebViewRelayingDelegate::relayFail>("webView:didFailLoadWithError:");
+        b.method<&BVWebViewRelayingDelegate::relayShouldStart>("webView:shouldStartLoadWithRequest:navigationType:");
+    }
+};
+OBJC_IMPLEMENT_CLASS(BVWebViewRelayingDelegate)
 
 // The log lines that hooking a delegate class writes.
 size_t hookingLines(const std::vector<std::string>& log)
@@ -178,6 +239,45 @@ TEST_F(BVWebViewInPage, PageCallbacksRunTheirBlocksAndAreCancelled)
     EXPECT_EQ(eval("document.body.firstChild.textContent"), "page");
     EXPECT_EQ(ran, 1);
     BVWebView::removeJavascriptEventListener("handle-1");
+}
+
+// Each hook, reached from the subclass's method and again from its send to
+// super, runs once; so does each implementation.
+TEST_F(BVWebViewInPage, ASuperSendFromADelegateSubclassHookedFirstRunsEachImplementationOnce)
+{
+    auto sub = make<BVWebViewRelayingDelegate>();
+    auto base = make<BVWebViewBaseDelegate>();
+    webView->setDelegate(sub.get());
+    webView->setDelegate(base.get());
+    webView->setDelegate(nullptr);
+    NSObject* view = webView.get();
+    Ref<NSURLRequest> request = NSURLRequest::requestWithURL(NSURL::URLWithString("http://page.test/"));
+    Ref<NSError> error = NSError::errorWithDescription("test", 1, "failed");
+    struct Case {
+        const char* name;
+        std::function<void()> send;
+        const char* hookLine;
+    } cases[] = {
+        { "start", [&] { msgSend(sub.get(), "webViewDidStartLoad:"_sel, view); }, "bvWebViewDidStartLoad:" },
+        { "finish", [&] { msgSend(sub.get(), "webViewDidFinishLoad:"_sel, view); }, "bvWebViewDidFinishLoad:" },
+        { "fail", [&] { msgSend(sub.get(), "webView:didFailLoadWithError:"_sel, view, static_cast<NSObject*>(error.get())); }, "bvWebView:didFailLoadWithError:" },
+        { "should",
+            [&] {
+                EXPECT_EQ((msgSend<signed char>(sub.get(), "webView:shouldStartLoadWithRequest:navigationType:"_sel, view, static_cast<NSObject*>(request.get()), 0u)), 1);
+            },
+            nullptr },
+    };
+    for (const Case& c : cases) {
+        s_relayed.clear();
+        clearLog();
+        c.send();
+        EXPECT_EQ(s_relayed, (std::vector<std::string> { std::string("sub ") + c.name, std::string("base ") + c.name }));
+        if (c.hookLine) {
+            auto lines = log();
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), c.hookLine), 1) << c.name;
+        }
+    }
+    BVWebView::setWebViewUnready(webView.get(), false);
 }
 
 TEST_F(BVWebViewInPage, WaitsAreCountedPolls)

@@ -9,6 +9,7 @@
 #include "BVWKWebView.h"
 #include "ClassBuilder.h"
 #include "MessageSend.h"
+#include "MessageSendSuper.h"
 #include "NSLog.h"
 #include "WKDecisionHandler.h"
 #include "WKWebView+BVWKWebView.h"
@@ -43,6 +44,58 @@ public:
     }
 };
 OBJC_IMPLEMENT_CLASS(BVWKTestNavigationDelegate)
+
+// A delegate with all six hooked methods, and a subclass whose six each send
+// to super, for a subclass hooked before its superclass.
+std::vector<std::string> s_wkRelayed;
+
+class BVWKTestBaseDelegate : public NSObject {
+    OBJC_CLASS(BVWKTestBaseDelegate, NSObject)
+public:
+    void start(NSObject*, NSObject*) { s_wkRelayed.push_back("base start"); }
+    void finish(NSObject*, NSObject*) { s_wkRelayed.push_back("base finish"); }
+    void failProvisional(NSObject*, NSObject*, NSObject*) { s_wkRelayed.push_back("base failProvisional"); }
+    void decide(NSObject*, NSObject*, NSObject*) { s_wkRelayed.push_back("base decide"); }
+    void fail(NSObject*, NSObject*, NSObject*) { s_wkRelayed.push_back("base fail"); }
+    void terminate(NSObject*) { s_wkRelayed.push_back("base terminate"); }
+    static void describe(objc::ClassBuilder<BVWKTestBaseDelegate>& b)
+    {
+        b.method<&BVWKTestBaseDelegate::start>("webView:didStartProvisionalNavigation:");
+        b.method<&BVWKTestBaseDelegate::finish>("webView:didFinishNavigation:");
+        b.method<&BVWKTestBaseDelegate::failProvisional>("webView:didFailProvisionalNavigation:withError:");
+        b.method<&BVWKTestBaseDelegate::decide>("webView:decidePolicyForNavigationAction:decisionHandler:");
+        b.method<&BVWKTestBaseDelegate::fail>("webView:didFailNavigation:withError:");
+        b.method<&BVWKTestBaseDelegate::terminate>("webViewWebContentProcessDidTerminate:");
+    }
+};
+OBJC_IMPLEMENT_CLASS(BVWKTestBaseDelegate)
+
+class BVWKTestRelayingDelegate : public BVWKTestBaseDelegate {
+    OBJC_CLASS(BVWKTestRelayingDelegate, BVWKTestBaseDelegate)
+public:
+    template<typename... A>
+    void relay(const char* name, const char* selector, A*... args)
+    {
+        s_wkRelayed.push_back(std::string("sub ") + name);
+        msgSendSuper(this, BVWKTestBaseDelegate::staticClass(), sel_registerName(selector), static_cast<NSObject*>(args)...);
+    }
+    void start(NSObject* w, NSObject* n) { relay("start", "webView:didStartProvisionalNavigation:", w, n); }
+    void finish(NSObject* w, NSObject* n) { relay("finish", "webView:didFinishNavigation:", w, n); }
+    void failProvisional(NSObject* w, NSObject* n, NSObject* e) { relay("failProvisional", "webView:didFailProvisionalNavigation:withError:", w, n, e); }
+    void decide(NSObject* w, NSObject* a, NSObject* h) { relay("decide", "webView:decidePolicyForNavigationAction:decisionHandler:", w, a, h); }
+    void fail(NSObject* w, NSObject* n, NSObject* e) { relay("fail", "webView:didFailNavigation:withError:", w, n, e); }
+    void terminate(NSObject* w) { relay("terminate", "webViewWebContentProcessDidTerminate:", w); }
+    static void describe(objc::ClassBuilder<BVWKTestRelayingDelegate>& b)
+    {
+        b.method<&BVWKTestRelayingDelegate::start>("webView:didStartProvisionalNavigation:");
+        b.method<&BVWKTestRelayingDelegate::finish>("webView:didFinishNavigation:");
+        b.method<&BVWKTestRelayingDelegate::failProvisional>("webView:didFailProvisionalNavigation:withError:");
+        b.method<&BVWKTestRelayingDelegate::decide>("webView:decidePolicyForNavigationAction:decisionHandler:");
+        b.method<&BVWKTestRelayingDelegate::fail>("webView:didFailNavigation:withError:");
+        b.method<&BVWKTestRelayingDelegate::terminate>("webViewWebContentProcessDidTerminate:");
+    }
+};
+OBJC_IMPLEMENT_CLASS(BVWKTestRelayingDelegate)
 
 // A web view whose storage, once asked to, goes to the next one made after
 // it is freed: that one then certainly has the freed one's address.
@@ -136,10 +189,11 @@ protected:
     {
         return bv_command_test::replyFromCommandThread(automation.get(), bv_command_test::commandMessage("ios.automateWeb", std::move(params)));
     }
-    bool logged(const std::string& line)
+    bool logged(const std::string& line) { return loggedTimes(line) > 0; }
+    long loggedTimes(const std::string& line)
     {
         std::lock_guard lock(m_logMutex);
-        return std::find(m_log.begin(), m_log.end(), line) != m_log.end();
+        return std::count(m_log.begin(), m_log.end(), line);
     }
 
     Ref<WKWebView> webView;
@@ -251,4 +305,44 @@ TEST_F(BVWKWebViewInPage, DelegatesAreHookedAndEveryEndOfANavigationClearsTheMar
     ASSERT_TRUE(waitFor([&] { return logged("bvWKWebViewWebContentProcessDidTerminate:"); }));
     EXPECT_TRUE(BVWKWebView::isWebViewReady(webView.get()));
     load("<html><body>back</body></html>");
+}
+
+// Each hook, reached from the subclass's method and again from its send to
+// super, runs once; so does each implementation.
+TEST_F(BVWKWebViewInPage, ASuperSendFromADelegateSubclassHookedFirstRunsEachImplementationOnce)
+{
+    auto sub = make<BVWKTestRelayingDelegate>();
+    auto base = make<BVWKTestBaseDelegate>();
+    webView->setNavigationDelegate(sub.get());
+    webView->setNavigationDelegate(base.get());
+    webView->setNavigationDelegate(nullptr);
+    NSObject* view = webView.get();
+    NSObject* none = nullptr;
+    struct Case {
+        const char* name;
+        const char* selector;
+        int objects;
+        const char* hookLine;
+    } cases[] = {
+        { "start", "webView:didStartProvisionalNavigation:", 2, "bvWKWebView:DidStartProvisionalNavigation:" },
+        { "finish", "webView:didFinishNavigation:", 2, "bvWKWebView:didFinishNavigation:" },
+        { "failProvisional", "webView:didFailProvisionalNavigation:withError:", 3, "bvWKWebView:didFailProvisionalNavigation:withError:" },
+        { "decide", "webView:decidePolicyForNavigationAction:decisionHandler:", 3, "bvWKWebView:decidePolicyForNavigationAction:decisionHandler:" },
+        { "fail", "webView:didFailNavigation:withError:", 3, "bvWKWebView:didFailNavigation:withError:" },
+        { "terminate", "webViewWebContentProcessDidTerminate:", 1, "bvWKWebViewWebContentProcessDidTerminate:" },
+    };
+    for (const Case& c : cases) {
+        s_wkRelayed.clear();
+        long before = loggedTimes(c.hookLine);
+        SEL selector = sel_registerName(c.selector);
+        if (c.objects == 1)
+            msgSend(sub.get(), selector, view);
+        else if (c.objects == 2)
+            msgSend(sub.get(), selector, view, none);
+        else
+            msgSend(sub.get(), selector, view, none, none);
+        EXPECT_EQ(s_wkRelayed, (std::vector<std::string> { std::string("sub ") + c.name, std::string("base ") + c.name }));
+        EXPECT_EQ(loggedTimes(c.hookLine) - before, 1) << c.name;
+    }
+    BVWKWebView::setWebViewReady(webView.get(), true);
 }
