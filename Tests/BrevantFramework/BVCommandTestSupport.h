@@ -20,6 +20,17 @@ inline void loadShippedCommands(BVAutomation* automation)
     BVRecordingExtensionLoader::registerExtensions({ BVUIKitRecordingExtension::staticClass() }, automation, nullptr);
 }
 
+// The code and the failure reason of a reply's payload.
+inline int codeOf(const nlohmann::json& payload)
+{
+    return payload["result"].value("code", 0);
+}
+
+inline std::string reasonOf(const nlohmann::json& payload)
+{
+    return payload["result"].value("reason", "");
+}
+
 // The message a runner sends for one command.
 inline Ref<BVRemoteAutomationMessage> commandMessage(const char* command, nlohmann::json params)
 {

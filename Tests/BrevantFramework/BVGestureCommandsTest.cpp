@@ -101,15 +101,7 @@ CGPoint inWindow(CGPoint viewPoint)
     return CGPointMake(viewPoint.x + kTargetFrame.origin.x, viewPoint.y + kTargetFrame.origin.y);
 }
 
-std::string gestureReasonOf(const json& payload)
-{
-    return payload["result"].value("reason", "");
-}
-
-int codeOf(const json& payload)
-{
-    return payload["result"].value("code", 0);
-}
+using bv_command_test::codeOf;
 
 struct RecordedTouch {
     const char* identifier;
@@ -554,7 +546,7 @@ TEST_F(BVGestureCommandsTest, TouchesWithoutAQueryFailAtOnce)
 {
     auto recording = NSArray::arrayWithObjects({ recordedEvent("0x1", 5.0, UITouchPhaseBegan, { 150, 250 }) });
     json payload = run("ios.touches", { { "touches", archivedText(recording.get()) } });
-    EXPECT_EQ(gestureReasonOf(payload), "Timeout Occurred: View could not be found.");
+    EXPECT_EQ(bv_command_test::reasonOf(payload), "Timeout Occurred: View could not be found.");
     EXPECT_NEAR(clock.now(), start, 0.05);
     EXPECT_TRUE(events().empty());
 }
@@ -580,7 +572,7 @@ TEST_F(BVGestureCommandsTest, UnreadableTouchesAreFailures)
     for (const Case& c : cases) {
         json payload = run("ios.touches", onTarget({ { "touches", c.touches } }));
         EXPECT_EQ(codeOf(payload), 200) << c.name;
-        EXPECT_TRUE(gestureReasonOf(payload).starts_with(c.reasonStart)) << c.name << ": " << gestureReasonOf(payload);
+        EXPECT_TRUE(bv_command_test::reasonOf(payload).starts_with(c.reasonStart)) << c.name << ": " << bv_command_test::reasonOf(payload);
         EXPECT_TRUE(events().empty()) << c.name;
     }
     EXPECT_TRUE(clock.sleeps().empty());
@@ -611,17 +603,17 @@ TEST_F(BVGestureCommandsTest, PipelineAndDispatcherFailures)
     for (const Case& c : cases) {
         json payload = run(c.command, c.params);
         EXPECT_EQ(codeOf(payload), 200) << c.name;
-        EXPECT_EQ(gestureReasonOf(payload), c.reason) << c.name;
+        EXPECT_EQ(bv_command_test::reasonOf(payload), c.reason) << c.name;
     }
     tiny->removeFromSuperview();
 
     target->setHidden(true);
-    EXPECT_EQ(gestureReasonOf(run("ios.drag", onTarget(json::object()))), "View was found, but is not visible.");
+    EXPECT_EQ(bv_command_test::reasonOf(run("ios.drag", onTarget(json::object()))), "View was found, but is not visible.");
     target->setHidden(false);
 
     // Found elements wrapped by plain steps adopt no gesture protocol.
     bv_query_test::wrapFoundViewsIn<BVQuery>();
-    EXPECT_EQ(gestureReasonOf(run("ios.rotate", onTarget({ { "angleInDegrees", 45 } }))), "Found view is not of the correct protocol.");
+    EXPECT_EQ(bv_command_test::reasonOf(run("ios.rotate", onTarget({ { "angleInDegrees", 45 } }))), "Found view is not of the correct protocol.");
     EXPECT_TRUE(events().empty());
 }
 
@@ -646,9 +638,9 @@ TEST_F(BVGestureCommandsTest, WithoutRegisteredWrappersATapFindsNoView)
         BVView::staticClass())
         << "a found view is wrapped as BVView";
     json payload = run("ios.tap", onTarget({ { "tapType", 0 } }));
-    EXPECT_EQ(gestureReasonOf(payload), "Timeout Occurred: View could not be found.") << payload.dump();
+    EXPECT_EQ(bv_command_test::reasonOf(payload), "Timeout Occurred: View could not be found.") << payload.dump();
     const json absent = json::array({ { { "class", "NoSuchGestureTarget" } } });
-    EXPECT_EQ(gestureReasonOf(run("ios.tap", { { "query", absent }, { "tapType", 0 } })), "Timeout Occurred: View could not be found.");
+    EXPECT_EQ(bv_command_test::reasonOf(run("ios.tap", { { "query", absent }, { "tapType", 0 } })), "Timeout Occurred: View could not be found.");
     EXPECT_TRUE(events().empty());
 }
 
@@ -711,7 +703,7 @@ TEST_F(BVGestureCommandsTest, RunnerValuesBeyondTheEnginesLimitsAreFailures)
         clock.clearSleeps();
         json payload = run(c.command, onTarget(c.params));
         EXPECT_EQ(codeOf(payload), 200) << c.name;
-        EXPECT_EQ(gestureReasonOf(payload), c.reason) << c.name;
+        EXPECT_EQ(bv_command_test::reasonOf(payload), c.reason) << c.name;
         EXPECT_TRUE(events().empty()) << c.name;
         EXPECT_TRUE(clock.sleeps().empty()) << c.name << ": no wait after a refused tap";
     }
@@ -740,7 +732,7 @@ TEST_F(BVGestureCommandsTest, GesturesOnAViewWithoutAFiniteCentreAreFailures)
         clock.clearSleeps();
         json payload = run(c.command, onTarget(c.params));
         EXPECT_EQ(codeOf(payload), 200) << c.name << ": " << payload.dump();
-        EXPECT_EQ(gestureReasonOf(payload), "Gesture points must be finite numbers.") << c.name;
+        EXPECT_EQ(bv_command_test::reasonOf(payload), "Gesture points must be finite numbers.") << c.name;
         EXPECT_TRUE(events().empty()) << c.name;
         EXPECT_TRUE(clock.sleeps().empty()) << c.name << ": no wait after a refused tap";
     }

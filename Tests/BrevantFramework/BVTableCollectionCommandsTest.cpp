@@ -50,15 +50,8 @@ OBJC_IMPLEMENT_CLASS(CommandTestAnnotation)
 
 namespace {
 
-std::string reasonOf(const json& payload)
-{
-    return payload["result"].value("reason", "");
-}
-
-int codeOf(const json& payload)
-{
-    return payload["result"].value("code", 0);
-}
+using bv_command_test::codeOf;
+using bv_command_test::reasonOf;
 
 const json kTableQuery = json::array({ { { "class", "UITableView" } } });
 const json kCollectionQuery = json::array({ { { "class", "UICollectionView" } } });

@@ -118,15 +118,8 @@ OBJC_IMPLEMENT_CLASS(ValueCommandChoiceOwner)
 
 namespace {
 
-std::string valueReasonOf(const json& payload)
-{
-    return payload["result"].value("reason", "");
-}
-
-int valueCodeOf(const json& payload)
-{
-    return payload["result"].value("code", 0);
-}
+using bv_command_test::codeOf;
+using bv_command_test::reasonOf;
 
 std::string textOf(NSString* text)
 {
@@ -225,12 +218,12 @@ TEST_F(BVValueCommandsTest, RangeValueWithinTheBoundsOnly)
         size_t before = action->times.size();
         json payload = run("ios.range.setValue", { { "query", sliderQuery }, { "value", c.value } });
         if (c.reason) {
-            EXPECT_EQ(valueCodeOf(payload), 200) << c.value;
-            EXPECT_EQ(valueReasonOf(payload), c.reason);
+            EXPECT_EQ(codeOf(payload), 200) << c.value;
+            EXPECT_EQ(reasonOf(payload), c.reason);
             EXPECT_EQ(action->times.size(), before) << "the slider is not touched";
             EXPECT_TRUE(clock.sleeps().empty());
         } else {
-            EXPECT_EQ(valueCodeOf(payload), 100) << c.value << ": " << payload.dump();
+            EXPECT_EQ(codeOf(payload), 100) << c.value << ": " << payload.dump();
             EXPECT_EQ(action->times.size(), before + 1);
             EXPECT_EQ(clock.sleeps(), (std::vector<double> { 0.3, 0.35 }));
         }
@@ -241,10 +234,10 @@ TEST_F(BVValueCommandsTest, RangeValueWithinTheBoundsOnly)
     auto stepper = add<UIStepper>(window.get(), CGRectMake(10, 200, 94, 29));
     stepper->setMaximumValue(10);
     const json stepperQuery = json::array({ { { "class", "UIStepper" } } });
-    EXPECT_EQ(valueCodeOf(run("ios.range.setValue", { { "query", stepperQuery }, { "value", 3 } })), 100);
+    EXPECT_EQ(codeOf(run("ios.range.setValue", { { "query", stepperQuery }, { "value", 3 } })), 100);
     EXPECT_DOUBLE_EQ(stepper->value(), 3);
     EXPECT_EQ(clock.sleeps(), std::vector<double>(3, 0.6));
-    EXPECT_EQ(valueReasonOf(run("ios.range.setValue", { { "query", stepperQuery }, { "value", 11 } })),
+    EXPECT_EQ(reasonOf(run("ios.range.setValue", { { "query", stepperQuery }, { "value", 11 } })),
         "Specified value, 11.000000, is out of range. Minimum: 0.000000, Maximum: 10.000000");
     EXPECT_DOUBLE_EQ(stepper->value(), 3);
 }
@@ -289,7 +282,7 @@ TEST_F(BVValueCommandsTest, SetTextReplacesAtOnceOrTypesThroughTheKeyboard)
 {
     auto field = addField("old");
     json payload = run("ios.text.setText", { { "query", kFieldQuery }, { "text", "new" }, { "typeText", false } });
-    EXPECT_EQ(valueCodeOf(payload), 100) << payload.dump();
+    EXPECT_EQ(codeOf(payload), 100) << payload.dump();
     EXPECT_EQ(textOf(field->text()), "new");
     EXPECT_EQ(textTarget->texts, std::vector<std::string> { "new" }) << "announced once";
     EXPECT_TRUE(delegate->asked.empty()) << "no keys";
@@ -299,7 +292,7 @@ TEST_F(BVValueCommandsTest, SetTextReplacesAtOnceOrTypesThroughTheKeyboard)
     // Typing focuses the field with a tap, clears it, then types key by key.
     textTarget->texts.clear();
     payload = run("ios.text.setText", { { "query", kFieldQuery }, { "text", "Hi 2" }, { "typeText", true } });
-    EXPECT_EQ(valueCodeOf(payload), 100) << payload.dump();
+    EXPECT_EQ(codeOf(payload), 100) << payload.dump();
     EXPECT_EQ(textOf(field->text()), "Hi 2");
     EXPECT_TRUE(field->isFirstResponder());
     EXPECT_EQ(delegate->asked, (std::vector<std::string> { "0,0 H", "1,0 i", "2,0  ", "3,0 2" }));
@@ -318,14 +311,14 @@ TEST_F(BVValueCommandsTest, TypingWithoutAKeyboardFails)
     auto field = addField("keep");
     field->setEnabled(false);
     json payload = run("ios.text.setText", { { "query", kFieldQuery }, { "text", "x" }, { "typeText", true } });
-    EXPECT_EQ(valueCodeOf(payload), 200);
-    EXPECT_EQ(valueReasonOf(payload), "Keyboard could not be found.");
+    EXPECT_EQ(codeOf(payload), 200);
+    EXPECT_EQ(reasonOf(payload), "Keyboard could not be found.");
     EXPECT_EQ(textOf(field->text()), "keep") << "not cleared";
     EXPECT_EQ(clock.sleeps(), std::vector<double> { 0.6 });
 
     payload = run("ios.typeText", { { "query", kFieldQuery }, { "strValue", "x" }, { "keyDelay", 0.1 } });
-    EXPECT_EQ(valueCodeOf(payload), 200);
-    EXPECT_EQ(valueReasonOf(payload), "Keyboard could not be found.");
+    EXPECT_EQ(codeOf(payload), 200);
+    EXPECT_EQ(reasonOf(payload), "Keyboard could not be found.");
     EXPECT_EQ(textOf(field->text()), "keep");
     EXPECT_EQ(clock.sleeps(), (std::vector<double> { 0.6, 0.3 }));
     EXPECT_TRUE(delegate->asked.empty());
@@ -352,7 +345,7 @@ TEST_F(BVValueCommandsTest, TypeTextAppendsCodePointsAfterTheTextWithTheDelegate
     bv_test::ScopedSystemVersion version({ 9, 0, 0 });
     auto field = addField("x");
     json payload = run("ios.typeText", { { "query", kFieldQuery }, { "strValue", "ab" }, { "keyDelay", 0.2 } });
-    EXPECT_EQ(valueCodeOf(payload), 100) << payload.dump();
+    EXPECT_EQ(codeOf(payload), 100) << payload.dump();
     EXPECT_EQ(textTarget->texts, (std::vector<std::string> { "xa", "xab" }));
     EXPECT_EQ(delegate->asked, (std::vector<std::string> { "1,0 a", "2,0 b" }));
     // The focusing tap (its two engine steps and 0.6 s) and 0.3 s, then each
@@ -368,14 +361,14 @@ TEST_F(BVValueCommandsTest, TypeTextAppendsCodePointsAfterTheTextWithTheDelegate
     delegate->asked.clear();
     textTarget->texts.clear();
     payload = run("ios.typeText", { { "query", kFieldQuery }, { "strValue", "\xC3\xA9\xF0\x9F\x98\x80z" }, { "keyDelay", 0 } });
-    EXPECT_EQ(valueCodeOf(payload), 100) << payload.dump();
+    EXPECT_EQ(codeOf(payload), 100) << payload.dump();
     EXPECT_EQ(delegate->asked, (std::vector<std::string> { "3,0 \xC3\xA9", "4,0 \xF0\x9F\x98\x80", "6,0 z" }));
     EXPECT_EQ(textTarget->texts, (std::vector<std::string> { "xab\xC3\xA9", "xab\xC3\xA9\xF0\x9F\x98\x80", "xab\xC3\xA9\xF0\x9F\x98\x80z" }));
     EXPECT_EQ(clock.sleeps(), (std::vector<double> { 0, 0, 0 }));
 
     // Nothing to type still succeeds.
     payload = run("ios.typeText", { { "query", kFieldQuery }, { "strValue", "" }, { "keyDelay", 1 } });
-    EXPECT_EQ(valueCodeOf(payload), 100);
+    EXPECT_EQ(codeOf(payload), 100);
     EXPECT_TRUE(clock.sleeps().empty());
 }
 
@@ -385,7 +378,7 @@ TEST_F(BVValueCommandsTest, TypeTextBeforeIOS8TypesThroughTheKeyboard)
     auto field = addField("x");
     field->becomeFirstResponder();
     json payload = run("ios.typeText", { { "query", kFieldQuery }, { "strValue", "Ab" }, { "keyDelay", 0.25 } });
-    EXPECT_EQ(valueCodeOf(payload), 100) << payload.dump();
+    EXPECT_EQ(codeOf(payload), 100) << payload.dump();
     EXPECT_EQ(textOf(field->text()), "xAb");
     EXPECT_EQ(delegate->asked, (std::vector<std::string> { "1,0 A", "2,0 b" }));
     EXPECT_EQ(clock.sleeps(), (std::vector<double> { 0.25, 0.25 }));
@@ -397,7 +390,7 @@ TEST_F(BVValueCommandsTest, TypeTextFromTheCommandThread)
     auto field = addField("");
     auto message = bv_command_test::commandMessage("ios.typeText", { { "query", kFieldQuery }, { "queryTimeout", 0 }, { "strValue", "go" }, { "keyDelay", 0.5 } });
     json payload = bv_command_test::replyFromCommandThread(automation.get(), message, nullptr, true);
-    EXPECT_EQ(valueCodeOf(payload), 100) << payload.dump();
+    EXPECT_EQ(codeOf(payload), 100) << payload.dump();
     EXPECT_EQ(textOf(field->text()), "go");
     EXPECT_EQ(delegate->asked, (std::vector<std::string> { "0,0 g", "1,0 o" }));
     EXPECT_EQ(clock.sleeps(), (std::vector<double> { 0.6, 0.3, 0.5, 0.5 }));
@@ -409,17 +402,17 @@ TEST_F(BVValueCommandsTest, KeyDelayIsBoundedBeforeAnythingIsTouched)
     const json delays[] = { 10.5, -0.1, std::nan(""), "1e999", "-1e999" };
     for (const json& delay : delays) {
         json payload = run("ios.typeText", { { "query", kFieldQuery }, { "strValue", "a" }, { "keyDelay", delay } });
-        EXPECT_EQ(valueCodeOf(payload), 200) << delay;
-        EXPECT_EQ(valueReasonOf(payload), "Key delay must be between 0 and 10 seconds.") << delay;
+        EXPECT_EQ(codeOf(payload), 200) << delay;
+        EXPECT_EQ(reasonOf(payload), "Key delay must be between 0 and 10 seconds.") << delay;
         EXPECT_TRUE(clock.sleeps().empty()) << delay;
         EXPECT_FALSE(field->isFirstResponder()) << delay;
     }
     // Refused even when the query would find nothing.
-    EXPECT_EQ(valueReasonOf(run("ios.typeText", { { "query", json::array({ { { "class", "NoSuchField" } } }) }, { "strValue", "a" }, { "keyDelay", 11 } })),
+    EXPECT_EQ(reasonOf(run("ios.typeText", { { "query", json::array({ { { "class", "NoSuchField" } } }) }, { "strValue", "a" }, { "keyDelay", 11 } })),
         "Key delay must be between 0 and 10 seconds.");
     // The limit itself is accepted.
     bv_test::ScopedSystemVersion version({ 9, 0, 0 });
-    EXPECT_EQ(valueCodeOf(run("ios.typeText", { { "query", kFieldQuery }, { "strValue", "a" }, { "keyDelay", 10 } })), 100);
+    EXPECT_EQ(codeOf(run("ios.typeText", { { "query", kFieldQuery }, { "strValue", "a" }, { "keyDelay", 10 } })), 100);
     EXPECT_EQ(clock.sleeps(), (std::vector<double> { 0.6, 0.3, 10 }));
     EXPECT_EQ(textOf(field->text()), "xa");
 }
@@ -479,7 +472,7 @@ TEST_F(BVPressKeyTest, EachKeyTypeTapsItsKeysCentreInTheFoundView)
     for (const Case& c : cases) {
         screen->events.clear();
         json payload = run("ios.pressKey", { { "query", padQuery }, { "keyType", c.keyType } });
-        EXPECT_EQ(valueCodeOf(payload), 100) << c.keyType << ": " << payload.dump();
+        EXPECT_EQ(codeOf(payload), 100) << c.keyType << ": " << payload.dump();
         ASSERT_EQ(screen->events.size(), 2u) << c.keyType;
         CGPoint tapped = screen->events.front().touches.at(0).location;
         EXPECT_DOUBLE_EQ(tapped.x, c.window.x) << c.keyType;
@@ -491,8 +484,8 @@ TEST_F(BVPressKeyTest, EachKeyTypeTapsItsKeysCentreInTheFoundView)
     for (const json& keyType : { json(0), json(4), json(-1), json("Return-Key") }) {
         screen->events.clear();
         json payload = run("ios.pressKey", { { "query", padQuery }, { "keyType", keyType } });
-        EXPECT_EQ(valueCodeOf(payload), 200) << keyType;
-        EXPECT_EQ(valueReasonOf(payload), "Keyboard key could not be found.") << keyType;
+        EXPECT_EQ(codeOf(payload), 200) << keyType;
+        EXPECT_EQ(reasonOf(payload), "Keyboard key could not be found.") << keyType;
         EXPECT_TRUE(screen->events.empty()) << keyType;
         EXPECT_TRUE(clock.sleeps().empty()) << keyType;
     }
@@ -506,15 +499,15 @@ TEST_F(BVValueCommandsTest, PressKeyOnTheOnScreenKeyboard)
     // Found as the keyboard itself, whose key views lie one level deeper.
     const json keyboardQuery = json::array({ { { "class", "UIKeyboard" } } });
     json payload = run("ios.pressKey", { { "query", keyboardQuery }, { "keyType", 1 } });
-    EXPECT_EQ(valueCodeOf(payload), 100) << payload.dump();
+    EXPECT_EQ(codeOf(payload), 100) << payload.dump();
     EXPECT_EQ(delegate->asked, std::vector<std::string> { "return" });
     payload = run("ios.pressKey", { { "query", json::array({ { { "class", "UIKeyboardLayoutStar" } } }) }, { "keyType", 2 } });
-    EXPECT_EQ(valueCodeOf(payload), 100) << payload.dump();
+    EXPECT_EQ(codeOf(payload), 100) << payload.dump();
     EXPECT_EQ(delegate->asked, (std::vector<std::string> { "return", "return" }));
     EXPECT_EQ(textOf(field->text()), "x");
 
     payload = run("ios.pressKey", { { "query", keyboardQuery }, { "keyType", 3 } });
-    EXPECT_EQ(valueCodeOf(payload), 100) << payload.dump();
+    EXPECT_EQ(codeOf(payload), 100) << payload.dump();
     EXPECT_FALSE(field->isFirstResponder()) << "the Dismiss key ends editing";
 }
 
@@ -540,12 +533,12 @@ TEST_F(BVValueCommandsTest, InvalidDateFailsBeforeThePickerIsLookedFor)
     const json absent = json::array({ { { "class", "NoSuchPicker" } } });
     for (const json& text : { json("2015-06-30"), json("yesterday"), json(12), json(nullptr), json("2015-13-40 25:61:00.000") }) {
         json payload = run("ios.setDate", { { "query", absent }, { "date_local", text }, { "queryTimeout", 6000 } });
-        EXPECT_EQ(valueCodeOf(payload), 200) << text;
-        EXPECT_EQ(valueReasonOf(payload), "Invalid date format.") << text;
+        EXPECT_EQ(codeOf(payload), 200) << text;
+        EXPECT_EQ(reasonOf(payload), "Invalid date format.") << text;
         EXPECT_DOUBLE_EQ(clock.now(), start) << "no query time-out waited";
     }
     // A date that reads goes on to the query.
-    EXPECT_EQ(valueReasonOf(run("ios.setDate", { { "query", absent }, { "date_local", "2015-06-30 14:05:09.123" } })),
+    EXPECT_EQ(reasonOf(run("ios.setDate", { { "query", absent }, { "date_local", "2015-06-30 14:05:09.123" } })),
         "Timeout Occurred: View could not be found.");
 }
 
@@ -574,7 +567,7 @@ TEST_F(BVValueCommandsTest, MissingParametersAreNamedInOrder)
     };
     for (const Case& c : cases) {
         json payload = run(c.command, c.params);
-        EXPECT_EQ(valueReasonOf(payload), std::string("Missing required parameter: ") + c.missing + ".") << c.command;
+        EXPECT_EQ(reasonOf(payload), std::string("Missing required parameter: ") + c.missing + ".") << c.command;
     }
 }
 
@@ -596,7 +589,7 @@ TEST_F(BVValueCommandsTest, WrongControlsAreRefusedByProtocol)
         { "ios.selectionItem.select", { { "query", sliderQuery }, { "index", 0 } } },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(valueReasonOf(run(c.command, c.params)), "Found view is not of the correct protocol.") << c.command;
+        EXPECT_EQ(reasonOf(run(c.command, c.params)), "Found view is not of the correct protocol.") << c.command;
     EXPECT_EQ(textOf(field->text()), "x");
 }
 
@@ -703,7 +696,7 @@ TEST_F(BVValueCommandsTest, RecordedFormsFromTheFactories)
     // A recorded edit replays as a set, with no keys typed.
     auto field = addField("before");
     json replay = BVJSONCoder::jsonForObject(setText.get()).value();
-    EXPECT_EQ(valueCodeOf(run("ios.text.setText", replay)), 100);
+    EXPECT_EQ(codeOf(run("ios.text.setText", replay)), 100);
     EXPECT_EQ(textOf(field->text()), "typed");
     EXPECT_TRUE(delegate->asked.empty());
 }
@@ -755,19 +748,19 @@ TEST_F(BVValueCommandsTest, SelectionItemsOfSegmentsTabsAndToolbarsByIndex)
         };
         for (const Refused& r : refused) {
             json payload = run("ios.selectionItem.select", { { "query", bar.query }, { "index", r.index } });
-            EXPECT_EQ(valueCodeOf(payload), 200) << bar.name << " " << r.index;
-            EXPECT_EQ(valueReasonOf(payload), r.reason) << bar.name;
+            EXPECT_EQ(codeOf(payload), 200) << bar.name << " " << r.index;
+            EXPECT_EQ(reasonOf(payload), r.reason) << bar.name;
             EXPECT_TRUE(clock.sleeps().empty()) << bar.name << " " << r.index;
         }
         EXPECT_TRUE(owner->journal.empty()) << bar.name;
 
         json payload = run("ios.selectionItem.select", { { "query", bar.query }, { "index", bar.index } });
-        EXPECT_EQ(valueCodeOf(payload), 100) << bar.name << ": " << payload.dump();
+        EXPECT_EQ(codeOf(payload), 100) << bar.name << ": " << payload.dump();
         EXPECT_EQ(owner->journal, std::vector<std::string> { bar.heard }) << bar.name;
         EXPECT_EQ(clock.sleeps(), std::vector<double> { 0.6 }) << bar.name;
     }
     EXPECT_EQ(segmented->selectedSegmentIndex(), 1);
-    EXPECT_EQ(valueCodeOf(run("ios.selectionItem.select", { { "query", bars[0].query }, { "index", 0 } })), 100);
+    EXPECT_EQ(codeOf(run("ios.selectionItem.select", { { "query", bars[0].query }, { "index", 0 } })), 100);
     EXPECT_EQ(segmented->selectedSegmentIndex(), 0) << "index 0 taps the first segment";
 }
 
@@ -782,7 +775,7 @@ TEST_F(BVValueCommandsTest, PickerRowInComponent)
     const json query = json::array({ { { "class", "UIPickerView" } } });
 
     json payload = run("ios.selectRowInComponent", { { "query", query }, { "row", 3 }, { "component", 0 } });
-    EXPECT_EQ(valueCodeOf(payload), 100) << payload.dump();
+    EXPECT_EQ(codeOf(payload), 100) << payload.dump();
     EXPECT_EQ(picker->selectedRowInComponent(0), 3);
     EXPECT_EQ(owner->journal, std::vector<std::string> { "row 3 of 0" });
     EXPECT_EQ(clock.sleeps(), (std::vector<double> { 0.3, 0.5 }));
@@ -800,8 +793,8 @@ TEST_F(BVValueCommandsTest, PickerRowInComponent)
     };
     for (const Case& c : cases) {
         payload = run("ios.selectRowInComponent", { { "query", query }, { "row", c.row }, { "component", c.component } });
-        EXPECT_EQ(valueCodeOf(payload), 200) << c.row << ", " << c.component;
-        EXPECT_EQ(valueReasonOf(payload), "Could not find specified row in component.");
+        EXPECT_EQ(codeOf(payload), 200) << c.row << ", " << c.component;
+        EXPECT_EQ(reasonOf(payload), "Could not find specified row in component.");
         EXPECT_EQ(clock.sleeps(), c.waits) << c.row << ", " << c.component;
     }
     EXPECT_EQ(owner->journal.size(), 1u);
@@ -818,14 +811,14 @@ TEST_F(BVValueCommandsTest, DatePickerTakesTheLocalDate)
     const json query = json::array({ { { "class", "UIDatePicker" } } });
 
     json payload = run("ios.setDate", { { "query", query }, { "date_local", "2016-02-29 23:59:58.250" } });
-    EXPECT_EQ(valueCodeOf(payload), 100) << payload.dump();
+    EXPECT_EQ(codeOf(payload), 100) << payload.dump();
     EXPECT_EQ(bvNETStringFromDate(picker->date()), "2016-02-29 23:59:58.250");
     EXPECT_EQ(owner->journal, std::vector<std::string> { "date 2016-02-29 23:59:58.250" });
     EXPECT_EQ(clock.sleeps(), std::vector<double> { 0.5 });
 
     payload = run("ios.setDate", { { "query", query }, { "date_local", "29/02/2016" } });
-    EXPECT_EQ(valueCodeOf(payload), 200);
-    EXPECT_EQ(valueReasonOf(payload), "Invalid date format.");
+    EXPECT_EQ(codeOf(payload), 200);
+    EXPECT_EQ(reasonOf(payload), "Invalid date format.");
     EXPECT_EQ(bvNETStringFromDate(picker->date()), "2016-02-29 23:59:58.250") << "the picker keeps its date";
     EXPECT_EQ(owner->journal.size(), 1u);
     EXPECT_FALSE(picker->date()->isEqualToDate(before.get()));
