@@ -133,54 +133,38 @@ TEST(UITableViewRowGeometry, RowAtAPointIsTheRowWhoseBandHoldsIt)
         EXPECT_EQ(rowGeometryText(geometry.rowAtPoint(c.point, 320)), c.expected) << NSStringFromCGPoint(c.point);
 }
 
-TEST(UITableViewRowGeometry, RowsBetweenTwoHeightsAreThoseReachingIn)
+TEST(UITableViewRowGeometry, RowsAndSectionsBetweenTwoHeightsAreThoseReachingIn)
 {
     UITableViewRowGeometry geometry = rowGeometryFixture();
     struct Case {
         CGFloat top;
         CGFloat bottom;
-        const char* expected;
+        const char* rows;
+        const char* sections;
     };
     const Case cases[] = {
-        { 100, 130, "0.0 0.1" },
-        { 0, 72, "" },                      // ends where the first row starts
-        { 203, 240, "0.2 2.0" },            // across a footer and an empty section
-        { 260, 270, "2.0 2.1 2.2 2.3" },    // rows of no height inside the band
-        { 264, 265, "2.3" },
-        { 0, 1000, "0.0 0.1 0.2 2.0 2.1 2.2 2.3 4.0" },
-        { 348, 400, "" },
-        { 100, 100, "" },
-        { 100, 50, "" },
-        { NAN, 100, "" },
-        { 100, INFINITY, "" },
+        { 100, 130, "0.0 0.1", "0" },
+        { 0, 50, "", "" },                            // the table header alone
+        { 0, 51, "", "0" },
+        { 0, 72, "", "0" },                           // ends where the first row starts
+        { 213, 215, "", "0 1" },
+        { 214, 234, "", "1" },                        // a section of its header alone
+        { 203, 240, "0.2 2.0", "0 1 2" },             // across a footer and a section without rows
+        { 260, 270, "2.0 2.1 2.2 2.3", "2" },         // rows of no height inside the band
+        { 264, 265, "2.3", "2" },
+        { 300, 310, "2.3 4.0", "2 3 4" },             // an empty section inside the band
+        { 304, 310, "4.0", "4" },                     // and one at its top edge
+        { 0, 1000, "0.0 0.1 0.2 2.0 2.1 2.2 2.3 4.0", "0 1 2 3 4" },
+        { 348, 400, "", "" },
+        { 100, 100, "", "" },
+        { 100, 50, "", "" },
+        { NAN, 100, "", "" },
+        { 100, INFINITY, "", "0 1 2 3 4" },           // rows only in a bounded band
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(rowGeometryText(geometry.rowsBetween(c.top, c.bottom)), c.expected) << c.top << " to " << c.bottom;
-}
-
-TEST(UITableViewRowGeometry, SectionsBetweenTwoHeightsAreThoseReachingIn)
-{
-    UITableViewRowGeometry geometry = rowGeometryFixture();
-    struct Case {
-        CGFloat top;
-        CGFloat bottom;
-        const char* expected;
-    };
-    const Case cases[] = {
-        { 0, 50, "" },               // the table header alone
-        { 0, 51, "0" },
-        { 213, 215, "0 1" },         // across a boundary
-        { 214, 234, "1" },
-        { 300, 310, "2 3 4" },       // an empty section inside the band
-        { 304, 310, "4" },           // and one at its top edge
-        { 348, 400, "" },
-        { 100, INFINITY, "0 1 2 3 4" },
-        { 100, 100, "" },
-        { 100, 50, "" },
-        { NAN, 100, "" },
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(rowGeometryText(geometry.sectionsBetween(c.top, c.bottom)), c.expected) << c.top << " to " << c.bottom;
+    for (const Case& c : cases) {
+        EXPECT_EQ(rowGeometryText(geometry.rowsBetween(c.top, c.bottom)), c.rows) << c.top << " to " << c.bottom;
+        EXPECT_EQ(rowGeometryText(geometry.sectionsBetween(c.top, c.bottom)), c.sections) << c.top << " to " << c.bottom;
+    }
 }
 
 TEST(UITableViewRowGeometry, AFloatingHeaderStaysAtTheTopUntilItsRowsEnd)
