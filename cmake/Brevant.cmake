@@ -22,8 +22,8 @@ function(bv_link_whole target)
   endforeach()
 endfunction()
 
-# One test program per folder of Tests/, registered test by test with ctest.
-include(GoogleTest)
+# One test program per folder of Tests/, registered suite by suite with ctest.
+include(${CMAKE_CURRENT_LIST_DIR}/BVSuiteTests.cmake)
 # LOCK names a resource that the suite's tests hold one at a time.
 function(bv_add_test_suite name dir)
   cmake_parse_arguments(ARG "" "LOCK" "LIBS;WHOLE" ${ARGN})
@@ -34,9 +34,10 @@ function(bv_add_test_suite name dir)
     bv_link_whole(${name} ${ARG_WHOLE})
   endif()
   target_link_libraries(${name} PRIVATE BVTestSupport ${ARG_LIBS})
-  set(lock)
+  # Suites that share a lock wait for each other, so they start early.
+  set(cost)
   if(ARG_LOCK)
-    set(lock RESOURCE_LOCK ${ARG_LOCK})
+    set(cost COST 500)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 120 ${lock})
+  bv_discover_suites(${name} LOCK "${ARG_LOCK}" ${cost})
 endfunction()

@@ -2,6 +2,7 @@
 
 #include "ClassBuilder.h"
 #include "NSIndexPath.h"
+#include "TestDataSources.h"
 #include "UIAlertControllerActionView.h"
 #include "UIAlertView.h"
 #include "UIBarButtonItem.h"
@@ -21,42 +22,20 @@ using namespace bv_translator_test;
 
 namespace {
 
-// Hears an alert's clicks, and holds rows that can be deleted.
+// Hears an alert's clicks and its bar buttons' actions.
 class BarAlertCellTestPeer : public NSObject {
     OBJC_CLASS(BarAlertCellTestPeer, NSObject)
 public:
     std::vector<NSInteger> clicked;
-    std::vector<std::string> rows;
     std::vector<std::string> barButtons;
 
     void click(NSObject*, NSInteger index) { clicked.push_back(index); }
     void barButton(NSObject* item) { barButtons.push_back(objc_cast<UIBarButtonItem>(item)->title()); }
-    NSInteger count(NSObject*, NSInteger) { return static_cast<NSInteger>(rows.size()); }
-    Ref<NSObject> cell(NSObject* table, NSObject* indexPath)
-    {
-        Ref<UITableViewCell> cell = static_cast<UITableView*>(table)->dequeueReusableCellWithIdentifier("row");
-        if (!cell)
-            cell = UITableViewCell::cellWithStyle(UITableViewCellStyleDefault, "row");
-        cell->textLabel()->setText(rows.at(static_cast<size_t>(objc_cast<NSIndexPath>(indexPath)->row())));
-        return cell;
-    }
-    void commit(NSObject* table, NSInteger style, NSObject* indexPath)
-    {
-        if (style != UITableViewCellEditingStyleDelete)
-            return;
-        rows.erase(rows.begin() + objc_cast<NSIndexPath>(indexPath)->row());
-        msgSend(table, "deleteRowsAtIndexPaths:withRowAnimation:"_sel, NSArray::arrayWithObjects({ Ref<NSObject>(indexPath) }),
-            static_cast<NSInteger>(UITableViewRowAnimationNone));
-    }
     static void describe(objc::ClassBuilder<BarAlertCellTestPeer>& b)
     {
         b.adoptsProtocol("UIAlertViewDelegate");
-        b.adoptsProtocol("UITableViewDataSource");
         b.method<&BarAlertCellTestPeer::click>("alertView:clickedButtonAtIndex:");
         b.method<&BarAlertCellTestPeer::barButton>("barButton:");
-        b.method<&BarAlertCellTestPeer::count>("tableView:numberOfRowsInSection:");
-        b.method<&BarAlertCellTestPeer::cell>("tableView:cellForRowAtIndexPath:");
-        b.method<&BarAlertCellTestPeer::commit>("tableView:commitEditingStyle:forRowAtIndexPath:");
     }
 };
 
@@ -81,6 +60,8 @@ UIView* subviewOfClass(UIView* root, const char* name)
 class BarAlertCellTranslatorsTest : public TranslatorTest {
 protected:
     Ref<BarAlertCellTestPeer> peer = make<BarAlertCellTestPeer>();
+    // One section of rows that can be deleted.
+    Ref<test_doubles::TestEditableTableSource> source = make<test_doubles::TestEditableTableSource>();
 };
 
 TEST_F(BarAlertCellTranslatorsTest, TheBackButtonRecordsACentreLeftTapAndTheTitleNothing)
@@ -165,8 +146,8 @@ TEST_F(BarAlertCellTranslatorsTest, AnAlertButtonTapRecordsATapAndALiftOutsideNo
 TEST_F(BarAlertCellTranslatorsTest, TheEditControlAndTheDeleteConfirmationRecordTapsThatDeleteAgain)
 {
     auto table = add<UITableView>(CGRectMake(0, 20, 320, 440));
-    peer->rows = { "One", "Two", "Three" };
-    table->setDataSource(peer.get());
+    source->items = { { "One", "Two", "Three" } };
+    table->setDataSource(source.get());
     table->setEditing(true, false);
     table->layoutIfNeeded();
     auto cellAt = [&table](NSInteger row) { return table->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(row, 0).get()); };
@@ -179,16 +160,16 @@ TEST_F(BarAlertCellTranslatorsTest, TheEditControlAndTheDeleteConfirmationRecord
     ASSERT_NE(confirm, nullptr);
     tapView(confirm);
     ASSERT_EQ(commands(), (std::vector<std::string> { "ios.tap", "ios.tap" }));
-    EXPECT_EQ(peer->rows, (std::vector<std::string> { "One", "Three" }));
+    EXPECT_EQ(source->items[0], (std::vector<std::string> { "One", "Three" }));
     EXPECT_EQ(recorded[0].element->query()->view().get(), minus);
 
     // The same rows again: the replays delete the same one.
-    peer->rows = { "One", "Two", "Three" };
+    source->items = { { "One", "Two", "Three" } };
     table->reloadData();
     table->layoutIfNeeded();
     for (const Recorded& tap : recorded)
         EXPECT_TRUE(succeeded(replay(tap))) << tap.params.dump();
-    EXPECT_EQ(peer->rows, (std::vector<std::string> { "One", "Three" }));
+    EXPECT_EQ(source->items[0], (std::vector<std::string> { "One", "Three" }));
 }
 
 }

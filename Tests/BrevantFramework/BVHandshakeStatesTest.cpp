@@ -6,6 +6,7 @@
 #include "BVRemoteAutomationProvider.h"
 
 #include "RunLoopTestSupport.h"
+#include "TestProvider.h"
 #include "TemporaryFolder.h"
 
 #include "ClassBuilder.h"
@@ -22,26 +23,14 @@
 using nlohmann::json;
 
 // A transport of either kind that keeps what is sent through it.
-class HandshakeTestProvider : public NSObject, public BVRemoteAutomationProvider {
-    OBJC_CLASS(HandshakeTestProvider, NSObject)
+class HandshakeTestProvider : public test_doubles::TestProvider {
+    OBJC_CLASS(HandshakeTestProvider, test_doubles::TestProvider)
 public:
-    int type { BVRemoteAutomationProviderTypeSocketsServer };
     std::vector<json> sent;
     int stops { 0 };
-    WeakPtr<NSObject> m_delegate;
 
-    Ref<NSObject> connectionInfo() override { return nullptr; }
-    int providerType() override { return type; }
-    bool keepsListeningAfterConnectionLoss() override { return type == BVRemoteAutomationProviderTypeSocketsServer; }
-    void start() override { }
     void stop(bool) override { ++stops; }
-    void stop(bool force, bool) override { stop(force); }
     void sendMessage(const std::string& message) override { sent.push_back(json::parse(message)); }
-    Ref<NSObject> delegate() override { return m_delegate.lock(); }
-    void setDelegate(NSObject* delegate) override { m_delegate = delegate; }
-    int providerMode() override { return BVRemoteAutomationProviderModeWiFi; }
-
-    static void describe(objc::ClassBuilder<HandshakeTestProvider>& b) { b.adopts<BVRemoteAutomationProvider>(); }
 };
 OBJC_IMPLEMENT_CLASS(HandshakeTestProvider)
 

@@ -1,57 +1,20 @@
 #include "BVTranslatorTestSupport.h"
 
 #include "BVTranslation.h"
-#include "ClassBuilder.h"
 #include "NSIndexPath.h"
+#include "TestDataSources.h"
 #include "UICollectionView.h"
 #include "UICollectionViewCell.h"
 #include "UICollectionViewDummyDelegate.h"
 #include "UICollectionViewFlowLayout.h"
 #include "UICollectionViewTranslator.h"
 #include "UITableView.h"
-#include "UITableViewCell.h"
 #include "UITableViewDummyDelegate.h"
 #include "UITableViewTranslator.h"
 
 #include <gtest/gtest.h>
 
 using namespace bv_translator_test;
-
-namespace {
-
-// Two sections of 30 rows, or 12 items in one section; no delegate.
-class ListTranslatorsTestSource : public NSObject {
-    OBJC_CLASS(ListTranslatorsTestSource, NSObject)
-public:
-    NSInteger sections(NSObject*) { return 2; }
-    NSInteger rows(NSObject*, NSInteger) { return 30; }
-    Ref<NSObject> cell(NSObject* table, NSObject*)
-    {
-        Ref<UITableViewCell> cell = static_cast<UITableView*>(table)->dequeueReusableCellWithIdentifier("row");
-        if (!cell)
-            cell = UITableViewCell::cellWithStyle(UITableViewCellStyleDefault, "row");
-        return cell;
-    }
-    NSInteger itemSections(NSObject*) { return 1; }
-    NSInteger items(NSObject*, NSInteger) { return 12; }
-    Ref<NSObject> item(NSObject* view, NSObject* indexPath)
-    {
-        return static_cast<UICollectionView*>(view)->dequeueReusableCellWithReuseIdentifier("item", objc_cast<NSIndexPath>(indexPath));
-    }
-    static void describe(objc::ClassBuilder<ListTranslatorsTestSource>& b)
-    {
-        b.method<&ListTranslatorsTestSource::sections>("numberOfSectionsInTableView:");
-        b.method<&ListTranslatorsTestSource::rows>("tableView:numberOfRowsInSection:");
-        b.method<&ListTranslatorsTestSource::cell>("tableView:cellForRowAtIndexPath:");
-        b.method<&ListTranslatorsTestSource::itemSections>("numberOfSectionsInCollectionView:");
-        b.method<&ListTranslatorsTestSource::items>("collectionView:numberOfItemsInSection:");
-        b.method<&ListTranslatorsTestSource::item>("collectionView:cellForItemAtIndexPath:");
-    }
-};
-
-}
-
-OBJC_IMPLEMENT_CLASS(ListTranslatorsTestSource)
 
 namespace {
 
@@ -71,7 +34,7 @@ protected:
     Ref<UITableView> addTable()
     {
         auto table = add<UITableView>(CGRectMake(0, 20, 320, 440));
-        table->setDataSource(source.get());
+        table->setDataSource(rows.get());
         table->layoutIfNeeded();
         return table;
     }
@@ -81,7 +44,17 @@ protected:
         return table->convertPointToView({ CGRectGetMidX(rect), CGRectGetMidY(rect) }, window.get());
     }
 
-    Ref<ListTranslatorsTestSource> source = make<ListTranslatorsTestSource>();
+    // Two sections of 30 rows, or 12 items in one section; no delegate.
+    Ref<test_doubles::TestSectionedTableSource> rows = [] {
+        auto source = make<test_doubles::TestSectionedTableSource>();
+        source->fill(2, 30, "Row ");
+        return source;
+    }();
+    Ref<test_doubles::TestCollectionSource> items = [] {
+        auto source = make<test_doubles::TestCollectionSource>();
+        source->counts = { 12 };
+        return source;
+    }();
 };
 
 TEST_F(ListTranslatorsTest, ARowTapRecordsOnlyItsSelectionAndLeavesNoState)
@@ -150,8 +123,8 @@ TEST_F(ListTranslatorsTest, ACollectionItemRecordsItsSelectionAndEmptySpaceNothi
     auto layout = make<UICollectionViewFlowLayout>();
     layout->setItemSize(CGSizeMake(70, 70));
     auto collection = add<UICollectionView>(CGRectMake(0, 20, 320, 500), layout.get());
-    collection->registerClass(UICollectionViewCell::staticClass(), "item");
-    collection->setDataSource(source.get());
+    collection->registerClass(UICollectionViewCell::staticClass(), test_doubles::TestCollectionSource::cellIdentifier);
+    collection->setDataSource(items.get());
     collection->layoutIfNeeded();
 
     CGRect frame = collection->layoutAttributesForItemAtIndexPath(NSIndexPath::indexPathForItem(5, 0).get())->frame();

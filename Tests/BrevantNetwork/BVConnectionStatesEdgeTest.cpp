@@ -10,7 +10,8 @@
 #include "BVTranslation.h"
 #include "Brevant.h"
 
-#include "../Support/RunLoopTestSupport.h"
+#include "RunLoopTestSupport.h"
+#include "TestProvider.h"
 
 #include "ClassBuilder.h"
 #include "Clock.h"
@@ -21,25 +22,14 @@
 using nlohmann::json;
 
 // A transport of either kind that keeps what is sent through it and ends at once when stopped.
-class StateEdgeTestProvider : public NSObject, public BVRemoteAutomationProvider {
-    OBJC_CLASS(StateEdgeTestProvider, NSObject)
+class StateEdgeTestProvider : public test_doubles::TestProvider {
+    OBJC_CLASS(StateEdgeTestProvider, test_doubles::TestProvider)
 public:
-    int type { BVRemoteAutomationProviderTypeSocketsServer };
     std::vector<json> sent;
-    WeakPtr<NSObject> m_delegate;
 
-    Ref<NSObject> connectionInfo() override { return nullptr; }
-    int providerType() override { return type; }
-    bool keepsListeningAfterConnectionLoss() override { return type == BVRemoteAutomationProviderTypeSocketsServer; }
-    void start() override { }
+    StateEdgeTestProvider() { mode = BVRemoteAutomationProviderModeSocketsServer; }
     void stop(bool) override { BVRemoteAutomationProviderDelegate::sendDidStop(delegate().get(), this); }
-    void stop(bool force, bool) override { stop(force); }
     void sendMessage(const std::string& message) override { sent.push_back(json::parse(message)); }
-    Ref<NSObject> delegate() override { return m_delegate.lock(); }
-    void setDelegate(NSObject* delegate) override { m_delegate = delegate; }
-    int providerMode() override { return BVRemoteAutomationProviderModeSocketsServer; }
-
-    static void describe(objc::ClassBuilder<StateEdgeTestProvider>& b) { b.adopts<BVRemoteAutomationProvider>(); }
 };
 OBJC_IMPLEMENT_CLASS(StateEdgeTestProvider)
 

@@ -12,6 +12,7 @@
 #include "BeastTestServers.h"
 
 #include "RunLoopTestSupport.h"
+#include "TestProvider.h"
 
 #include "ClassBuilder.h"
 #include "Clock.h"
@@ -29,17 +30,13 @@
 
 // Stands for a WebSocket client: it announces its stop and reports did-stop
 // later, on the main queue.
-class ManagerTestProvider : public NSObject, public BVRemoteAutomationProvider {
-    OBJC_CLASS(ManagerTestProvider, NSObject)
+class ManagerTestProvider : public test_doubles::TestProvider {
+    OBJC_CLASS(ManagerTestProvider, test_doubles::TestProvider)
 public:
     std::string name;
-    int type { BVRemoteAutomationProviderTypeWebSocketsClient };
     std::vector<std::string>* log { nullptr };
-    WeakPtr<NSObject> m_delegate;
 
-    Ref<NSObject> connectionInfo() override { return nullptr; }
-    int providerType() override { return type; }
-    bool keepsListeningAfterConnectionLoss() override { return type == BVRemoteAutomationProviderTypeSocketsServer; }
+    ManagerTestProvider() { type = BVRemoteAutomationProviderTypeWebSocketsClient; }
     void start() override { log->push_back("start " + name); }
     void stop(bool) override
     {
@@ -48,13 +45,6 @@ public:
             objc::send<&BVRemoteAutomationProviderDelegate::remoteAutomationProviderDidStop>(self->delegate(), self.get());
         });
     }
-    void stop(bool force, bool) override { stop(force); }
-    void sendMessage(const std::string&) override { }
-    Ref<NSObject> delegate() override { return m_delegate.lock(); }
-    void setDelegate(NSObject* delegate) override { m_delegate = delegate; }
-    int providerMode() override { return BVRemoteAutomationProviderModeWiFi; }
-
-    static void describe(objc::ClassBuilder<ManagerTestProvider>& b) { b.adopts<BVRemoteAutomationProvider>(); }
 };
 OBJC_IMPLEMENT_CLASS(ManagerTestProvider)
 
@@ -313,12 +303,7 @@ TEST_F(BVRemoteAutomationManagerTest, WebSocketStartsAreConnectingUntilTheRunner
 
 TEST_F(BVRemoteAutomationManagerTest, AWebSocketStartThatCannotConnectEndsDisconnectedWithTheError)
 {
-    boost::asio::io_context io;
-    std::string closedPort;
-    {
-        boost::asio::ip::tcp::acceptor probe(io, { boost::asio::ip::address_v4::loopback(), 0 });
-        closedPort = std::to_string(probe.local_endpoint().port());
-    }
+    std::string closedPort = std::to_string(beasttest::unusedLoopbackPort());
     manager->startWiFiClientWithURL(NSURL::URLWithString("ws://127.0.0.1:" + closedPort + "/agent").get(), "k", make<BVFHandshakeState1>().get());
     spinUntil([&] { return posted.size() >= 3; });
     EXPECT_EQ(posted, std::vector<std::string>({ "status 1", "status 0", "error 0 ''" }));

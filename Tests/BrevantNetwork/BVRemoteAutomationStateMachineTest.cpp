@@ -4,6 +4,7 @@
 #include "BVRemoteAutomationStoppingState.h"
 
 #include "RunLoopTestSupport.h"
+#include "TestProvider.h"
 
 #include "ClassBuilder.h"
 #include "Clock.h"
@@ -17,18 +18,15 @@
 
 // A transport that only records; it can report did-stop from inside stop(),
 // as the TCP transport does when nothing is connected.
-class FakeProvider : public NSObject, public BVRemoteAutomationProvider {
-    OBJC_CLASS(FakeProvider, NSObject)
+class FakeProvider : public test_doubles::TestProvider {
+    OBJC_CLASS(FakeProvider, test_doubles::TestProvider)
 public:
     std::vector<std::string> calls;
     std::vector<std::string> sent;
     std::vector<bool> sentOnMain;
     bool didStopInsideStop { false };
-    WeakPtr<NSObject> m_delegate;
 
-    Ref<NSObject> connectionInfo() override { return nullptr; }
-    int providerType() override { return BVRemoteAutomationProviderTypeSocketsServer; }
-    bool keepsListeningAfterConnectionLoss() override { return true; }
+    FakeProvider() { mode = BVRemoteAutomationProviderModeSocketsServer; }
     void start() override { calls.push_back("start"); }
     void stop(bool) override
     {
@@ -37,17 +35,11 @@ public:
             BVRemoteAutomationProviderDelegate::sendDidStop(delegate().get(), this);
         calls.push_back("stop returned");
     }
-    void stop(bool force, bool) override { stop(force); }
     void sendMessage(const std::string& message) override
     {
         sent.push_back(message);
         sentOnMain.push_back(NSThread::isMainThread());
     }
-    Ref<NSObject> delegate() override { return m_delegate.lock(); }
-    void setDelegate(NSObject* delegate) override { m_delegate = delegate; }
-    int providerMode() override { return BVRemoteAutomationProviderModeSocketsServer; }
-
-    static void describe(objc::ClassBuilder<FakeProvider>& b) { b.adopts<BVRemoteAutomationProvider>(); }
 };
 OBJC_IMPLEMENT_CLASS(FakeProvider)
 

@@ -59,9 +59,7 @@ protected:
     }
     std::string freeLoopbackPort()
     {
-        boost::asio::io_context io;
-        boost::asio::ip::tcp::acceptor probe(io, { boost::asio::ip::address_v4::loopback(), 0 });
-        return std::to_string(probe.local_endpoint().port());
+        return std::to_string(beasttest::unusedLoopbackPort());
     }
 
     ScopedLogCapture logs;

@@ -222,7 +222,10 @@ TEST_F(VitrelloListScreens, WebKitWebScreenRunsScriptsInTheDemoPage)
     open("WKWebViewController");
     json web = VitrelloSession::byClass("WKWebView");
     ASSERT_TRUE(session.waitForExists(web, true));
-    json script = { { "cmd", "web.executeScript" }, { "params", { { "script", "document.title + ' ' + (6 * 7)" }, { "getResult", true } } } };
+    // The view may count as ready before its page has begun to load: the
+    // script waits for the page's heading.
+    json script = { { "cmd", "web.executeScript" },
+        { "params", { { "script", "document.title + ' ' + (6 * 7)" }, { "getResult", true }, { "query", json::array({ { { "id", "title" } } }) } } } };
     json reply = session.command("ios.automateWeb", { { "query", web }, { "webCommand", script } }, 60);
     ASSERT_EQ(VitrelloSession::code(reply), 100) << reply.dump() << "\n" << session.app().log();
     EXPECT_EQ(reply["params"]["scriptResult"], "Vitrello Demo Page 42");

@@ -157,13 +157,7 @@ TEST_F(WebSocketTest, OpeningHandshakeFailuresCarryTheirCodes)
 
 TEST_F(WebSocketTest, RefusedConnectionPassesCode61)
 {
-    uint16_t port;
-    {
-        boost::asio::io_context io;
-        boost::asio::ip::tcp::acceptor probe(io, { boost::asio::ip::address_v4::loopback(), 0 });
-        port = probe.local_endpoint().port();
-    }
-    auto socket = openSocket("ws://127.0.0.1:" + std::to_string(port) + "/agent");
+    auto socket = openSocket("ws://127.0.0.1:" + std::to_string(beasttest::unusedLoopbackPort()) + "/agent");
     waitEnd();
     EXPECT_EQ(errorText(), "NSPOSIXErrorDomain 61");
 }

@@ -3,11 +3,15 @@
 #include "MessageSend.h"
 #include "NSArray.h"
 #include "NSIndexPath.h"
+#include "ProtocolSend.h"
 #include "UIButton.h"
 #include "UILayoutLoader.h"
 #include "UISearchBar.h"
 #include "UISearchDisplayController.h"
+#include "UISearchDisplayDelegate.h"
 #include "UITableView.h"
+#include "UITableViewDataSource.h"
+#include "UITableViewDelegate.h"
 #include "UIViewController.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +25,7 @@ namespace {
 
 // A screen listing names, filtered by the search text's prefix; it notes
 // what the search display controller asked and which results were chosen.
-class SearchTestScreen : public UIViewController {
+class SearchTestScreen : public UIViewController, public UISearchDisplayDelegate, public UITableViewDataSource, public UITableViewDelegate {
     OBJC_CLASS(SearchTestScreen, UIViewController)
 public:
     std::vector<std::string> items { "Andromeda", "Cassiopeia", "Draco", "Eridanus", "Fornax", "Gemini", "Hercules", "Indus", "Leo" };
@@ -33,7 +37,7 @@ public:
 
     UITableView* tableView() const { return m_tableView.get(); }
 
-    bool shouldReload(NSObject*, NSString* search)
+    bool shouldReloadTableForSearchString(UISearchDisplayController*, NSString* search) override
     {
         std::string prefix = text(search);
         searchStrings.push_back(prefix);
@@ -48,41 +52,38 @@ public:
         }
         return true;
     }
-    void willBegin(NSObject*) { events.push_back("willBegin"); }
-    void didBegin(NSObject*) { events.push_back("didBegin"); }
-    void willEnd(NSObject*) { events.push_back("willEnd"); }
-    void didEnd(NSObject*) { events.push_back("didEnd"); }
+    void searchDisplayControllerWillBeginSearch(UISearchDisplayController*) override { events.push_back("willBegin"); }
+    void searchDisplayControllerDidBeginSearch(UISearchDisplayController*) override { events.push_back("didBegin"); }
+    void searchDisplayControllerWillEndSearch(UISearchDisplayController*) override { events.push_back("willEnd"); }
+    void searchDisplayControllerDidEndSearch(UISearchDisplayController*) override { events.push_back("didEnd"); }
 
     const std::vector<std::string>& listFor(NSObject* table) const
     {
         UISearchDisplayController* search = searchDisplayController();
         return search && table == search->searchResultsTableView() ? searched : items;
     }
-    NSInteger rows(NSObject* table, NSInteger) { return static_cast<NSInteger>(listFor(table).size()); }
-    Ref<NSObject> cell(NSObject* table, NSObject* indexPath)
+    NSInteger tableViewNumberOfRowsInSection(UITableView* table, NSInteger) override { return static_cast<NSInteger>(listFor(table).size()); }
+    Ref<NSObject> tableViewCellForRowAtIndexPath(UITableView* table, NSIndexPath* indexPath) override
     {
-        Ref<UITableViewCell> cell = static_cast<UITableView*>(table)->dequeueReusableCellWithIdentifier("reuseIdentifier");
+        Ref<UITableViewCell> cell = table->dequeueReusableCellWithIdentifier("reuseIdentifier");
         if (!cell)
             cell = UITableViewCell::cellWithStyle(UITableViewCellStyleDefault, "reuseIdentifier");
-        cell->textLabel()->setText(listFor(table).at(static_cast<size_t>(objc_cast<NSIndexPath>(indexPath)->row())));
+        cell->textLabel()->setText(listFor(table).at(static_cast<size_t>(indexPath->row())));
         return cell;
     }
-    void didSelect(NSObject* table, NSObject* indexPath) { chosen.push_back(listFor(table).at(static_cast<size_t>(objc_cast<NSIndexPath>(indexPath)->row()))); }
+    void tableViewDidSelectRowAtIndexPath(UITableView* table, NSIndexPath* indexPath) override
+    {
+        chosen.push_back(listFor(table).at(static_cast<size_t>(indexPath->row())));
+    }
 
     static void describe(objc::ClassBuilder<SearchTestScreen>& b)
     {
-        b.adoptsProtocol("UISearchDisplayDelegate");
-        b.adoptsProtocol("UITableViewDataSource");
-        b.adoptsProtocol("UITableViewDelegate");
+        using Search = UISearchDisplayDelegate;
         b.ivar<&SearchTestScreen::m_tableView>("tableView");
-        b.method<&SearchTestScreen::shouldReload>("searchDisplayController:shouldReloadTableForSearchString:");
-        b.method<&SearchTestScreen::willBegin>("searchDisplayControllerWillBeginSearch:");
-        b.method<&SearchTestScreen::didBegin>("searchDisplayControllerDidBeginSearch:");
-        b.method<&SearchTestScreen::willEnd>("searchDisplayControllerWillEndSearch:");
-        b.method<&SearchTestScreen::didEnd>("searchDisplayControllerDidEndSearch:");
-        b.method<&SearchTestScreen::rows>("tableView:numberOfRowsInSection:");
-        b.method<&SearchTestScreen::cell>("tableView:cellForRowAtIndexPath:");
-        b.method<&SearchTestScreen::didSelect>("tableView:didSelectRowAtIndexPath:");
+        objc::adoptProtocol<Search, &Search::shouldReloadTableForSearchString, &Search::searchDisplayControllerWillBeginSearch,
+            &Search::searchDisplayControllerDidBeginSearch, &Search::searchDisplayControllerWillEndSearch, &Search::searchDisplayControllerDidEndSearch>(b);
+        objc::adoptProtocol<UITableViewDataSource>(b);
+        objc::adoptProtocol<UITableViewDelegate, &UITableViewDelegate::tableViewDidSelectRowAtIndexPath>(b);
     }
 
 private:
