@@ -440,25 +440,18 @@ Ref<UIView> UITableView::makeHeaderFooter(NSInteger section, bool header)
     return view;
 }
 
-// Headers and footers of the sections on screen; plain headers stay at the
-// top while their section scrolls under them.
+// Headers and footers of the sections on screen; plain headers float.
 void UITableView::placeHeaders()
 {
     CGRect visible = bounds();
-    CGFloat top = visible.origin.y, bottom = top + visible.size.height;
+    CGFloat top = visible.origin.y, width = visible.size.width;
     std::map<std::pair<NSInteger, bool>, Ref<UIView>> kept;
-    const auto& sections = m_geometry.sections();
-    for (size_t index = 0; index < sections.size() && visible.size.height > 0; ++index) {
-        const auto& s = sections[index];
-        CGFloat end = s.bottom();
-        if (s.top >= bottom)
-            break;
-        if (end <= top)
-            continue;
-        auto section = static_cast<NSInteger>(index);
+    for (NSInteger section : m_geometry.sectionsBetween(top, top + visible.size.height)) {
         for (bool header : { true, false }) {
-            CGFloat height = header ? s.headerHeight : s.footerHeight;
-            if (height <= 0)
+            CGRect frame = !header ? m_geometry.rectForFooter(section, width)
+                : m_style == UITableViewStylePlain ? m_geometry.rectForFloatingHeader(section, top, width)
+                                                   : m_geometry.rectForHeader(section, width);
+            if (frame.size.height <= 0)
                 continue;
             std::pair<NSInteger, bool> key { section, header };
             Ref<UIView> view;
@@ -466,10 +459,7 @@ void UITableView::placeHeaders()
                 view = it->second;
             else
                 view = makeHeaderFooter(section, header);
-            CGFloat y = header ? s.top : end - s.footerHeight;
-            if (header && m_style == UITableViewStylePlain)
-                y = std::clamp(top, s.top, std::max(s.top, end - s.headerHeight - s.footerHeight));
-            view->setFrame(CGRectMake(0, y, visible.size.width, height));
+            view->setFrame(frame);
             if (view->superview() != this)
                 addSubview(view.get());
             else
@@ -501,13 +491,14 @@ void UITableView::contentOffsetDidChange()
 
 CGPoint UITableView::offsetFor(Key key, NSInteger position) const
 {
-    CGRect row = m_geometry.rectForRow(key, bounds().size.width);
+    CGFloat width = bounds().size.width;
+    CGRect row = m_geometry.rectForRow(key, width);
     CGFloat rowY = row.origin.y;
     CGFloat height = row.size.height;
     CGFloat visible = bounds().size.height;
     CGPoint offset = contentOffset();
     // Plain headers cover the top of the list.
-    CGFloat covered = m_style == UITableViewStylePlain ? m_geometry.sections()[static_cast<size_t>(key.first)].headerHeight : 0;
+    CGFloat covered = m_style == UITableViewStylePlain ? m_geometry.rectForHeader(key.first, width).size.height : 0;
     switch (position) {
     case UITableViewScrollPositionTop:
         offset.y = rowY - covered;

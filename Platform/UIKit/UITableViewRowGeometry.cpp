@@ -111,6 +111,15 @@ CGRect UITableViewRowGeometry::rectForRow(RowKey row, CGFloat width) const
     return CGRectMake(0, section.rowsTop() + rowTop(section, row.second), width, rowHeight(section, row.second));
 }
 
+CGRect UITableViewRowGeometry::rectForFloatingHeader(NSInteger section, CGFloat top, CGFloat width) const
+{
+    const Section* found = sectionAt(section);
+    if (!found)
+        return CGRectZero;
+    CGFloat lowest = std::max(found->top, found->bottom() - found->headerHeight - found->footerHeight);
+    return CGRectMake(0, std::clamp(top, found->top, lowest), width, found->headerHeight);
+}
+
 std::optional<UITableViewRowGeometry::RowKey> UITableViewRowGeometry::rowAtPoint(CGPoint point, CGFloat width) const
 {
     if (point.x < 0 || point.x >= width)
@@ -142,6 +151,18 @@ std::vector<UITableViewRowGeometry::RowKey> UITableViewRowGeometry::rowsBetween(
             rows.emplace_back(static_cast<NSInteger>(index), row);
     }
     return rows;
+}
+
+std::vector<NSInteger> UITableViewRowGeometry::sectionsBetween(CGFloat top, CGFloat bottom) const
+{
+    std::vector<NSInteger> found;
+    if (!(bottom > top))
+        return found;
+    for (size_t index = 0; index < m_sections.size() && m_sections[index].top < bottom; ++index) {
+        if (m_sections[index].bottom() > top)
+            found.push_back(static_cast<NSInteger>(index));
+    }
+    return found;
 }
 
 std::optional<UITableViewRowGeometry::RowKey> UITableViewRowGeometry::rowForDrop(CGFloat y, bool movedDown) const

@@ -30,11 +30,18 @@ std::string rowGeometryText(std::optional<RowKey> row)
     return row ? std::to_string(row->first) + "." + std::to_string(row->second) : "none";
 }
 
-std::string rowGeometryText(const std::vector<RowKey>& rows)
+std::string rowGeometryText(NSInteger section)
+{
+    return std::to_string(section);
+}
+
+// Rows or sections, spaced.
+template<typename Item>
+std::string rowGeometryText(const std::vector<Item>& items)
 {
     std::string text;
-    for (RowKey row : rows)
-        text += (text.empty() ? "" : " ") + rowGeometryText(row);
+    for (const Item& item : items)
+        text += (text.empty() ? "" : " ") + rowGeometryText(item);
     return text;
 }
 
@@ -90,6 +97,11 @@ TEST(UITableViewRowGeometry, WithoutSectionsItEndsWhereItStarts)
     EXPECT_FALSE(geometry.rowAtPoint(CGPointMake(10, 40), 320));
     EXPECT_TRUE(geometry.rowsBetween(0, 1000).empty());
     EXPECT_FALSE(geometry.rowForDrop(40, true));
+    EXPECT_TRUE(geometry.sectionsBetween(0, 1000).empty());
+    EXPECT_TRUE(CGRectEqualToRect(geometry.rectForSection(0, 320), CGRectZero));
+    EXPECT_TRUE(CGRectEqualToRect(geometry.rectForHeader(0, 320), CGRectZero));
+    EXPECT_TRUE(CGRectEqualToRect(geometry.rectForRow({ 0, 0 }, 320), CGRectZero));
+    EXPECT_TRUE(CGRectEqualToRect(geometry.rectForFloatingHeader(0, 40, 320), CGRectZero));
 }
 
 TEST(UITableViewRowGeometry, RowAtAPointIsTheRowWhoseBandHoldsIt)
@@ -121,29 +133,63 @@ TEST(UITableViewRowGeometry, RowAtAPointIsTheRowWhoseBandHoldsIt)
         EXPECT_EQ(rowGeometryText(geometry.rowAtPoint(c.point, 320)), c.expected) << NSStringFromCGPoint(c.point);
 }
 
-TEST(UITableViewRowGeometry, RowsBetweenTwoHeightsAreThoseReachingIn)
+TEST(UITableViewRowGeometry, RowsAndSectionsBetweenTwoHeightsAreThoseReachingIn)
 {
     UITableViewRowGeometry geometry = rowGeometryFixture();
     struct Case {
         CGFloat top;
         CGFloat bottom;
-        const char* expected;
+        const char* rows;
+        const char* sections;
     };
     const Case cases[] = {
-        { 100, 130, "0.0 0.1" },
-        { 0, 72, "" },                      // ends where the first row starts
-        { 203, 240, "0.2 2.0" },            // across a footer and an empty section
-        { 260, 270, "2.0 2.1 2.2 2.3" },    // rows of no height inside the band
-        { 264, 265, "2.3" },
-        { 0, 1000, "0.0 0.1 0.2 2.0 2.1 2.2 2.3 4.0" },
-        { 348, 400, "" },
-        { 100, 100, "" },
-        { 100, 50, "" },
-        { NAN, 100, "" },
-        { 100, INFINITY, "" },
+        { 100, 130, "0.0 0.1", "0" },
+        { 0, 50, "", "" },                            // the table header alone
+        { 0, 51, "", "0" },
+        { 0, 72, "", "0" },                           // ends where the first row starts
+        { 213, 215, "", "0 1" },
+        { 214, 234, "", "1" },                        // a section of its header alone
+        { 203, 240, "0.2 2.0", "0 1 2" },             // across a footer and a section without rows
+        { 260, 270, "2.0 2.1 2.2 2.3", "2" },         // rows of no height inside the band
+        { 264, 265, "2.3", "2" },
+        { 300, 310, "2.3 4.0", "2 3 4" },             // an empty section inside the band
+        { 304, 310, "4.0", "4" },                     // and one at its top edge
+        { 0, 1000, "0.0 0.1 0.2 2.0 2.1 2.2 2.3 4.0", "0 1 2 3 4" },
+        { 348, 400, "", "" },
+        { 100, 100, "", "" },
+        { 100, 50, "", "" },
+        { NAN, 100, "", "" },
+        { 100, INFINITY, "", "0 1 2 3 4" },           // rows only in a bounded band
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(rowGeometryText(geometry.rowsBetween(c.top, c.bottom)), c.expected) << c.top << " to " << c.bottom;
+    for (const Case& c : cases) {
+        EXPECT_EQ(rowGeometryText(geometry.rowsBetween(c.top, c.bottom)), c.rows) << c.top << " to " << c.bottom;
+        EXPECT_EQ(rowGeometryText(geometry.sectionsBetween(c.top, c.bottom)), c.sections) << c.top << " to " << c.bottom;
+    }
+}
+
+TEST(UITableViewRowGeometry, AFloatingHeaderStaysAtTheTopUntilItsRowsEnd)
+{
+    UITableViewRowGeometry geometry = rowGeometryFixture();
+    struct Case {
+        const char* what;
+        NSInteger section;
+        CGFloat top;
+        CGRect expected;
+    };
+    const Case cases[] = {
+        { "below the top: where it is", 0, 0, CGRectMake(0, 50, 320, 22) },
+        { "scrolled into its rows: at the top", 0, 100, CGRectMake(0, 100, 320, 22) },
+        { "its bottom meets the last row's", 0, 182, CGRectMake(0, 182, 320, 22) },
+        { "pushed up by the footer", 0, 200, CGRectMake(0, 182, 320, 22) },
+        { "a section without rows: fixed", 1, 220, CGRectMake(0, 214, 320, 20) },
+        { "no header: of no height", 2, 250, CGRectMake(0, 250, 320, 0) },
+        { "out of range", 5, 100, CGRectZero },
+        { "negative section", -1, 100, CGRectZero },
+    };
+    for (const Case& c : cases) {
+        CGRect rect = geometry.rectForFloatingHeader(c.section, c.top, 320);
+        EXPECT_TRUE(CGRectEqualToRect(rect, c.expected)) << c.what << ": " << NSStringFromCGRect(rect);
+    }
 }
 
 TEST(UITableViewRowGeometry, ADroppedRowLandsUnderItsEdgeOrNextToWhereItCameFrom)

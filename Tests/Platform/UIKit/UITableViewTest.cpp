@@ -228,6 +228,32 @@ TEST_F(UITableViewTest, AFarRowScrolledToEachPositionLandsThere)
     EXPECT_EQ(table->rectForRowAtIndexPath(row(0, 120).get()).origin.y - table->contentOffset().y, 22);
 }
 
+TEST_F(UITableViewTest, PlainHeadersFloatAtTheTopWhileGroupedOnesScrollAway)
+{
+    struct Case {
+        UITableViewStyle style;
+        CGFloat offset;
+        CGFloat headerTop;
+    };
+    // Plain sections are 242 apart: a 22-point header over five rows of 44,
+    // no footer. Grouped ones are 285: a 55-point titled header and a
+    // 10-point footer.
+    table->setSectionFooterHeight(10);
+    const Case cases[] = {
+        { UITableViewStylePlain, 0, 242 },
+        { UITableViewStylePlain, 300, 300 },
+        { UITableViewStylePlain, 470, 462 },   // pushed up by the next section
+        { UITableViewStyleGrouped, 300, 285 },
+    };
+    for (const Case& c : cases) {
+        table->setStyle(c.style);
+        table->setContentOffset(CGPointMake(0, c.offset));
+        UITableViewHeaderFooterView* header = table->headerViewForSection(1);
+        ASSERT_NE(header, nullptr) << "style " << c.style << " offset " << c.offset;
+        EXPECT_EQ(header->frame(), CGRectMake(0, c.headerTop, 320, c.style == UITableViewStylePlain ? 22 : 55)) << "style " << c.style << " offset " << c.offset;
+    }
+}
+
 TEST_F(UITableViewTest, OnlyVisibleRowsHaveCellsAndCellsAreReused)
 {
     source->fill(1, 1000, "Item ");
