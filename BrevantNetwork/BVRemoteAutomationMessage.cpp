@@ -175,15 +175,16 @@ std::string BVRemoteAutomationMessage::identifierText(const nlohmann::json& iden
 std::string BVRemoteAutomationMessage::uniqueIdentifier()
 {
     // A random prefix per process and a counter: unique per message without a
-    // random draw on every call.
-    static const std::string prefix = [] {
+    // random draw on every call. The prefix is never destroyed: a command
+    // thread may still build its reply while the process exits.
+    static const std::string& prefix = *new std::string([] {
         std::random_device device;
         std::uniform_int_distribution<unsigned> word;
         char text[64];
         std::snprintf(text, sizeof text, "%08X-%04X-%04X-%04X-%04X%08X-%d", word(device), word(device) & 0xFFFF, (word(device) & 0x0FFF) | 0x4000,
             (word(device) & 0x3FFF) | 0x8000, word(device) & 0xFFFF, word(device), static_cast<int>(getpid()));
         return std::string(text);
-    }();
+    }());
     static std::atomic<unsigned long long> counter { 0 };
     char suffix[24];
     std::snprintf(suffix, sizeof suffix, "-%016llX", counter.fetch_add(1, std::memory_order_relaxed) + 1);
