@@ -5,6 +5,12 @@
 // thread of its own; the agent side serves on the main queue and the main
 // thread spins the loop while it waits. Counters p50_us and p99_us give the
 // latency distribution.
+//
+// Each round trip is timed by the side that starts it: the bare echo on the
+// main thread, which sends and reads the answer; a round trip the runner
+// starts on the server's thread, from its write to the answer's arrival, as a
+// runner in a process of its own sees it. The main thread's hand-over of the
+// runner's request to the server's thread is the benchmark's, not the agent's.
 #include "BeastTestServers.h"
 
 #include "BVRemoteAutomationElevatedState.h"
@@ -73,8 +79,10 @@ bool spinUntil(const std::function<bool()>& done)
     return true;
 }
 
-// `send` starts one round trip; `arrived(n)` tells when the n-th answer is in.
-void roundTrips(benchmark::State& state, const std::function<void()>& send, const std::function<bool(size_t)>& arrived)
+// `send` starts one round trip; `arrived(n)` tells when the n-th answer is in;
+// `timed`, when given, tells how long it took as the server saw it.
+void roundTrips(benchmark::State& state, const std::function<void()>& send, const std::function<bool(size_t)>& arrived,
+    const std::function<double()>& timed = nullptr)
 {
     std::vector<double> latencies;
     size_t count = 0;
@@ -86,7 +94,7 @@ void roundTrips(benchmark::State& state, const std::function<void()>& send, cons
             state.SkipWithError("no reply");
             break;
         }
-        latencies.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        latencies.push_back(timed ? timed() : std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     }
     if (latencies.empty())
         return;
@@ -134,7 +142,8 @@ void BM_WebSocketRoundTrip_BareEchoRunnerFirst(benchmark::State& state)
     Ref<WebSocket> socket = openBenchSocket(state, runner.url(), counter.get());
     if (!socket)
         return;
-    roundTrips(state, [&] { runner.sendText(kRequest); }, [&](size_t count) { return runner.messageCount() >= count; });
+    roundTrips(
+        state, [&] { runner.sendText(kRequest); }, [&](size_t count) { return runner.messageCount() >= count; }, [&] { return runner.lastExchangeMicroseconds(); });
     socket->close();
     spinUntil([&] { return socket->readyState() == WebSocketClosed; });
 }
@@ -151,7 +160,8 @@ void BM_WebSocketRoundTrip_TransportAndStateMachine(benchmark::State& state)
     if (!spinUntil([&] { return runner.connections() == 1; })) {
         state.SkipWithError("cannot connect");
     } else {
-        roundTrips(state, [&] { runner.sendText(kRequest); }, [&](size_t count) { return runner.messageCount() >= count; });
+        roundTrips(
+            state, [&] { runner.sendText(kRequest); }, [&](size_t count) { return runner.messageCount() >= count; }, [&] { return runner.lastExchangeMicroseconds(); });
     }
     machine->stop(false);
     spinUntil([&] { return !machine->isStarted(); });

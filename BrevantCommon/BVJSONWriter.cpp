@@ -1,6 +1,7 @@
 #include "BVJSONWriter.h"
 
 #include "BVJSONSerialization.h"
+#include "BVUTF8.h"
 
 #include <algorithm>
 #include <array>
@@ -11,44 +12,14 @@
 
 namespace {
 
-// Well-formed UTF-8 after the Unicode standard's table of byte sequences: no
-// overlong forms, no surrogates, nothing above U+10FFFF.
 bool isValidUTF8(std::string_view text)
 {
     const auto* byte = reinterpret_cast<const unsigned char*>(text.data());
     const auto* end = byte + text.size();
     while (byte < end) {
-        unsigned char lead = *byte;
-        if (lead < 0x80) {
-            ++byte;
-            continue;
-        }
-        size_t length;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            if (lead == 0xE0)
-                low = 0xA0;
-            else if (lead == 0xED)
-                high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            if (lead == 0xF0)
-                low = 0x90;
-            else if (lead == 0xF4)
-                high = 0x8F;
-        } else {
+        size_t length = bvUTF8SequenceLength(byte, end);
+        if (!length)
             return false;
-        }
-        if (static_cast<size_t>(end - byte) < length || byte[1] < low || byte[1] > high)
-            return false;
-        for (size_t i = 2; i < length; ++i) {
-            if (byte[i] < 0x80 || byte[i] > 0xBF)
-                return false;
-        }
         byte += length;
     }
     return true;
@@ -101,7 +72,7 @@ std::string_view escapeOf(unsigned char c, char (&buffer)[6])
 
 void BVJSONWriter::grow(size_t count)
 {
-    m_bytes.resize(std::max({ m_bytes.size() * 2, m_size + count, size_t { 4096 } }));
+    m_bytes.resize(std::max({ m_bytes.size() * 2, m_size + count, size_t { 256 } }));
 }
 
 nlohmann::json BVJSONWriter::takeFragment()
@@ -187,13 +158,11 @@ void BVJSONWriter::number(double value)
         return;
     }
     separate();
-    char buffer[32];
-    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    std::string_view digits(buffer, end - buffer);
-    put(digits);
-    // A whole number keeps a fraction, so that it reads back as a float.
-    if (digits.find_first_of(".e") == std::string_view::npos)
-        put(".0");
+    // The library's own shortest form ("1e+16", "1000000.0", a whole number
+    // with ".0"), so that a number reads the same whichever path wrote it.
+    char buffer[64];
+    char* end = nlohmann::detail::to_chars(buffer, buffer + sizeof buffer, value);
+    put({ buffer, static_cast<size_t>(end - buffer) });
 }
 
 void BVJSONWriter::integer(long long value)

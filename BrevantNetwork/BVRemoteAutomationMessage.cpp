@@ -1,6 +1,7 @@
 #include "BVRemoteAutomationMessage.h"
 
 #include "BVJSONSerialization.h"
+#include "BVJSONWriter.h"
 #include "ClassBuilder.h"
 
 #include <atomic>
@@ -12,17 +13,15 @@ OBJC_IMPLEMENT_CLASS(BVRemoteAutomationMessage)
 
 namespace {
 
-BVRemoteAutomationMessage::OptionalId memberOrNothing(const nlohmann::json& object, const char* key)
-{
-    auto found = object.find(key);
-    if (found == object.end())
-        return std::nullopt;
-    return *found;
-}
-
 nlohmann::json resultPayload(BVResultCode code, std::string_view reason)
 {
-    return { { "result", { { "code", static_cast<long>(code) }, { "reason", reason } } } };
+    // Member by member: a braced list would build every value twice.
+    nlohmann::json result(nlohmann::json::value_t::object);
+    result["code"] = static_cast<long>(code);
+    result["reason"] = reason;
+    nlohmann::json payload(nlohmann::json::value_t::object);
+    payload["result"] = std::move(result);
+    return payload;
 }
 
 }
@@ -74,12 +73,27 @@ Ref<BVRemoteAutomationMessage> BVRemoteAutomationMessage::messageWithJSONString(
         return nullptr;
     if (!isMessageJSONValid(json))
         return nullptr;
+    // One walk over the members, taking each where it lies: every command
+    // a runner sends comes through here.
+    std::string messageId;
+    OptionalId responseToMessageId, fromId, toId;
+    nlohmann::json data;
     double timestamp = -1;
-    auto stamp = json.find("timestamp");
-    if (stamp != json.end() && stamp->is_number())
-        timestamp = stamp->get<double>();
-    return make<BVRemoteAutomationMessage>(json["id"].get<std::string>(), memberOrNothing(json, "responseToMessageId"), memberOrNothing(json, "fromId"),
-        json["toId"].get<std::string>(), std::move(json["data"]), timestamp);
+    for (auto& [key, value] : json.get_ref<nlohmann::json::object_t&>()) {
+        if (key == "id")
+            messageId = std::move(value.get_ref<std::string&>());
+        else if (key == "toId")
+            toId = std::move(value);
+        else if (key == "fromId")
+            fromId = std::move(value);
+        else if (key == "responseToMessageId")
+            responseToMessageId = std::move(value);
+        else if (key == "data")
+            data = std::move(value);
+        else if (key == "timestamp" && value.is_number())
+            timestamp = value.get<double>();
+    }
+    return make<BVRemoteAutomationMessage>(std::move(messageId), std::move(responseToMessageId), std::move(fromId), std::move(toId), std::move(data), timestamp);
 }
 
 bool BVRemoteAutomationMessage::isMessageJSONValid(const nlohmann::json& json)
@@ -109,15 +123,16 @@ nlohmann::json BVRemoteAutomationMessage::jsonValue() const
 
 std::string BVRemoteAutomationMessage::stringValue() const
 {
-    // Written member by member: a large "data" (a screenshot, an element
-    // tree) is written where it lies instead of being copied into an envelope.
-    std::string text = "{\"id\":";
-    text += bvWriteJSON(m_messageId);
-    auto member = [&text](const char* key, const nlohmann::json& value) {
-        text += ",\"";
-        text += key;
-        text += "\":";
-        text += bvWriteJSON(value);
+    // Written member by member into one buffer: a large "data" (a screenshot,
+    // an element tree) is written where it lies instead of being copied into
+    // an envelope first.
+    BVJSONWriter writer;
+    writer.beginObject();
+    writer.key("id");
+    writer.string(m_messageId);
+    auto member = [&writer](std::string_view key, const nlohmann::json& value) {
+        writer.key(key);
+        writer.value(value);
     };
     if (!m_data.is_null())
         member("data", m_data);
@@ -127,8 +142,8 @@ std::string BVRemoteAutomationMessage::stringValue() const
         member("fromId", *m_fromId);
     if (m_responseToMessageId)
         member("responseToMessageId", *m_responseToMessageId);
-    text += '}';
-    return text;
+    writer.endObject();
+    return std::string(writer.text());
 }
 
 std::string BVRemoteAutomationMessage::description() const
@@ -186,7 +201,12 @@ std::string BVRemoteAutomationMessage::uniqueIdentifier()
         return std::string(text);
     }());
     static std::atomic<unsigned long long> counter { 0 };
-    char suffix[24];
-    std::snprintf(suffix, sizeof suffix, "-%016llX", counter.fetch_add(1, std::memory_order_relaxed) + 1);
-    return prefix + suffix;
+    unsigned long long number = counter.fetch_add(1, std::memory_order_relaxed) + 1;
+    std::string identifier;
+    identifier.reserve(prefix.size() + 17);
+    identifier = prefix;
+    identifier += '-';
+    for (int shift = 60; shift >= 0; shift -= 4)
+        identifier += "0123456789ABCDEF"[(number >> shift) & 0xF];
+    return identifier;
 }

@@ -3,6 +3,7 @@
 #include "NSObject.h"
 #include "NSString.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace objc {
@@ -89,9 +90,10 @@ std::string formatArgs(std::string_view format, const FormatArg* args, size_t co
     };
 
     for (size_t i = 0; i < format.size(); ++i) {
-        char c = format[i];
-        if (c != '%') {
-            out += c;
+        if (format[i] != '%') {
+            size_t end = std::min(format.find('%', i), format.size());
+            out.append(format.substr(i, end - i));
+            i = end - 1;
             continue;
         }
         size_t start = i++;
@@ -158,9 +160,16 @@ std::string formatArgs(std::string_view format, const FormatArg* args, size_t co
         }
         case 's':
         case '@':
-        case 'S':
-            out += spec.size() > 1 ? printfOne(spec + "s", textOf(take()).c_str()) : textOf(take());
+        case 'S': {
+            const FormatArg& arg = take();
+            if (spec.size() > 1)
+                out += printfOne(spec + "s", textOf(arg).c_str());
+            else if (arg.kind == FormatArg::Kind::Text)
+                out.append(arg.text);
+            else
+                out += textOf(arg);
             break;
+        }
         default:
             out.append(format.substr(start, i - start + 1));
             break;

@@ -1,6 +1,7 @@
 // Replies the agent takes from outside: the page agent's answer to a web
 // command, which becomes the runner's reply, and the cloud lookup's answer,
-// which names the WebSocket address to dial. Each input is offered to both.
+// which names the WebSocket address to dial. Each input is offered to both,
+// and its reading is checked against the JSON library's.
 #include "FuzzSupport.h"
 
 #include <cctype>
@@ -27,13 +28,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
     }
 
+    // The agent reads text as the JSON library does: the same texts refused,
+    // the same values read, and what it writes is the library's own text.
+    // The library stops at a NUL byte and knows no nesting bound; the agent
+    // reads on and refuses deeper nesting.
+    std::string_view text = bv_fuzz::text(data, size);
     nlohmann::json reply;
     Ref<NSError> error;
-    if (!bvParseJSON(bv_fuzz::text(data, size), reply, &error)) {
-        if (!error)
+    bool read = bvParseJSON(text, reply, &error);
+    if (!read && !error)
+        std::abort();
+    bool comparable = text.find('\0') == std::string_view::npos && (read || error->localizedDescription().find("nested too deeply") == std::string::npos);
+    if (comparable) {
+        nlohmann::json library = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+        if (read == library.is_discarded())
             std::abort();
-        return 0;
+        if (read && (reply.dump() != library.dump() || bvWriteJSON(reply) != library.dump()))
+            std::abort();
     }
+    if (!read)
+        return 0;
     if (!BVAutomateWebDescriptor::isWellFormedReply(reply))
         return 0;
     auto request = make<BVRemoteAutomationMessage>("m1", std::nullopt, "runner", "agent", nlohmann::json::object(), -1);

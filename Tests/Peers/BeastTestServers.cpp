@@ -15,6 +15,7 @@
 #include <boost/beast/websocket/ssl.hpp>
 
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -121,6 +122,10 @@ public:
     {
         std::lock_guard lock(m_mutex);
         return m_messages.size();
+    }
+    double lastExchangeMicroseconds() const
+    {
+        return std::chrono::duration<double, std::micro>(std::chrono::nanoseconds(m_lastReadAt - m_lastWriteAt)).count();
     }
     std::string lastOfferedProtocols() const
     {
@@ -243,6 +248,7 @@ private:
                     ++self->server.m_closesReceived;
                 if (code)
                     return self->finish();
+                self->server.m_lastReadAt = WebSocketServerImpl::now();
                 Message message { self->ws.got_text(), beast::buffers_to_string(self->buffer.data()) };
                 {
                     std::lock_guard lock(self->server.m_mutex);
@@ -267,6 +273,7 @@ private:
             if (writing || outgoing.empty() || done || !open)
                 return;
             writing = true;
+            server.m_lastWriteAt = WebSocketServerImpl::now();
             ws.text(outgoing.front().text);
             auto self = this->shared_from_this();
             ws.async_write(asio::buffer(outgoing.front().data), [self](const boost::system::error_code& code, size_t) {
@@ -359,6 +366,10 @@ private:
     std::atomic<size_t> m_connections { 0 };
     std::atomic<size_t> m_closesReceived { 0 };
     std::atomic<size_t> m_ended { 0 };
+    // Steady-clock nanoseconds, taken on the server's thread.
+    static int64_t now() { return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+    std::atomic<int64_t> m_lastWriteAt { 0 };
+    std::atomic<int64_t> m_lastReadAt { 0 };
     mutable std::mutex m_mutex;
     std::vector<Message> m_messages;
     std::string m_offered;
@@ -471,6 +482,7 @@ size_t TestWebSocketServer::closesReceived() const { return m_impl->closesReceiv
 size_t TestWebSocketServer::ended() const { return m_impl->ended(); }
 std::vector<TestWebSocketServer::Message> TestWebSocketServer::messages() const { return m_impl->messages(); }
 size_t TestWebSocketServer::messageCount() const { return m_impl->messageCount(); }
+double TestWebSocketServer::lastExchangeMicroseconds() const { return m_impl->lastExchangeMicroseconds(); }
 std::string TestWebSocketServer::lastOfferedProtocols() const { return m_impl->lastOfferedProtocols(); }
 std::string TestWebSocketServer::lastHostHeader() const { return m_impl->lastHostHeader(); }
 void TestWebSocketServer::sendText(std::string text) { m_impl->sendText(std::move(text)); }

@@ -60,6 +60,10 @@ public:
     size_t ended() const;
     std::vector<Message> messages() const;
     size_t messageCount() const;
+    // From the start of the latest write to the arrival of the latest
+    // message, both seen on the server's thread: a round trip the server
+    // starts, timed as a runner in a process of its own would time it.
+    double lastExchangeMicroseconds() const;
     std::string lastOfferedProtocols() const;
     std::string lastHostHeader() const;
 
