@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <locale.h>
 #include <stdlib.h>
 
@@ -27,17 +28,38 @@ public:
 
     bool read(nlohmann::json& out)
     {
-        if (m_end - m_cursor >= 3 && m_cursor[0] == 0xEF && m_cursor[1] == 0xBB && m_cursor[2] == 0xBF)
-            m_cursor += 3;
-        if (!value(out, 0))
-            return false;
+        skipByteOrderMark();
+        return value(out, 0) && atEnd();
+    }
+
+    // A top-level object's members go where `slotFor(key)` says; false for
+    // JSON that is not an object, with no error.
+    bool readMembers(const std::function<nlohmann::json&(std::string_view key)>& slotFor)
+    {
+        skipByteOrderMark();
         skipSpace();
-        return m_cursor == m_end || fail("Garbage at end");
+        if (m_cursor < m_end && *m_cursor == '{')
+            return members(1, [&](std::string&& key) -> nlohmann::json& { return slotFor(key); }) && atEnd();
+        nlohmann::json other;
+        read(other);
+        return false;
     }
 
     const std::string& error() const { return m_error; }
 
 private:
+    void skipByteOrderMark()
+    {
+        if (m_end - m_cursor >= 3 && m_cursor[0] == 0xEF && m_cursor[1] == 0xBB && m_cursor[2] == 0xBF)
+            m_cursor += 3;
+    }
+
+    bool atEnd()
+    {
+        skipSpace();
+        return m_cursor == m_end || fail("Garbage at end");
+    }
+
     bool fail(std::string_view what)
     {
         if (m_error.empty())
@@ -92,11 +114,18 @@ private:
 
     bool object(nlohmann::json& out, size_t depth)
     {
+        out = nlohmann::json::object();
+        auto& object = out.get_ref<nlohmann::json::object_t&>();
+        return members(depth, [&](std::string&& key) -> nlohmann::json& { return object.try_emplace(object.end(), std::move(key))->second; });
+    }
+
+    // At the opening brace; each member's value is read into `slotFor(key)`.
+    template<typename SlotFor>
+    bool members(size_t depth, SlotFor&& slotFor)
+    {
         if (depth > BVJSONMaximumDepth)
             return fail("JSON text is nested too deeply");
         ++m_cursor;
-        out = nlohmann::json::object();
-        auto& members = out.get_ref<nlohmann::json::object_t&>();
         skipSpace();
         if (m_cursor < m_end && *m_cursor == '}') {
             ++m_cursor;
@@ -113,8 +142,7 @@ private:
             if (m_cursor == m_end || *m_cursor != ':')
                 return fail("No value for key in object");
             ++m_cursor;
-            auto slot = members.try_emplace(members.end(), std::move(key));
-            if (!value(slot->second, depth))
+            if (!value(slotFor(std::move(key)), depth))
                 return false;
             skipSpace();
             if (m_cursor < m_end && *m_cursor == ',') {
@@ -374,6 +402,16 @@ bool bvParseJSON(std::string_view text, nlohmann::json& out, Ref<NSError>* error
     }
     out = std::move(value);
     return true;
+}
+
+bool bvParseJSONMembers(std::string_view text, const std::function<nlohmann::json&(std::string_view key)>& slotFor, Ref<NSError>* error)
+{
+    Reader reader(text);
+    if (reader.readMembers(slotFor))
+        return true;
+    if (!reader.error().empty())
+        setError(error, reader.error());
+    return false;
 }
 
 namespace {

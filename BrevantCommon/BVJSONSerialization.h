@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,13 @@ inline constexpr size_t BVJSONMaximumDepth = 512;
 // `error` (domain BVJSONParseErrorDomain, code BVJSONParseErrorCode, the
 // parser's message as description); `out` is then left unchanged.
 bool bvParseJSON(std::string_view text, nlohmann::json& out, Ref<NSError>* error = nullptr);
+// Reads text whose value is an object straight into places the caller
+// chooses, without building the object: each member's value is read into
+// `slotFor(key)`, a later duplicate over the earlier. Answers false for text
+// that is not JSON, with `error` set as bvParseJSON sets it, and for JSON
+// that is not an object, with `error` untouched. On failure the places
+// hold whatever was read before it.
+bool bvParseJSONMembers(std::string_view text, const std::function<nlohmann::json&(std::string_view key)>& slotFor, Ref<NSError>* error = nullptr);
 
 // Compact text without whitespace. Invalid UTF-8 is replaced by U+FFFD and a
 // non-finite number is written as null, so writing never throws. A fragment

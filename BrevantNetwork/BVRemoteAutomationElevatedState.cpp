@@ -38,9 +38,8 @@ Ref<NSObject> BVRemoteAutomationElevatedState::remoteAutomationProvider(const BV
     BVRemoteAutomationProvider* transport = provider.get();
     uint64_t connection = transport ? transport->currentConnection() : 0;
     BVReply reply(request, [provider, connection](BVRemoteAutomationMessage* answered, nlohmann::json payload) {
-        Ref<BVRemoteAutomationMessage> response = answered->generateResponseWithPayload(std::move(payload));
         if (BVRemoteAutomationProvider* transport = provider.get())
-            transport->sendMessageOnConnection(response->stringValue(), connection);
+            transport->sendMessageOnConnection(answered->responseStringWithPayload(payload), connection);
     });
     return handleMessage(request.get(), provider, std::move(reply));
 }

@@ -68,32 +68,38 @@ Ref<BVRemoteAutomationMessage> BVRemoteAutomationMessage::generateResponseWithPa
 
 Ref<BVRemoteAutomationMessage> BVRemoteAutomationMessage::messageWithJSONString(std::string_view text, Ref<NSError>* error)
 {
-    nlohmann::json json;
-    if (!bvParseJSON(text, json, error))
-        return nullptr;
-    if (!isMessageJSONValid(json))
-        return nullptr;
-    // One walk over the members, taking each where it lies: every command
-    // a runner sends comes through here.
-    std::string messageId;
-    OptionalId responseToMessageId, fromId, toId;
-    nlohmann::json data;
-    double timestamp = -1;
-    for (auto& [key, value] : json.get_ref<nlohmann::json::object_t&>()) {
+    // The envelope's members are read straight into their places, without
+    // building the envelope first: every command a runner sends comes
+    // through here. A member left discarded was not in the text.
+    constexpr auto absent = nlohmann::json::value_t::discarded;
+    nlohmann::json id(absent), toId(absent), fromId(absent), responseToMessageId(absent), data(absent), timestamp(absent), other;
+    auto slotFor = [&](std::string_view key) -> nlohmann::json& {
         if (key == "id")
-            messageId = std::move(value.get_ref<std::string&>());
-        else if (key == "toId")
-            toId = std::move(value);
-        else if (key == "fromId")
-            fromId = std::move(value);
-        else if (key == "responseToMessageId")
-            responseToMessageId = std::move(value);
-        else if (key == "data")
-            data = std::move(value);
-        else if (key == "timestamp" && value.is_number())
-            timestamp = value.get<double>();
-    }
-    return make<BVRemoteAutomationMessage>(std::move(messageId), std::move(responseToMessageId), std::move(fromId), std::move(toId), std::move(data), timestamp);
+            return id;
+        if (key == "toId")
+            return toId;
+        if (key == "fromId")
+            return fromId;
+        if (key == "responseToMessageId")
+            return responseToMessageId;
+        if (key == "data")
+            return data;
+        if (key == "timestamp")
+            return timestamp;
+        return other;
+    };
+    if (!bvParseJSONMembers(text, slotFor, error) || !id.is_string() || !toId.is_string() || !data.is_object())
+        return nullptr;
+    auto optional = [](nlohmann::json& member) { return member.is_discarded() ? std::nullopt : OptionalId(std::move(member)); };
+    return make<BVRemoteAutomationMessage>(std::move(id.get_ref<std::string&>()), optional(responseToMessageId), optional(fromId), std::move(toId), std::move(data),
+        timestamp.is_number() ? timestamp.get<double>() : -1);
+}
+
+std::string BVRemoteAutomationMessage::responseStringWithPayload(const nlohmann::json& payload) const
+{
+    BVJSONWriter writer;
+    writeEnvelope(writer, uniqueIdentifier(), payload, m_fromId, m_toId, m_messageId);
+    return std::string(writer.text());
 }
 
 bool BVRemoteAutomationMessage::isMessageJSONValid(const nlohmann::json& json)
@@ -121,28 +127,34 @@ nlohmann::json BVRemoteAutomationMessage::jsonValue() const
     return json;
 }
 
-std::string BVRemoteAutomationMessage::stringValue() const
+void BVRemoteAutomationMessage::writeEnvelope(BVJSONWriter& writer, std::string_view messageId, const nlohmann::json& data, const OptionalId& toId,
+    const OptionalId& fromId, const OptionalId& responseToMessageId)
 {
     // Written member by member into one buffer: a large "data" (a screenshot,
     // an element tree) is written where it lies instead of being copied into
     // an envelope first.
-    BVJSONWriter writer;
     writer.beginObject();
     writer.key("id");
-    writer.string(m_messageId);
+    writer.string(messageId);
     auto member = [&writer](std::string_view key, const nlohmann::json& value) {
         writer.key(key);
         writer.value(value);
     };
-    if (!m_data.is_null())
-        member("data", m_data);
-    if (m_toId)
-        member("toId", *m_toId);
-    if (m_fromId)
-        member("fromId", *m_fromId);
-    if (m_responseToMessageId)
-        member("responseToMessageId", *m_responseToMessageId);
+    if (!data.is_null())
+        member("data", data);
+    if (toId)
+        member("toId", *toId);
+    if (fromId)
+        member("fromId", *fromId);
+    if (responseToMessageId)
+        member("responseToMessageId", *responseToMessageId);
     writer.endObject();
+}
+
+std::string BVRemoteAutomationMessage::stringValue() const
+{
+    BVJSONWriter writer;
+    writeEnvelope(writer, m_messageId, m_data, m_toId, m_fromId, m_responseToMessageId);
     return std::string(writer.text());
 }
 

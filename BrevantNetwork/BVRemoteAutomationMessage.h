@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+class BVJSONWriter;
+
 enum BVResultCode : long {
     BVResultCodeSuccess = 100,
     BVResultCodeFailure = 200,
@@ -43,6 +45,8 @@ public:
 
     // Answers this message: to its sender, from its recipient.
     Ref<BVRemoteAutomationMessage> generateResponseWithPayload(nlohmann::json payload) const;
+    // The stringValue of that answer, written without building it.
+    std::string responseStringWithPayload(const nlohmann::json& payload) const;
 
     // Nothing for text that is not JSON (the parser's error goes to `error`)
     // and for JSON that is not an envelope (no error).
@@ -81,6 +85,8 @@ public:
     std::string description() const override;
 
 private:
+    static void writeEnvelope(BVJSONWriter&, std::string_view messageId, const nlohmann::json& data, const OptionalId& toId, const OptionalId& fromId,
+        const OptionalId& responseToMessageId);
     std::string m_messageId;
     OptionalId m_fromId;
     OptionalId m_toId;

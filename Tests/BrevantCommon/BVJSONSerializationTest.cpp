@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 using json = nlohmann::json;
 
@@ -105,6 +106,35 @@ TEST(BVParseJSON, ANulByteIsNotTheEnd)
         EXPECT_FALSE(bvParseJSON(text, value)) << text.size();
     ASSERT_TRUE(bvParseJSON(std::string("\"a\\u0000b\"", 10), value));
     EXPECT_EQ(value.get<std::string>(), std::string("a\0b", 3));
+}
+
+// An object's members go straight to the places the reader names; text that
+// is JSON but no object is refused without an error, text that is no JSON
+// with one.
+TEST(BVParseJSON, MembersGoWhereTheReaderSays)
+{
+    json a, b, other;
+    std::vector<std::string> keys;
+    auto slotFor = [&](std::string_view key) -> json& {
+        keys.emplace_back(key);
+        return key == "a" ? a : key == "b" ? b : other;
+    };
+    ASSERT_TRUE(bvParseJSONMembers("\xEF\xBB\xBF { \"b\": [1, {\"a\": 2}], \"x\": 3, \"a\": 1, \"a\": {\"c\": null} } ", slotFor));
+    EXPECT_EQ(keys, (std::vector<std::string> { "b", "x", "a", "a" })) << "nested members are the value's own";
+    EXPECT_EQ(a, (json { { "c", nullptr } }));
+    EXPECT_EQ(b, json::parse(R"([1, {"a": 2}])"));
+    EXPECT_EQ(other, 3);
+
+    for (const char* text : { "[1]", "\"text\"", "null", "1" }) {
+        Ref<NSError> error;
+        EXPECT_FALSE(bvParseJSONMembers(text, slotFor, &error)) << text;
+        EXPECT_FALSE(error) << text;
+    }
+    for (const char* text : { "", "{", R"({"a": 1} x)", R"({"a": 1,})", "[1", "{\"a\": \"\xff\"}" }) {
+        Ref<NSError> error;
+        EXPECT_FALSE(bvParseJSONMembers(text, slotFor, &error)) << text;
+        EXPECT_TRUE(error) << text;
+    }
 }
 
 // Nesting is bounded while reading, so that copying, writing and comparing

@@ -142,6 +142,40 @@ TEST(BVRemoteAutomationMessage, ResponseSwapsSenderAndRecipient)
     EXPECT_EQ(written["fromId"], "agent");
 }
 
+// The answer written straight from the request is the answer message's text,
+// but for the new identifier; members present as null stay present, and a
+// later duplicate wins.
+TEST(BVRemoteAutomationMessage, AnAnswerIsWrittenAsTheAnswerMessageWouldBe)
+{
+    const char* requests[] = {
+        R"({"id": "m1", "fromId": "r1", "toId": "agent", "data": {"cmd": "x"}})",
+        R"({"id": "m2", "toId": "agent", "data": {}})",
+        R"({"id": "m3", "toId": "agent", "fromId": null, "responseToMessageId": [1], "data": {}})",
+        R"({"id": "m4", "toId": "agent", "fromId": 3, "data": {}, "fromId": {"k": "v"}, "id": "m5"})",
+    };
+    json payload = BVRemoteAutomationMessage::successPayloadWithParams(json { { "n", 1.5 }, { "s", "\n" } });
+    for (const char* text : requests) {
+        SCOPED_TRACE(text);
+        auto request = BVRemoteAutomationMessage::messageWithJSONString(text);
+        ASSERT_TRUE(request);
+        std::string direct = request->responseStringWithPayload(payload);
+        std::string built = request->generateResponseWithPayload(payload)->stringValue();
+        auto withoutId = [](const std::string& answer) {
+            size_t end = answer.find("\",\"");
+            return end == std::string::npos ? answer : answer.substr(end);
+        };
+        EXPECT_EQ(withoutId(direct), withoutId(built));
+        EXPECT_EQ(json::parse(direct)["responseToMessageId"], request->messageId());
+    }
+    auto present = BVRemoteAutomationMessage::messageWithJSONString(requests[2]);
+    ASSERT_TRUE(present && present->fromId());
+    EXPECT_TRUE(present->fromId()->is_null());
+    auto duplicated = BVRemoteAutomationMessage::messageWithJSONString(requests[3]);
+    ASSERT_TRUE(duplicated);
+    EXPECT_EQ(duplicated->messageId(), "m5");
+    EXPECT_EQ(duplicated->fromId(), (json { { "k", "v" } }));
+}
+
 TEST(BVRemoteAutomationMessage, AgentMessagesCarryTheirRoutingKeys)
 {
     auto toServer = BVRemoteAutomationMessage::messageToServerWithPayload(BVRemoteAutomationMessage::suspendCommandPayload());
