@@ -40,8 +40,9 @@ public:
         skipSpace();
         if (m_cursor < m_end && *m_cursor == '{')
             return members(1, [&](std::string&& key) -> nlohmann::json& { return slotFor(key); }) && atEnd();
+        // Read on only to tell JSON of another kind from text that is none.
         nlohmann::json other;
-        read(other);
+        value(other, 0) && atEnd();
         return false;
     }
 

@@ -8,14 +8,15 @@
 #include <string_view>
 #include <vector>
 
-// Compact JSON text written straight into a buffer, for answers too large to
-// build as a tree of values first: a tree of many thousand small objects
-// costs more to allocate and free than to write as text.
+// Compact JSON text written straight into a buffer: what bvWriteJSON writes
+// a value with, and what an answer too large to build as a tree of values
+// first is written with, since a tree of many thousand small objects costs
+// more to allocate and free than to write as text.
 //
 // The caller keeps the structure well formed (a key before each member, an
 // end for each begin); the writer adds the commas. Text that is not valid
 // UTF-8 is written with U+FFFD in its place and a number that is not finite
-// as null, as bvWriteJSON does, so the result is always valid JSON.
+// as null, so the result is always valid JSON.
 class BVJSONWriter {
 public:
     BVJSONWriter() = default;

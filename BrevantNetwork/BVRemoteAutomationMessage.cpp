@@ -13,6 +13,13 @@ OBJC_IMPLEMENT_CLASS(BVRemoteAutomationMessage)
 
 namespace {
 
+// "id" and "toId" are texts and "data" is an object; a member the text
+// lacks is a discarded value.
+bool envelopeMembersAreValid(const nlohmann::json& id, const nlohmann::json& toId, const nlohmann::json& data)
+{
+    return id.is_string() && toId.is_string() && data.is_object();
+}
+
 nlohmann::json resultPayload(BVResultCode code, std::string_view reason)
 {
     // Member by member: a braced list would build every value twice.
@@ -71,28 +78,31 @@ Ref<BVRemoteAutomationMessage> BVRemoteAutomationMessage::messageWithJSONString(
     // The envelope's members are read straight into their places, without
     // building the envelope first: every command a runner sends comes
     // through here. A member left discarded was not in the text.
-    constexpr auto absent = nlohmann::json::value_t::discarded;
-    nlohmann::json id(absent), toId(absent), fromId(absent), responseToMessageId(absent), data(absent), timestamp(absent), other;
-    auto slotFor = [&](std::string_view key) -> nlohmann::json& {
+    static constexpr auto absent = nlohmann::json::value_t::discarded;
+    struct {
+        nlohmann::json id = nlohmann::json(absent), toId = nlohmann::json(absent), fromId = nlohmann::json(absent),
+                       responseToMessageId = nlohmann::json(absent), data = nlohmann::json(absent), timestamp = nlohmann::json(absent), other;
+    } members;
+    auto slotFor = [&members](std::string_view key) -> nlohmann::json& {
         if (key == "id")
-            return id;
+            return members.id;
         if (key == "toId")
-            return toId;
+            return members.toId;
         if (key == "fromId")
-            return fromId;
+            return members.fromId;
         if (key == "responseToMessageId")
-            return responseToMessageId;
+            return members.responseToMessageId;
         if (key == "data")
-            return data;
+            return members.data;
         if (key == "timestamp")
-            return timestamp;
-        return other;
+            return members.timestamp;
+        return members.other;
     };
-    if (!bvParseJSONMembers(text, slotFor, error) || !id.is_string() || !toId.is_string() || !data.is_object())
+    if (!bvParseJSONMembers(text, slotFor, error) || !envelopeMembersAreValid(members.id, members.toId, members.data))
         return nullptr;
     auto optional = [](nlohmann::json& member) { return member.is_discarded() ? std::nullopt : OptionalId(std::move(member)); };
-    return make<BVRemoteAutomationMessage>(std::move(id.get_ref<std::string&>()), optional(responseToMessageId), optional(fromId), std::move(toId), std::move(data),
-        timestamp.is_number() ? timestamp.get<double>() : -1);
+    return make<BVRemoteAutomationMessage>(std::move(members.id.get_ref<std::string&>()), optional(members.responseToMessageId), optional(members.fromId),
+        std::move(members.toId), std::move(members.data), members.timestamp.is_number() ? members.timestamp.get<double>() : -1);
 }
 
 std::string BVRemoteAutomationMessage::responseStringWithPayload(const nlohmann::json& payload) const
@@ -106,10 +116,12 @@ bool BVRemoteAutomationMessage::isMessageJSONValid(const nlohmann::json& json)
 {
     if (!json.is_object())
         return false;
-    auto id = json.find("id");
-    auto toId = json.find("toId");
-    auto data = json.find("data");
-    return id != json.end() && id->is_string() && toId != json.end() && toId->is_string() && data != json.end() && data->is_object();
+    static const nlohmann::json absent(nlohmann::json::value_t::discarded);
+    auto member = [&json](const char* key) -> const nlohmann::json& {
+        auto found = json.find(key);
+        return found == json.end() ? absent : *found;
+    };
+    return envelopeMembersAreValid(member("id"), member("toId"), member("data"));
 }
 
 nlohmann::json BVRemoteAutomationMessage::jsonValue() const
