@@ -65,10 +65,10 @@ Ref<NSData> decodeBase64(std::string_view text)
     return make<NSData>(std::move(out));
 }
 
-bool readAll(int fd, std::vector<uint8_t>& out)
+bool readAll(int fd, std::vector<uint8_t>& out, size_t maxLength)
 {
     uint8_t buffer[65536];
-    while (true) {
+    while (out.size() <= maxLength) {
         ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
@@ -78,6 +78,7 @@ bool readAll(int fd, std::vector<uint8_t>& out)
             return true;
         out.insert(out.end(), buffer, buffer + got);
     }
+    return false;
 }
 
 bool writeAll(int fd, const std::vector<uint8_t>& bytes)
@@ -109,14 +110,14 @@ Ref<NSData> NSData::dataUsingUTF8(std::string_view text)
     return make<NSData>(std::vector<uint8_t>(text.begin(), text.end()));
 }
 
-Ref<NSData> NSData::dataWithContentsOfFile(const std::string& path)
+Ref<NSData> NSData::dataWithContentsOfFile(const std::string& path, size_t maxLength)
 {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return nullptr;
     struct stat info {};
     std::vector<uint8_t> bytes;
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && readAll(fd, bytes);
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<uint64_t>(info.st_size) <= maxLength && readAll(fd, bytes, maxLength);
     ::close(fd);
     return ok ? make<NSData>(std::move(bytes)) : nullptr;
 }

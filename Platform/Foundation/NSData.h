@@ -35,8 +35,9 @@ public:
     // The UTF-8 bytes of the text (no terminator).
     static Ref<NSData> dataUsingUTF8(std::string_view text);
     static Ref<NSData> dataUsingUTF8(const NSString* text) { return dataUsingUTF8(text ? std::string_view(text->UTF8String()) : std::string_view()); }
-    // Nil when the file cannot be read (missing, a directory, unreadable).
-    static Ref<NSData> dataWithContentsOfFile(const std::string& path);
+    // Nil when the file cannot be read (missing, a directory, unreadable) or
+    // holds more than `maxLength` bytes.
+    static Ref<NSData> dataWithContentsOfFile(const std::string& path, size_t maxLength = SIZE_MAX);
 
     // Standard base64 (RFC 4648). Strict: nil for characters outside the
     // alphabet, a length that is not a multiple of four, misplaced or extra

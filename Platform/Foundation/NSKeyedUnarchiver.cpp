@@ -3,6 +3,7 @@
 #include "ClassBuilder.h"
 #include "NSKeyedArchiver.h"
 #include "NSSet.h"
+#include "PropertyListReader.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -18,16 +19,7 @@ constexpr size_t kMaxPlistObjects = 1 << 20;
 // inside an object record inside "$objects".
 constexpr int kMaxPlistDepth = 16;
 
-uint64_t readBigEndian(const uint8_t* bytes, size_t width)
-{
-    uint64_t value = 0;
-    for (size_t i = 0; i < width; ++i)
-        value = (value << 8) | bytes[i];
-    return value;
-}
-
-// libplist's copying reader asserts on an embedded zero byte; the pointer
-// form gives the whole text.
+// The text in place, without the copy libplist's getter makes.
 std::string stringValue(plist_t node)
 {
     uint64_t length = 0;
@@ -35,98 +27,6 @@ std::string stringValue(plist_t node)
     return text ? std::string(text, length) : std::string();
 }
 
-// One container of a binary property list: where its references start and
-// how many there are.
-struct ContainerRefs {
-    size_t start { 0 };
-    uint64_t count { 0 };
-};
-
-}
-
-std::string objc::checkBinaryPropertyList(const uint8_t* bytes, size_t length, size_t maxObjects, int maxDepth)
-{
-    constexpr size_t kTrailer = 32;
-    if (length < 8 + 1 + kTrailer || std::string_view(reinterpret_cast<const char*>(bytes), 8) != "bplist00")
-        return "not a binary property list";
-    const uint8_t* trailer = bytes + length - kTrailer;
-    size_t offsetSize = trailer[6];
-    size_t refSize = trailer[7];
-    uint64_t objectCount = readBigEndian(trailer + 8, 8);
-    uint64_t top = readBigEndian(trailer + 16, 8);
-    uint64_t tableOffset = readBigEndian(trailer + 24, 8);
-    size_t tableEnd = length - kTrailer;
-    if (offsetSize < 1 || offsetSize > 8 || refSize < 1 || refSize > 8)
-        return "bad integer widths in the property list trailer";
-    if (objectCount == 0 || objectCount > maxObjects || top >= objectCount)
-        return "bad object count in the property list trailer";
-    if (tableOffset < 8 || tableOffset > tableEnd || (tableEnd - tableOffset) / offsetSize < objectCount)
-        return "bad offset table in the property list";
-
-    std::vector<ContainerRefs> containers(objectCount);
-    std::vector<bool> isContainer(objectCount, false);
-    for (uint64_t i = 0; i < objectCount; ++i) {
-        uint64_t offset = readBigEndian(bytes + tableOffset + i * offsetSize, offsetSize);
-        if (offset < 8 || offset >= tableOffset)
-            return "object offset out of range";
-        uint8_t marker = bytes[offset];
-        uint8_t kind = marker >> 4;
-        if (kind != 0xA && kind != 0xC && kind != 0xD)
-            continue;
-        size_t position = offset + 1;
-        uint64_t count = marker & 0x0F;
-        if (count == 0x0F) {
-            if (position >= tableOffset)
-                return "truncated container count";
-            uint8_t intMarker = bytes[position++];
-            if ((intMarker >> 4) != 0x1 || (intMarker & 0x0F) > 3)
-                return "bad container count";
-            size_t width = size_t(1) << (intMarker & 0x0F);
-            if (tableOffset - position < width)
-                return "truncated container count";
-            count = readBigEndian(bytes + position, width);
-            position += width;
-        }
-        uint64_t refCount = kind == 0xD ? count * 2 : count;
-        if (count > tableOffset || (tableOffset - position) / refSize < refCount)
-            return "container runs past the object data";
-        for (uint64_t r = 0; r < refCount; ++r) {
-            if (readBigEndian(bytes + position + r * refSize, refSize) >= objectCount)
-                return "reference to a missing object";
-        }
-        containers[i] = { position, refCount };
-        isContainer[i] = true;
-    }
-
-    // Depth-first walk from the top object without recursion.
-    enum : uint8_t { White, Grey, Black };
-    std::vector<uint8_t> colour(objectCount, White);
-    struct Frame {
-        uint64_t object;
-        uint64_t next;
-    };
-    std::vector<Frame> stack { { top, 0 } };
-    colour[top] = Grey;
-    while (!stack.empty()) {
-        Frame& frame = stack.back();
-        if (!isContainer[frame.object] || frame.next == containers[frame.object].count) {
-            colour[frame.object] = Black;
-            stack.pop_back();
-            continue;
-        }
-        const ContainerRefs& refs = containers[frame.object];
-        uint64_t child = readBigEndian(bytes + refs.start + frame.next * refSize, refSize);
-        ++frame.next;
-        if (colour[child] == Grey)
-            return "a container contains itself";
-        if (colour[child] == Black || !isContainer[child])
-            continue;
-        if (static_cast<int>(stack.size()) >= maxDepth)
-            return "containers nested too deeply";
-        colour[child] = Grey;
-        stack.push_back({ child, 0 });
-    }
-    return {};
 }
 
 NSKeyedUnarchiver::NSKeyedUnarchiver(const NSData* data, std::vector<Class*> allowedClasses)
@@ -135,11 +35,7 @@ NSKeyedUnarchiver::NSKeyedUnarchiver(const NSData* data, std::vector<Class*> all
     load(data);
 }
 
-NSKeyedUnarchiver::~NSKeyedUnarchiver()
-{
-    if (m_root)
-        plist_free(m_root);
-}
+NSKeyedUnarchiver::~NSKeyedUnarchiver() = default;
 
 void NSKeyedUnarchiver::load(const NSData* data)
 {
@@ -147,25 +43,25 @@ void NSKeyedUnarchiver::load(const NSData* data)
         return failWithReason("no archive data");
     if (data->length() > kMaxArchiveBytes)
         return failWithReason("archive too large");
-    std::string problem = objc::checkBinaryPropertyList(data->byteData(), data->length(), kMaxPlistObjects, kMaxPlistDepth);
-    if (!problem.empty())
-        return failWithReason(problem);
-    plist_from_bin(reinterpret_cast<const char*>(data->byteData()), static_cast<uint32_t>(data->length()), &m_root);
-    if (!m_root || plist_get_node_type(m_root) != PLIST_DICT)
+    objc::PropertyListRead read = objc::readPropertyList(data->byteData(), data->length(), objc::PropertyListForms::Binary, kMaxPlistObjects, kMaxPlistDepth);
+    if (!read.tree)
+        return failWithReason(read.problem);
+    m_root = std::move(read.tree);
+    if (plist_get_node_type(m_root.get()) != PLIST_DICT)
         return failWithReason("the property list is not a dictionary");
-    plist_t archiver = plist_dict_get_item(m_root, "$archiver");
+    plist_t archiver = plist_dict_get_item(m_root.get(), "$archiver");
     if (!archiver || plist_get_node_type(archiver) != PLIST_STRING || plist_string_val_compare(archiver, "NSKeyedArchiver") != 0)
         return failWithReason("not a keyed archive");
-    plist_t version = plist_dict_get_item(m_root, "$version");
+    plist_t version = plist_dict_get_item(m_root.get(), "$version");
     if (!version || plist_get_node_type(version) != PLIST_UINT)
         return failWithReason("the archive has no version");
-    plist_t top = plist_dict_get_item(m_root, "$top");
-    m_objects = plist_dict_get_item(m_root, "$objects");
-    if (!top || plist_get_node_type(top) != PLIST_DICT || !m_objects || plist_get_node_type(m_objects) != PLIST_ARRAY)
+    plist_t top = plist_dict_get_item(m_root.get(), "$top");
+    plist_t objects = plist_dict_get_item(m_root.get(), "$objects");
+    if (!top || plist_get_node_type(top) != PLIST_DICT || !objects || plist_get_node_type(objects) != PLIST_ARRAY)
         return failWithReason("the archive lacks its top or its objects");
-    m_objectCount = plist_array_get_size(m_objects);
-    m_states.assign(m_objectCount, State::Unread);
-    m_decoded.resize(m_objectCount);
+    m_objects = objc::plistArrayItems(objects);
+    m_states.assign(m_objects.size(), State::Unread);
+    m_decoded.resize(m_objects.size());
     m_current = top;
 }
 
@@ -266,7 +162,7 @@ Ref<NSObject> NSKeyedUnarchiver::decodeObjectAt(uint64_t uid, const std::vector<
         return nullptr;
     if (uid == 0)
         return nullptr;
-    if (uid >= m_objectCount) {
+    if (uid >= m_objects.size()) {
         failWithReason("object reference out of range");
         return nullptr;
     }
@@ -274,7 +170,7 @@ Ref<NSObject> NSKeyedUnarchiver::decodeObjectAt(uint64_t uid, const std::vector<
         failWithReason("an object refers to itself");
         return nullptr;
     }
-    plist_t node = plist_array_get_item(m_objects, static_cast<uint32_t>(uid));
+    plist_t node = m_objects[uid];
     Class* cls = nullptr;
     plist_type type = plist_get_node_type(node);
     switch (type) {
@@ -294,11 +190,11 @@ Ref<NSObject> NSKeyedUnarchiver::decodeObjectAt(uint64_t uid, const std::vector<
     case PLIST_DICT: {
         plist_t classRef = plist_dict_get_item(node, "$class");
         uint64_t classUid = 0;
-        if (!classRef || plist_get_node_type(classRef) != PLIST_UID || (plist_get_uid_val(classRef, &classUid), classUid == 0 || classUid >= m_objectCount)) {
+        if (!classRef || plist_get_node_type(classRef) != PLIST_UID || (plist_get_uid_val(classRef, &classUid), classUid == 0 || classUid >= m_objects.size())) {
             failWithReason("an object record has no class");
             return nullptr;
         }
-        plist_t classRecord = plist_array_get_item(m_objects, static_cast<uint32_t>(classUid));
+        plist_t classRecord = m_objects[classUid];
         plist_t name = plist_get_node_type(classRecord) == PLIST_DICT ? plist_dict_get_item(classRecord, "$classname") : nullptr;
         if (!name || plist_get_node_type(name) != PLIST_STRING) {
             failWithReason("a class record has no name");
@@ -379,10 +275,9 @@ bool NSKeyedUnarchiver::decodeReferenceList(plist_t record, const char* key, std
         failWithReason(objc::format("a collection record lacks \"%s\"", key));
         return false;
     }
-    uint32_t count = plist_array_get_size(list);
-    out.reserve(count);
-    for (uint32_t i = 0; i < count; ++i) {
-        plist_t item = plist_array_get_item(list, i);
+    std::vector<plist_t> items = objc::plistArrayItems(list);
+    out.reserve(items.size());
+    for (plist_t item : items) {
         auto object = decodeReference(item, nullptr, key);
         if (hasFailed())
             return false;

@@ -2,12 +2,11 @@
 
 #include "NSCoder.h"
 #include "NSData.h"
+#include "PropertyListReader.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-typedef void* plist_t;
 
 // Reads archives in the layout NSKeyedArchiver writes (binary property lists
 // only). Only classes on the caller's allow-list (or their subclasses) are
@@ -55,23 +54,13 @@ private:
     bool isAllowed(const Class* cls, const std::vector<Class*>* extra) const;
 
     std::vector<Class*> m_allowed;
-    plist_t m_root { nullptr };
-    plist_t m_objects { nullptr };
+    objc::PlistTree m_root;
+    // "$objects" by index.
+    std::vector<plist_t> m_objects;
     plist_t m_current { nullptr };
-    uint32_t m_objectCount { 0 };
     enum class State : uint8_t { Unread, Reading, Read };
     std::vector<State> m_states;
     std::vector<Ref<NSObject>> m_decoded;
     int m_nesting { 0 };
     bool m_finished { false };
 };
-
-namespace objc {
-
-// Checks the structure of a binary property list before a parser that
-// recurses sees it: header, trailer, offset table, references in range, and
-// containers that neither contain themselves nor nest deeper than
-// `maxDepth`. Empty when sound, otherwise the reason.
-std::string checkBinaryPropertyList(const uint8_t* bytes, size_t length, size_t maxObjects, int maxDepth);
-
-}

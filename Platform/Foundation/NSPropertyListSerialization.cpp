@@ -3,30 +3,27 @@
 #include "ClassBuilder.h"
 #include "NSDate.h"
 #include "NSDictionary.h"
-#include "NSKeyedUnarchiver.h"
 #include "NSValue.h"
+#include "PropertyListReader.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <plist/plist.h>
+#include <sys/stat.h>
 
 OBJC_IMPLEMENT_CLASS(NSPropertyListSerialization)
 
 namespace {
 
-constexpr NSInteger kPropertyListReadCorruptError = 3840;
 constexpr NSInteger kPropertyListWriteInvalidError = 3851;
 
-void setError(Ref<NSError>* error, NSInteger code, std::string reason)
+void setError(Ref<NSError>* error, NSInteger code, std::string description, std::string reason = {})
 {
     if (error)
-        *error = NSError::errorWithDescription(NSCocoaErrorDomain, code, std::move(reason));
+        *error = NSError::errorWithDescription(NSCocoaErrorDomain, code, std::move(description), std::move(reason));
 }
-
-struct PlistHolder {
-    plist_t node { nullptr };
-    ~PlistHolder() { plist_free(node); }
-};
 
 plist_t toNode(const NSObject* object, int depth)
 {
@@ -120,9 +117,8 @@ Ref<NSObject> fromNode(plist_t node, bool mutableContainers, int depth)
     }
     case PLIST_ARRAY: {
         std::vector<Ref<NSObject>> members;
-        uint32_t count = plist_array_get_size(node);
-        for (uint32_t i = 0; i < count; ++i) {
-            Ref<NSObject> member = fromNode(plist_array_get_item(node, i), mutableContainers, depth + 1);
+        for (plist_t item : objc::plistArrayItems(node)) {
+            Ref<NSObject> member = fromNode(item, mutableContainers, depth + 1);
             if (!member)
                 return nullptr;
             members.push_back(std::move(member));
@@ -167,23 +163,22 @@ Ref<NSObject> fromNode(plist_t node, bool mutableContainers, int depth)
 
 bool NSPropertyListSerialization::propertyListIsValid(const NSObject* plist)
 {
-    PlistHolder holder { toNode(plist, 0) };
-    return holder.node != nullptr;
+    return objc::PlistTree(toNode(plist, 0)) != nullptr;
 }
 
 Ref<NSData> NSPropertyListSerialization::dataWithPropertyList(const NSObject* plist, NSPropertyListFormat format, Ref<NSError>* error)
 {
-    PlistHolder holder { toNode(plist, 0) };
-    if (!holder.node) {
+    objc::PlistTree tree(toNode(plist, 0));
+    if (!tree) {
         setError(error, kPropertyListWriteInvalidError, "Property list invalid for format");
         return nullptr;
     }
     char* bytes = nullptr;
     uint32_t length = 0;
     if (format == NSPropertyListXMLFormat_v1_0)
-        plist_to_xml(holder.node, &bytes, &length);
+        plist_to_xml(tree.get(), &bytes, &length);
     else
-        plist_to_bin(holder.node, &bytes, &length);
+        plist_to_bin(tree.get(), &bytes, &length);
     if (!bytes) {
         setError(error, kPropertyListWriteInvalidError, "Property list could not be written");
         return nullptr;
@@ -196,32 +191,38 @@ Ref<NSData> NSPropertyListSerialization::dataWithPropertyList(const NSObject* pl
 Ref<NSObject> NSPropertyListSerialization::propertyListWithData(const NSData* data, NSUInteger options, Ref<NSError>* error)
 {
     if (!data || data->length() == 0 || data->length() > kMaxBytes) {
-        setError(error, kPropertyListReadCorruptError, "The data is empty or too large to be a property list.");
+        setError(error, NSPropertyListReadCorruptError, "The data is empty or too large to be a property list.");
         return nullptr;
     }
-    PlistHolder holder;
-    const char* bytes = reinterpret_cast<const char*>(data->byteData());
-    auto length = static_cast<uint32_t>(data->length());
-    if (data->length() >= 6 && std::string_view(bytes, 6) == "bplist") {
-        std::string problem = objc::checkBinaryPropertyList(data->byteData(), data->length(), kMaxBytes, kMaxNesting);
-        if (!problem.empty()) {
-            setError(error, kPropertyListReadCorruptError, problem);
-            return nullptr;
-        }
-        plist_from_bin(bytes, length, &holder.node);
-    } else {
-        plist_from_xml(bytes, length, &holder.node);
+    objc::PropertyListRead read = objc::readPropertyList(data->byteData(), data->length(), objc::PropertyListForms::BinaryOrXML, kMaxBytes, kMaxNesting);
+    if (!read.tree) {
+        setError(error, NSPropertyListReadCorruptError, "The data couldn\u2019t be read because it isn\u2019t in the correct format.", read.problem);
+        return nullptr;
     }
-    Ref<NSObject> object = fromNode(holder.node, options & NSPropertyListMutableContainers, 0);
+    Ref<NSObject> object = fromNode(read.tree.get(), options & NSPropertyListMutableContainers, 0);
     if (!object)
-        setError(error, kPropertyListReadCorruptError, "The data is not a property list of the supported kinds.");
+        setError(error, NSPropertyListReadCorruptError, "The data is not a property list of the supported kinds.");
     return object;
 }
 
-Ref<NSObject> NSPropertyListSerialization::propertyListWithContentsOfFile(const std::string& path, NSUInteger options)
+Ref<NSObject> NSPropertyListSerialization::propertyListWithContentsOfFile(const std::string& path, NSUInteger options, Ref<NSError>* error)
 {
-    Ref<NSData> data = NSData::dataWithContentsOfFile(path);
-    return data ? propertyListWithData(data.get(), options) : nullptr;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        bool missing = errno == ENOENT || errno == ENOTDIR;
+        setError(error, missing ? NSFileReadNoSuchFileError : NSFileReadUnknownError, "The file " + path + " couldn\u2019t be opened.", std::strerror(errno));
+        return nullptr;
+    }
+    if (S_ISREG(info.st_mode) && static_cast<uint64_t>(info.st_size) > kMaxBytes) {
+        setError(error, NSPropertyListReadCorruptError, "The data is empty or too large to be a property list.");
+        return nullptr;
+    }
+    Ref<NSData> data = NSData::dataWithContentsOfFile(path, kMaxBytes);
+    if (!data) {
+        setError(error, NSFileReadUnknownError, "The file " + path + " couldn\u2019t be read.");
+        return nullptr;
+    }
+    return propertyListWithData(data.get(), options, error);
 }
 
 bool NSPropertyListSerialization::writePropertyListToFile(const NSObject* plist, const std::string& path, unsigned mode, Ref<NSError>* error)

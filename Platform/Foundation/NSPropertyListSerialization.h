@@ -5,6 +5,10 @@
 
 #include <string>
 
+inline constexpr NSInteger NSFileReadUnknownError = 256;
+inline constexpr NSInteger NSFileReadNoSuchFileError = 260;
+inline constexpr NSInteger NSPropertyListReadCorruptError = 3840;
+
 enum NSPropertyListFormat : NSUInteger {
     NSPropertyListXMLFormat_v1_0 = 100,
     NSPropertyListBinaryFormat_v1_0 = 200,
@@ -31,10 +35,12 @@ public:
     static Ref<NSObject> propertyListWithData(const NSData* data, NSUInteger options = NSPropertyListImmutable, Ref<NSError>* error = nullptr);
 
     // File helpers shared by the stores built on property lists. Reading
-    // answers nil when the file is missing or unreadable; writing goes
-    // through a temporary file and a rename, so readers never see half a file,
-    // and the file gets `mode`.
-    static Ref<NSObject> propertyListWithContentsOfFile(const std::string& path, NSUInteger options = NSPropertyListImmutable);
+    // answers nil with `error` when the file is missing (NSFileReadNoSuchFileError),
+    // cannot be read, or does not hold a property list (as
+    // propertyListWithData says); a file larger than kMaxBytes is not read.
+    // Writing goes through a temporary file and a rename, so readers never see
+    // half a file, and the file gets `mode`.
+    static Ref<NSObject> propertyListWithContentsOfFile(const std::string& path, NSUInteger options = NSPropertyListImmutable, Ref<NSError>* error = nullptr);
     static bool writePropertyListToFile(const NSObject* plist, const std::string& path, unsigned mode, Ref<NSError>* error = nullptr);
 
     static void describe(objc::ClassBuilder<NSPropertyListSerialization>& builder);

@@ -5,9 +5,13 @@
 #include "NSBundle.h"
 #include "NSPropertyListSerialization.h"
 #include "NSUserDefaults.h"
+#include "PlistTreeDepth.h"
+#include "PropertyListReader.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <plist/plist.h>
 #include <string>
 #include <unistd.h>
 
@@ -22,6 +26,26 @@ const std::filesystem::path& folder()
         return std::filesystem::path(templ);
     }();
     return path;
+}
+
+// The scan ahead of libplist's XML reader may refuse more than it must, but
+// never a level less than the reader builds: what it lets through at one
+// level fewer than the tree's depth is a finding.
+void checkXMLNestingScan(const uint8_t* data, size_t size)
+{
+    constexpr int kLimit = NSPropertyListSerialization::kMaxNesting;
+    if ((size >= 6 && std::memcmp(data, "bplist", 6) == 0) || !objc::checkXMLPropertyList(data, size, kLimit).empty())
+        return;
+    plist_t root = nullptr;
+    plist_from_xml(reinterpret_cast<const char*>(data), static_cast<uint32_t>(size), &root);
+    objc::PlistTree tree(root);
+    if (!tree)
+        return;
+    int depth = plistTreeDepth(tree.get());
+    if (depth > kLimit || (depth > 0 && objc::checkXMLPropertyList(data, size, depth - 1).empty())) {
+        std::fprintf(stderr, "fuzz: the XML scan passed a tree %d containers deep\n", depth);
+        std::abort();
+    }
 }
 
 bool writeFile(const std::filesystem::path& path, const uint8_t* data, size_t size)
@@ -47,6 +71,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    checkXMLNestingScan(data, size);
     Ref<NSData> bytes = NSData::dataWithBytes(data, size);
     Ref<NSError> error;
     Ref<NSObject> plist = NSPropertyListSerialization::propertyListWithData(bytes.get(), NSPropertyListImmutable, &error);

@@ -7,6 +7,8 @@
 #include "TemporaryFolder.h"
 
 #include <gtest/gtest.h>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <sys/stat.h>
 
@@ -111,4 +113,34 @@ TEST(NSBundle, ReadsInfoPlistOfItsFolder)
     NSBundle::setMainBundle(bundle);
     EXPECT_EQ(NSBundle::mainBundle().get(), bundle.get());
     NSBundle::setMainBundle(previous);
+}
+
+TEST(NSPropertyListSerialization, FilesThatDoNotReadSayWhy)
+{
+    TemporaryFolder folder;
+    ASSERT_TRUE(NSPropertyListSerialization::writePropertyListToFile(sampleList().get(), folder.file("good.plist"), 0600));
+    NSData::dataUsingUTF8("<plist><dict>")->writeToFile(folder.file("damaged.plist"), true);
+    // Sparse: far more than a property list may be, and never read.
+    std::ofstream(folder.file("huge.plist")).close();
+    std::filesystem::resize_file(folder.file("huge.plist"), std::uintmax_t(1) << 40);
+    struct Case {
+        const char* name;
+        NSInteger code;
+    };
+    const Case cases[] = {
+        { "missing.plist", NSFileReadNoSuchFileError },
+        { "missing/inner.plist", NSFileReadNoSuchFileError },
+        { "damaged.plist", NSPropertyListReadCorruptError },
+        { "huge.plist", NSPropertyListReadCorruptError },
+        { "", NSFileReadUnknownError },
+    };
+    for (const Case& test : cases) {
+        Ref<NSError> error;
+        EXPECT_FALSE(NSPropertyListSerialization::propertyListWithContentsOfFile(folder.file(test.name), NSPropertyListImmutable, &error)) << test.name;
+        ASSERT_TRUE(error) << test.name;
+        EXPECT_EQ(error->code(), test.code) << test.name << ": " << error->description();
+    }
+    Ref<NSError> error;
+    EXPECT_TRUE(NSPropertyListSerialization::propertyListWithContentsOfFile(folder.file("good.plist"), NSPropertyListImmutable, &error));
+    EXPECT_FALSE(error);
 }

@@ -1,0 +1,515 @@
+#include "PropertyListReader.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <plist/plist.h>
+#include <string_view>
+#include <vector>
+
+void objc::PlistFree::operator()(void* node) const
+{
+    plist_free(node);
+}
+
+std::vector<plist_t> objc::plistArrayItems(plist_t array)
+{
+    std::vector<plist_t> items;
+    items.reserve(plist_array_get_size(array));
+    plist_array_iter iterator = nullptr;
+    plist_array_new_iter(array, &iterator);
+    while (true) {
+        plist_t item = nullptr;
+        plist_array_next_item(array, iterator, &item);
+        if (!item)
+            break;
+        items.push_back(item);
+    }
+    free(iterator);
+    return items;
+}
+
+namespace {
+
+uint64_t readBigEndian(const uint8_t* bytes, size_t width)
+{
+    uint64_t value = 0;
+    for (size_t i = 0; i < width; ++i)
+        value = (value << 8) | bytes[i];
+    return value;
+}
+
+// The count in an object's marker; all ones in its low bits means an integer
+// object follows with the real count. `position` is just past the marker and
+// moves past the count; nothing at or beyond `limit` is read.
+bool readCount(const uint8_t* bytes, uint8_t marker, size_t& position, size_t limit, uint64_t& count)
+{
+    count = marker & 0x0F;
+    if (count != 0x0F)
+        return true;
+    if (position >= limit)
+        return false;
+    uint8_t intMarker = bytes[position++];
+    if ((intMarker >> 4) != 0x1 || (intMarker & 0x0F) > 3)
+        return false;
+    size_t width = size_t(1) << (intMarker & 0x0F);
+    if (limit - position < width)
+        return false;
+    count = readBigEndian(bytes + position, width);
+    position += width;
+    return true;
+}
+
+// libplist cuts an ASCII text at a zero byte; it keeps a zero UTF-16 unit,
+// and then aborts when the text is read back; it drops an unpaired
+// surrogate. Each would lose or mangle the text.
+std::string checkString(const uint8_t* bytes, uint8_t marker, size_t position, size_t limit)
+{
+    uint64_t count = 0;
+    if (!readCount(bytes, marker, position, limit, count))
+        return "bad string length";
+    bool utf16 = (marker >> 4) == 0x6;
+    if (count > (limit - position) / (utf16 ? 2 : 1))
+        return "string runs past the object data";
+    const uint8_t* text = bytes + position;
+    if (!utf16)
+        return std::memchr(text, 0, count) ? "a string holds a zero byte" : "";
+    for (uint64_t i = 0; i < count; ++i) {
+        unsigned unit = readBigEndian(text + 2 * i, 2);
+        if (unit == 0)
+            return "a string holds a zero character";
+        if (unit >= 0xDC00 && unit <= 0xDFFF)
+            return "a string holds an unpaired surrogate";
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            unsigned next = i + 1 < count ? readBigEndian(text + 2 * (i + 1), 2) : 0;
+            if (next < 0xDC00 || next > 0xDFFF)
+                return "a string holds an unpaired surrogate";
+            ++i;
+        }
+    }
+    return {};
+}
+
+// One container of a binary property list: where its references start and
+// how many there are.
+struct ContainerRefs {
+    size_t start { 0 };
+    uint64_t count { 0 };
+};
+
+}
+
+std::string objc::checkBinaryPropertyList(const uint8_t* bytes, size_t length, size_t maxObjects, int maxDepth)
+{
+    constexpr size_t kTrailer = 32;
+    if (length < 8 + 1 + kTrailer || std::string_view(reinterpret_cast<const char*>(bytes), 8) != "bplist00")
+        return "not a binary property list";
+    const uint8_t* trailer = bytes + length - kTrailer;
+    size_t offsetSize = trailer[6];
+    size_t refSize = trailer[7];
+    uint64_t objectCount = readBigEndian(trailer + 8, 8);
+    uint64_t top = readBigEndian(trailer + 16, 8);
+    uint64_t tableOffset = readBigEndian(trailer + 24, 8);
+    size_t tableEnd = length - kTrailer;
+    if (offsetSize < 1 || offsetSize > 8 || refSize < 1 || refSize > 8)
+        return "bad integer widths in the property list trailer";
+    if (objectCount == 0 || objectCount > maxObjects || top >= objectCount)
+        return "bad object count in the property list trailer";
+    if (tableOffset < 8 || tableOffset > tableEnd || (tableEnd - tableOffset) / offsetSize < objectCount)
+        return "bad offset table in the property list";
+
+    std::vector<ContainerRefs> containers(objectCount);
+    std::vector<bool> isContainer(objectCount, false);
+    for (uint64_t i = 0; i < objectCount; ++i) {
+        uint64_t offset = readBigEndian(bytes + tableOffset + i * offsetSize, offsetSize);
+        if (offset < 8 || offset >= tableOffset)
+            return "object offset out of range";
+        uint8_t marker = bytes[offset];
+        uint8_t kind = marker >> 4;
+        if (kind == 0x5 || kind == 0x6) {
+            std::string problem = checkString(bytes, marker, offset + 1, tableOffset);
+            if (!problem.empty())
+                return problem;
+            continue;
+        }
+        if (kind != 0xA && kind != 0xC && kind != 0xD)
+            continue;
+        size_t position = offset + 1;
+        uint64_t count = 0;
+        if (!readCount(bytes, marker, position, tableOffset, count))
+            return "bad container count";
+        uint64_t refCount = kind == 0xD ? count * 2 : count;
+        if (count > tableOffset || (tableOffset - position) / refSize < refCount)
+            return "container runs past the object data";
+        for (uint64_t r = 0; r < refCount; ++r) {
+            if (readBigEndian(bytes + position + r * refSize, refSize) >= objectCount)
+                return "reference to a missing object";
+        }
+        containers[i] = { position, refCount };
+        isContainer[i] = true;
+    }
+
+    // Depth-first walk from the top object without recursion. libplist builds
+    // a container anew at every reference to it, so the nodes it would build
+    // are counted per reference; a list whose containers are not shared
+    // needs fewer nodes than it has bytes.
+    const uint64_t maxNodes = length;
+    enum : uint8_t { White, Grey, Black };
+    std::vector<uint8_t> colour(objectCount, White);
+    std::vector<uint64_t> nodes(objectCount, 1);
+    struct Frame {
+        uint64_t object;
+        uint64_t next;
+        uint64_t nodes;
+    };
+    std::vector<Frame> stack { { top, 0, 1 } };
+    colour[top] = Grey;
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (!isContainer[frame.object] || frame.next == containers[frame.object].count) {
+            colour[frame.object] = Black;
+            nodes[frame.object] = frame.nodes;
+            uint64_t built = frame.nodes;
+            stack.pop_back();
+            if (!stack.empty() && (stack.back().nodes += built) > maxNodes)
+                return "shared containers would expand beyond the size of the data";
+            continue;
+        }
+        const ContainerRefs& refs = containers[frame.object];
+        uint64_t child = readBigEndian(bytes + refs.start + frame.next * refSize, refSize);
+        ++frame.next;
+        if (colour[child] == Grey)
+            return "a container contains itself";
+        if (colour[child] == Black || !isContainer[child]) {
+            if ((frame.nodes += nodes[child]) > maxNodes)
+                return "shared containers would expand beyond the size of the data";
+            continue;
+        }
+        if (static_cast<int>(stack.size()) >= maxDepth)
+            return "containers nested too deeply";
+        colour[child] = Grey;
+        stack.push_back({ child, 0, 1 });
+    }
+    return {};
+}
+
+namespace {
+
+// Follows libplist's XML reader (xplist.c, node_from_xml and its helpers)
+// step for step without building anything, to learn how deep the tree it
+// would build gets. Where the reader would fail, this fails too; where the
+// reader only fails on a text's content, this goes on, which can only count
+// more levels than the reader builds.
+class XMLNestingScan {
+public:
+    XMLNestingScan(const char* text, size_t length, int maxDepth)
+        : m_pos(text)
+        , m_end(text + length)
+        , m_maxDepth(maxDepth)
+    {
+    }
+
+    std::string run();
+
+private:
+    enum class Open : uint8_t { Plist, Dict, Array };
+
+    ptrdiff_t left() const { return m_end - m_pos; }
+    bool at(std::string_view text) const { return left() >= static_cast<ptrdiff_t>(text.size()) && std::memcmp(m_pos, text.data(), text.size()) == 0; }
+    void skipWhitespace();
+    void findChar(char c, bool skipQuotes);
+    void findString(std::string_view text, bool skipQuotes);
+    void findNext(std::string_view chars, bool skipQuotes);
+    bool skipPast(std::string_view text, bool skipQuotes);
+    void skipQuoted();
+    bool textParts(std::string_view tag, bool skipWhitespace);
+    bool skipDeclaration();
+
+    const char* m_pos;
+    const char* m_end;
+    int m_maxDepth;
+};
+
+void XMLNestingScan::skipWhitespace()
+{
+    while (m_pos < m_end && (*m_pos == ' ' || *m_pos == '\t' || *m_pos == '\r' || *m_pos == '\n'))
+        ++m_pos;
+}
+
+// Past an opening double quote to its closing one (or the end).
+void XMLNestingScan::skipQuoted()
+{
+    ++m_pos;
+    findChar('"', false);
+}
+
+void XMLNestingScan::findChar(char c, bool skipQuotes)
+{
+    while (m_pos < m_end && *m_pos != c) {
+        if (skipQuotes && c != '"' && *m_pos == '"') {
+            skipQuoted();
+            if (m_pos >= m_end)
+                return;
+        }
+        ++m_pos;
+    }
+}
+
+void XMLNestingScan::findString(std::string_view text, bool skipQuotes)
+{
+    // libplist stops one place short of the last one the text fits; its
+    // callers then look at that place.
+    while (left() > static_cast<ptrdiff_t>(text.size())) {
+        if (std::memcmp(m_pos, text.data(), text.size()) == 0)
+            break;
+        if (skipQuotes && *m_pos == '"') {
+            skipQuoted();
+            if (m_pos >= m_end)
+                return;
+        }
+        ++m_pos;
+    }
+}
+
+void XMLNestingScan::findNext(std::string_view chars, bool skipQuotes)
+{
+    while (m_pos < m_end) {
+        if (skipQuotes && *m_pos == '"') {
+            skipQuoted();
+            if (m_pos >= m_end)
+                return;
+        }
+        if (chars.find(*m_pos) != std::string_view::npos)
+            return;
+        ++m_pos;
+    }
+}
+
+// Through the next `text`, as libplist looks for the end of a comment,
+// CDATA section, declaration or document type.
+bool XMLNestingScan::skipPast(std::string_view text, bool skipQuotes)
+{
+    findString(text, skipQuotes);
+    if (!at(text))
+        return false;
+    m_pos += text.size();
+    return true;
+}
+
+// An element's text up to and through its closing tag: text, comments and
+// CDATA sections, nothing else.
+bool XMLNestingScan::textParts(std::string_view tag, bool skipWs)
+{
+    if (skipWs)
+        skipWhitespace();
+    while (true) {
+        findChar('<', false);
+        if (m_pos >= m_end)
+            return false;
+        ++m_pos;
+        if (m_pos >= m_end)
+            return false;
+        if (*m_pos == '/')
+            break;
+        if (*m_pos != '!')
+            return false;
+        ++m_pos;
+        if (left() <= 1)
+            return false;
+        if (at("--")) {
+            m_pos += 2;
+            if (!skipPast("-->", false))
+                return false;
+        } else if (*m_pos == '[') {
+            ++m_pos;
+            if (left() <= 8 || !at("CDATA["))
+                return false;
+            m_pos += 6;
+            if (!skipPast("]]>", false))
+                return false;
+        } else {
+            return false;
+        }
+    }
+    ++m_pos;
+    if (left() <= static_cast<ptrdiff_t>(tag.size()) || !at(tag))
+        return false;
+    m_pos += tag.size();
+    skipWhitespace();
+    if (m_pos >= m_end || *m_pos != '>')
+        return false;
+    ++m_pos;
+    return true;
+}
+
+// A declaration, comment or document type between elements, from just past
+// its "<".
+bool XMLNestingScan::skipDeclaration()
+{
+    if (*m_pos == '?')
+        return skipPast("?>", true);
+    if (left() > 3 && at("!--")) {
+        m_pos += 3;
+        return skipPast("-->", false);
+    }
+    if (left() <= 8 || !at("!DOCTYPE"))
+        return false;
+    m_pos += 8;
+    while (m_pos < m_end) {
+        findNext(" \t\r\n[>", true);
+        if (m_pos >= m_end)
+            return false;
+        if (*m_pos == '[')
+            return skipPast("]>", true);
+        if (*m_pos == '>') {
+            ++m_pos;
+            return true;
+        }
+        skipWhitespace();
+    }
+    return true;
+}
+
+std::string XMLNestingScan::run()
+{
+    static const std::string kMalformed = "not an XML property list";
+    // The reader's open elements, and the level in the tree of the container
+    // it adds to (0 before the first node). An empty root container is the
+    // parent of what follows it without being open, so the two differ.
+    std::vector<Open> open;
+    int parentLevel = 0;
+    bool haveRoot = false;
+    bool hasContent = false;
+    while (m_pos < m_end) {
+        skipWhitespace();
+        if (m_pos >= m_end)
+            break;
+        if (*m_pos != '<')
+            return kMalformed;
+        ++m_pos;
+        if (m_pos >= m_end)
+            return kMalformed;
+        if (*m_pos == '?' || *m_pos == '!') {
+            if (!skipDeclaration())
+                return kMalformed;
+            continue;
+        }
+
+        const char* name = m_pos;
+        findNext(" \r\n\t<>", false);
+        if (m_pos >= m_end)
+            return kMalformed;
+        std::string_view tag(name, m_pos - name);
+        if (*m_pos != '>')
+            findNext("<>", true);
+        if (m_pos >= m_end || *m_pos != '>')
+            return kMalformed;
+        bool isEmpty = false;
+        if (m_pos[-1] == '/') {
+            size_t slash = m_pos - name - 1;
+            if (slash < tag.size())
+                tag = tag.substr(0, slash);
+            isEmpty = true;
+        }
+        ++m_pos;
+
+        if (tag == "plist") {
+            hasContent = false;
+            // A second top-level plist ends the reading.
+            if (open.empty() && haveRoot)
+                return {};
+            if (isEmpty)
+                return kMalformed;
+            open.push_back(Open::Plist);
+            continue;
+        }
+        if (tag == "/plist") {
+            if (!hasContent || open.empty() || open.back() != Open::Plist)
+                return kMalformed;
+            open.pop_back();
+            continue;
+        }
+        hasContent = true;
+        if (!tag.empty() && tag[0] == '/') {
+            Open closing;
+            if (tag == "/dict")
+                closing = Open::Dict;
+            else if (tag == "/array")
+                closing = Open::Array;
+            else
+                return kMalformed;
+            if (open.empty() || open.back() != closing)
+                return kMalformed;
+            open.pop_back();
+            // Closing the root ends the reading.
+            if (--parentLevel == 0)
+                return {};
+            continue;
+        }
+        bool container = tag == "dict" || tag == "array";
+        if (!container) {
+            if (tag == "string" || tag == "key") {
+                if (!isEmpty && !textParts(tag, false))
+                    return kMalformed;
+            } else if (tag == "integer" || tag == "real" || tag == "true" || tag == "false" || tag == "data" || tag == "date") {
+                if (!isEmpty && !textParts(tag, true))
+                    return kMalformed;
+            } else {
+                return kMalformed;
+            }
+            // A first node that is no container is the whole list.
+            if (!haveRoot)
+                return {};
+            continue;
+        }
+        int level = parentLevel + 1;
+        if (level > m_maxDepth)
+            return "containers nested too deeply";
+        if (!haveRoot) {
+            haveRoot = true;
+            parentLevel = level;
+        }
+        if (!isEmpty) {
+            open.push_back(tag == "dict" ? Open::Dict : Open::Array);
+            parentLevel = level;
+        }
+    }
+    if (!open.empty() || !haveRoot)
+        return kMalformed;
+    return {};
+}
+
+}
+
+std::string objc::checkXMLPropertyList(const uint8_t* bytes, size_t length, int maxDepth)
+{
+    const char* text = reinterpret_cast<const char*>(bytes);
+    // libplist keeps a zero byte inside a text, and then aborts when the
+    // text is read back.
+    if (std::memchr(text, 0, length))
+        return "the text holds a zero byte";
+    return XMLNestingScan(text, length, maxDepth).run();
+}
+
+objc::PropertyListRead objc::readPropertyList(const uint8_t* bytes, size_t length, PropertyListForms forms, size_t maxObjects, int maxDepth)
+{
+    PropertyListRead read;
+    if (length > std::numeric_limits<uint32_t>::max()) {
+        read.problem = "too large to be a property list";
+        return read;
+    }
+    bool binary = forms == PropertyListForms::Binary || (length >= 6 && std::memcmp(bytes, "bplist", 6) == 0);
+    read.problem = binary ? checkBinaryPropertyList(bytes, length, maxObjects, maxDepth) : checkXMLPropertyList(bytes, length, maxDepth);
+    if (!read.problem.empty())
+        return read;
+    plist_t root = nullptr;
+    const char* text = reinterpret_cast<const char*>(bytes);
+    if (binary)
+        plist_from_bin(text, static_cast<uint32_t>(length), &root);
+    else
+        plist_from_xml(text, static_cast<uint32_t>(length), &root);
+    read.tree.reset(root);
+    if (!root)
+        read.problem = binary ? "the binary property list does not parse" : "not an XML property list";
+    return read;
+}
