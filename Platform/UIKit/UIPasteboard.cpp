@@ -87,14 +87,33 @@ void UIPasteboard::setGeneralPasteboard(Ref<UIPasteboard> pasteboard)
 Ref<NSArray> UIPasteboard::readItems() const
 {
     std::vector<Ref<NSObject>> items;
-    Ref<NSArray> list = objc_cast<NSArray>(NSPropertyListSerialization::propertyListWithContentsOfFile(m_path));
-    if (list) {
+    Ref<NSError> error;
+    Ref<NSObject> contents = NSPropertyListSerialization::propertyListWithContentsOfFile(m_path, NSPropertyListImmutable, &error);
+    if (auto* list = objc_cast<NSArray>(contents.get())) {
         for (const auto& object : list->objects()) {
             if (auto item = checkedItem(object.get()))
                 items.push_back(std::move(item));
         }
+    } else if (contents) {
+        logUnreadable("it holds no list of items");
+    } else if (error && error->code() != NSFileReadNoSuchFileError) {
+        std::string reason = error->localizedFailureReason();
+        logUnreadable(reason.empty() ? error->localizedDescription() : reason);
     }
     return NSArray::arrayWithObjects(std::move(items));
+}
+
+void UIPasteboard::logUnreadable(const std::string& reason) const
+{
+    struct stat info {};
+    FileVersion version;
+    if (::stat(m_path.c_str(), &info) == 0)
+        version = { info.st_dev, info.st_ino, info.st_size, info.st_ctim.tv_sec * 1'000'000'000LL + info.st_ctim.tv_nsec };
+    std::lock_guard lock(m_loggedMutex);
+    if (version == m_logged)
+        return;
+    m_logged = version;
+    NSLog("UIPasteboard: %s does not read (%s); the pasteboard is empty until the next change replaces the file", m_path, reason);
 }
 
 void UIPasteboard::writeItems(const NSArray* items) const

@@ -3,6 +3,9 @@
 #include "NSArray.h"
 #include "NSData.h"
 
+#include <cstdint>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,7 +13,9 @@
 // general pasteboard is shared by the processes of one user: a file in
 // "$HOME/Library/Pasteboards" readable by its owner only, replaced whole on
 // every change (so readers never see half of it) under a lock that other
-// processes honour.
+// processes honour. A file that does not read (damaged, or not a list of
+// items) is taken as an empty pasteboard, said once in the log, and replaced
+// by the next change.
 class UIPasteboard : public NSObject {
     OBJC_CLASS(UIPasteboard, NSObject)
 public:
@@ -40,6 +45,19 @@ public:
 private:
     Ref<NSArray> readItems() const;
     void writeItems(const NSArray* items) const;
+    void logUnreadable(const std::string& reason) const;
+
+    // Which version of the file (device, inode, size, change time) was last
+    // logged as unreadable: one line for each damaged file, not one per read.
+    struct FileVersion {
+        uint64_t device { 0 };
+        uint64_t inode { 0 };
+        int64_t size { -1 };
+        int64_t changed { 0 };
+        bool operator==(const FileVersion&) const = default;
+    };
 
     std::string m_path;
+    mutable std::mutex m_loggedMutex;
+    mutable std::optional<FileVersion> m_logged;
 };
