@@ -33,6 +33,9 @@ bool BVPendingHandOff::carryOut(const BVProviderRef& provider)
     Ref<BVLaunchForAutomationConnectionCommand> command = std::exchange(m_command, nullptr);
     if (!command)
         return false;
+    // The runner comes back to the relaunched app, never to this one on its way out.
+    if (provider)
+        provider->setAcceptsRunners(false);
     bool opened = command->sendToApplicationWithLaunchURL(BVCompanionURLScheme, [provider] {
         // A last message (the suspend) must leave before the app ends.
         if (provider)
@@ -40,8 +43,11 @@ bool BVPendingHandOff::carryOut(const BVProviderRef& provider)
         if (UIApplication* application = UIApplication::sharedApplication())
             msgSend<void>(application, "terminateWithSuccess"_sel);
     });
-    if (!opened)
+    if (!opened) {
         NSLog("The hand-off to the companion app failed; the connection stays.");
+        if (provider)
+            provider->setAcceptsRunners(true);
+    }
     return opened;
 }
 

@@ -59,6 +59,9 @@ struct BVRemoteAutomationProvider {
     // sent its last bytes; answers whether it did. For a hand-off that ends
     // the app right after a last message.
     virtual bool waitUntilDrained(double) { return true; }
+    // A listening transport stops taking new runners, or takes them again;
+    // the open connection is not touched. Any thread.
+    virtual void setAcceptsRunners(bool) { }
     // A listening transport listens on this interface only (from the next
     // start); others have no use for it.
     virtual void setListenInterface(std::string) { }

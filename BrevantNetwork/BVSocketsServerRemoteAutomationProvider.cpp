@@ -96,6 +96,21 @@ void BVSocketsServerRemoteAutomationProvider::start()
         NSLog("Error setting up server: %@", error.get());
 }
 
+void BVSocketsServerRemoteAutomationProvider::setAcceptsRunners(bool accepts)
+{
+    Ref<BVSocketsServerRemoteAutomationProvider> self(this);
+    auto apply = [self, accepts] {
+        if (!accepts)
+            self->m_listenSocket = nullptr;
+        else if (!self->m_listenSocket)
+            self->start();
+    };
+    if (NSThread::isMainThread())
+        apply();
+    else
+        dispatch_async(dispatch_get_main_queue(), std::move(apply));
+}
+
 void BVSocketsServerRemoteAutomationProvider::stop(bool)
 {
     NSLog("stop - Sockets Provider");

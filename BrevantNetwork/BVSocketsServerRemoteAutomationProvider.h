@@ -59,6 +59,7 @@ public:
     bool keepsListeningAfterConnectionLoss() override { return true; }
     void dropConnection(bool isFailure) override { closeConnection(isFailure); }
     bool waitUntilDrained(double seconds) override { return waitUntilClosedConnectionDrained(seconds); }
+    void setAcceptsRunners(bool accepts) override;
     Ref<NSObject> delegate() override { return m_delegate.lock(); }
     void setDelegate(NSObject* delegate) override { m_delegate = delegate; }
     int providerMode() override { return BVRemoteAutomationProviderModeSocketsServer; }

@@ -9,13 +9,17 @@
 #include "UIScreen.h"
 #include "UIStatusBarWindow.h"
 
+#include "NSLog.h"
+
+#include <gio/gdesktopappinfo.h>
+#include <gio/gio.h>
+
 #include <algorithm>
-#include <cctype>
-#include <map>
-#include <mutex>
-#include <spawn.h>
-#include <unistd.h>
+#include <csignal>
 #include <cstdio>
+#include <memory>
+#include <mutex>
+#include <unistd.h>
 
 OBJC_IMPLEMENT_CLASS(UIApplication)
 
@@ -179,57 +183,63 @@ bool UIApplication::sendActionImpl(SEL action, NSObject* target, NSObject* sende
 
 namespace {
 
-std::string lowercased(const std::string& text)
-{
-    std::string out;
-    for (char c : text)
-        out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-std::mutex s_handlersMutex;
-std::map<std::string, std::string> s_urlSchemeHandlers;
 std::mutex s_terminatorMutex;
 UIApplication::Terminator s_terminator;
 
-std::string handlerForURL(const std::string& text)
+struct ObjectUnref {
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+template<typename T>
+using GObjectRef = std::unique_ptr<T, ObjectUnref>;
+
+// The program the desktop opens the URL's scheme with, if it names one.
+GObjectRef<GAppInfo> handlerForURL(const std::string& url)
 {
-    auto url = NSURL::URLWithString(text);
-    if (!url)
-        return {};
-    std::lock_guard lock(s_handlersMutex);
-    auto found = s_urlSchemeHandlers.find(lowercased(url->scheme()));
-    return found == s_urlSchemeHandlers.end() ? std::string() : found->second;
+    std::unique_ptr<char, decltype(&g_free)> scheme(g_uri_parse_scheme(url.c_str()), &g_free);
+    if (!scheme)
+        return nullptr;
+    std::unique_ptr<char, decltype(&g_free)> lowercase(g_ascii_strdown(scheme.get(), -1), &g_free);
+    return GObjectRef<GAppInfo>(g_app_info_get_default_for_uri_scheme(lowercase.get()));
 }
 
+// In the started program, before it runs: the calling thread's signal mask
+// (a crash handler's, say) is not the program's to keep.
+void startsClean(gpointer)
+{
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    signal(SIGPIPE, SIG_DFL);
 }
 
-void UIApplication::registerURLSchemeHandler(const std::string& scheme, const std::string& program)
-{
-    std::string key = lowercased(scheme);
-    std::lock_guard lock(s_handlersMutex);
-    if (program.empty())
-        s_urlSchemeHandlers.erase(key);
-    else
-        s_urlSchemeHandlers[key] = program;
 }
 
 bool UIApplication::openURL(const std::string& url)
 {
     if (m_urlOpener)
         return m_urlOpener(url);
-    std::string program = handlerForURL(url);
-    if (program.empty())
+    GObjectRef<GAppInfo> handler = handlerForURL(url);
+    if (!handler)
         return false;
-    // The URL is one argument of its own: nothing in it reaches a shell.
-    std::vector<char*> argv { program.data(), const_cast<char*>(url.c_str()), nullptr };
-    pid_t pid = 0;
-    return ::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) == 0;
+    // The opened program learns who opened it, as an app on the platform
+    // learns its source application.
+    GObjectRef<GAppLaunchContext> context(g_app_launch_context_new());
+    g_app_launch_context_setenv(context.get(), UIApplicationOpenerProcessEnvironmentKey, std::to_string(::getpid()).c_str());
+    GList uris { const_cast<char*>(url.c_str()), nullptr, nullptr };
+    GError* error = nullptr;
+    bool launched = G_IS_DESKTOP_APP_INFO(handler.get())
+        ? g_desktop_app_info_launch_uris_as_manager(G_DESKTOP_APP_INFO(handler.get()), &uris, context.get(), G_SPAWN_SEARCH_PATH, &startsClean, nullptr, nullptr, nullptr, &error)
+        : g_app_info_launch_uris(handler.get(), &uris, context.get(), &error);
+    if (launched)
+        return true;
+    NSLog("UIApplication: could not open %s: %s", url, std::string(error->message));
+    g_error_free(error);
+    return false;
 }
 
 bool UIApplication::canOpenURL(const std::string& url) const
 {
-    return m_urlOpener ? true : !handlerForURL(url).empty();
+    return m_urlOpener || handlerForURL(url);
 }
 
 void UIApplication::setTerminator(Terminator terminator)

@@ -15,6 +15,9 @@ inline constexpr const char* UIApplicationDidBecomeActiveNotification = "UIAppli
 inline constexpr const char* UIApplicationWillResignActiveNotification = "UIApplicationWillResignActiveNotification";
 inline constexpr const char* UIApplicationDidEnterBackgroundNotification = "UIApplicationDidEnterBackgroundNotification";
 inline constexpr const char* UIApplicationWillEnterForegroundNotification = "UIApplicationWillEnterForegroundNotification";
+// Names, in the environment of a program started by openURL:, the process
+// that opened the URL.
+inline constexpr const char* UIApplicationOpenerProcessEnvironmentKey = "UIKIT_OPENER_PID";
 
 // The application object: its windows, the key window, event dispatch
 // (`sendEvent:` is sent through the runtime so it can be exchanged), actions
@@ -58,15 +61,14 @@ public:
     bool sendAction(SEL action, NSObject* target, NSObject* sender, UIEvent* event);
     bool sendActionImpl(SEL action, NSObject* target, NSObject* sender, UIEvent* event);
 
-    // URLs go to a replaceable opener; without one, to the program registered
-    // for the URL's scheme, started with the URL as its one argument. A URL
-    // whose scheme has no handler does not open.
+    // URLs go to a replaceable opener; without one, to the program that the
+    // desktop names for the URL's scheme (UIURLSchemeRegistry), started with
+    // the URL and, in its environment, this process's id. A URL whose scheme
+    // has no handler does not open. Any thread.
     using URLOpener = std::function<bool(const std::string&)>;
     void setURLOpener(URLOpener opener) { m_urlOpener = std::move(opener); }
     bool openURL(const std::string& url);
     bool canOpenURL(const std::string& url) const;
-    // Any thread. An empty program removes the scheme's handler.
-    static void registerURLSchemeHandler(const std::string& scheme, const std::string& program);
 
     // Ends the main loop and the process with status 0. Tests replace the
     // ending with their own.

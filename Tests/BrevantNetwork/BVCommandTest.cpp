@@ -14,6 +14,7 @@
 #include "NSLog.h"
 #include "NSURL.h"
 #include "TemporaryFolder.h"
+#include "TestURLSchemes.h"
 #include "NSPropertyListSerialization.h"
 #include "UIApplication.h"
 #include "UIPasteboard.h"
@@ -23,6 +24,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -322,7 +324,8 @@ TEST_F(BVCommandTest, CompanionProgramStartedByTheSchemeReadsTheCommand)
     std::string previousHome = std::getenv("HOME") ? std::getenv("HOME") : "";
     ::setenv("HOME", m_folder.path().c_str(), 1);
     UIPasteboard::setGeneralPasteboard(nullptr);
-    UIApplication::registerURLSchemeHandler("corvanta", BV_COMPANION_STUB);
+    std::optional<ScopedURLSchemeHandler> companion;
+    companion.emplace("corvanta", std::vector<std::string> { BV_COMPANION_STUB, "%u" });
     actAs("com.quorbel.vitrello");
 
     auto command = handOff(make<BVSocketsServerRemoteAutomationProviderConnectionInfo>(8082));
@@ -338,7 +341,7 @@ TEST_F(BVCommandTest, CompanionProgramStartedByTheSchemeReadsTheCommand)
     EXPECT_EQ(result, "corvanta://|agent-7|msg-42|8082");
     EXPECT_FALSE(UIPasteboard::generalPasteboard()->dataForPasteboardType(BVCommandPasteboardType));
 
-    UIApplication::registerURLSchemeHandler("corvanta", "");
+    companion.reset();
     EXPECT_FALSE(UIApplication::sharedApplication()->openURL("corvanta://"));
     ::setenv("HOME", previousHome.c_str(), 1);
     UIPasteboard::setGeneralPasteboard(m_pasteboard);

@@ -1,5 +1,6 @@
 #include "BVTestRunnerClient.h"
 #include "TemporaryFolder.h"
+#include "TestURLSchemes.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ namespace {
 // ends only that process.
 class AgentHost {
 public:
-    AgentHost(uint16_t port, const std::string& folder, const std::string& companion)
+    AgentHost(uint16_t port, const std::string& folder)
     {
         std::string portText = std::to_string(port);
         std::vector<std::string> env;
@@ -34,7 +35,7 @@ public:
             envp.push_back(entry.data());
         envp.push_back(nullptr);
         std::string program = BV_AGENT_HOST_STUB;
-        std::vector<char*> argv { program.data(), portText.data(), const_cast<char*>(folder.c_str()), const_cast<char*>(companion.c_str()), nullptr };
+        std::vector<char*> argv { program.data(), portText.data(), const_cast<char*>(folder.c_str()), nullptr };
         if (::posix_spawn(&m_pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0)
             m_pid = -1;
     }
@@ -89,7 +90,7 @@ TEST(BVAgentCrash, ACrashInACommandAnswersItWithTheCrashText)
 {
     TemporaryFolder folder;
     uint16_t port = BVTestRunnerClient::freePort();
-    AgentHost host(port, folder.path(), "");
+    AgentHost host(port, folder.path());
     ASSERT_TRUE(host.started());
     BVTestRunnerClient runner;
     ASSERT_TRUE(connectWithin(runner, port, 30));
@@ -113,7 +114,8 @@ TEST(BVAgentCrash, WithSuspendOnCrashTheConnectionIsHandedOver)
         SCOPED_TRACE(version);
         TemporaryFolder folder;
         uint16_t port = BVTestRunnerClient::freePort();
-        AgentHost host(port, folder.path(), BV_COMPANION_STUB);
+        ScopedURLSchemeHandler companion("corvanta", { BV_COMPANION_STUB, "%u" });
+        AgentHost host(port, folder.path());
         ASSERT_TRUE(host.started());
         BVTestRunnerClient runner;
         ASSERT_TRUE(connectWithin(runner, port, 30));

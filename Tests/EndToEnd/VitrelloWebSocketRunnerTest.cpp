@@ -2,6 +2,7 @@
 // for a WebSocket runner: the agent dials the runner instead of listening.
 #include "BeastTestServers.h"
 #include "VitrelloProcess.h"
+#include "WebSocketRunnerSide.h"
 
 #include <gtest/gtest.h>
 
@@ -16,83 +17,6 @@ namespace {
 using beasttest::TestHTTPSServer;
 using beasttest::TestWebSocketServer;
 
-// Runs the companion's stand-in with the app's HOME, so that its launch
-// command lands on the pasteboard the app reads.
-void leaveLaunchCommand(const std::string& home, const std::vector<std::string>& arguments)
-{
-    std::string command = "HOME='" + home + "' '" VITRELLO_COMPANION "'";
-    for (const std::string& argument : arguments)
-        command += " '" + argument + "'";
-    ASSERT_EQ(std::system((command + " >/dev/null").c_str()), 0) << command;
-}
-
-// The tests' side of a WebSocket runner: envelopes in and out of the Beast
-// server, waited for by polling.
-class WebSocketRunnerSide {
-public:
-    explicit WebSocketRunnerSide(TestWebSocketServer& server)
-        : m_server(server)
-    {
-    }
-
-    bool waitForConnection(size_t count, double seconds = 30)
-    {
-        return waitUntil([&] { return m_server.connections() >= count; }, seconds);
-    }
-
-    std::string send(const std::string& fromId, json data)
-    {
-        std::string id = "w-" + std::to_string(++m_counter);
-        m_server.sendText(json({ { "id", id }, { "fromId", fromId }, { "toId", "agent" }, { "data", std::move(data) } }).dump());
-        return id;
-    }
-
-    // The first message not yet taken that `matches`; null when none came in time.
-    json take(const std::function<bool(const json&)>& matches, double seconds = 30)
-    {
-        json found;
-        waitUntil([&] {
-            auto messages = m_server.messages();
-            for (size_t i = 0; i < messages.size(); ++i) {
-                if (m_taken.contains(i))
-                    continue;
-                json message = json::parse(messages[i].data, nullptr, false);
-                if (!message.is_discarded() && matches(message)) {
-                    m_taken.insert(i);
-                    found = std::move(message);
-                    return true;
-                }
-            }
-            return false;
-        },
-            seconds);
-        return found;
-    }
-    json replyTo(const std::string& id, double seconds = 30)
-    {
-        return take([&](const json& message) { return message.value("responseToMessageId", "") == id; }, seconds);
-    }
-    json request(const std::string& fromId, json data) { return replyTo(send(fromId, std::move(data)))["data"]; }
-
-    static long code(const json& data) { return data.is_object() && data.contains("result") ? data["result"].value("code", 0L) : 0L; }
-
-private:
-    static bool waitUntil(const std::function<bool()>& done, double seconds)
-    {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return true;
-    }
-
-    TestWebSocketServer& m_server;
-    unsigned m_counter { 0 };
-    std::set<size_t> m_taken;
-};
-
 json labelWithText(const std::string& text)
 {
     return json::array({ { { "class", "UILabel" }, { "properties", { { "text", text } } } } });
@@ -102,7 +26,8 @@ class VitrelloWebSocketRunnerTest : public testing::TestWithParam<bool> { };
 
 // Resumes the session the companion handed back: the handshake names the
 // shared key and the agent id, and the runner's pending message is answered;
-// commands and recordings follow, and "ctrl.close" suspends to "server".
+// commands and recordings follow, and "ctrl.close" suspends to "server" and
+// is answered once the app, started again, has dialled the runner anew.
 TEST_P(VitrelloWebSocketRunnerTest, DialsTheRunnerTheCompanionNamed)
 {
     bool secure = GetParam();
@@ -116,11 +41,12 @@ TEST_P(VitrelloWebSocketRunnerTest, DialsTheRunnerTheCompanionNamed)
     std::vector<std::string> arguments;
     if (!recording)
         arguments.push_back("--headless");
-    // Without a companion to hand over to, the agent refuses to close.
-    ::setenv("VITRELLO_TEST_COMPANION_URL_HANDLER", "/bin/true", 1);
-    VitrelloProcess app(VITRELLO_QA_TEST_HOST, arguments, [&](const std::string& home) {
-        leaveLaunchCommand(home, { "--runner", server.url("localhost"), "--shared-key", "key-9", "--agent-id", "agent-7", "--tester-id", "tester", "--message-id", "m-close" });
-    });
+    // Started by the companion's stand-in, which takes the hand-off at the end.
+    VitrelloProcess app(
+        VITRELLO_QA_TEST_HOST, arguments, [&](const std::string& home) {
+            leaveLaunchCommand(home, { "--runner", server.url("localhost"), "--shared-key", "key-9", "--agent-id", "agent-7", "--tester-id", "tester", "--message-id", "m-close" });
+        },
+        VitrelloProcess::Session { VITRELLO_COMPANION });
     ASSERT_TRUE(app.started());
     WebSocketRunnerSide runner(server);
     ASSERT_TRUE(runner.waitForConnection(1)) << app.log();
@@ -162,13 +88,17 @@ TEST_P(VitrelloWebSocketRunnerTest, DialsTheRunnerTheCompanionNamed)
     json suspend = runner.take([](const json& message) { return message.value("toId", "") == "server"; });
     EXPECT_EQ(suspend["data"], json({ { "cmd", "suspend" } })) << suspend.dump() << "\n" << app.log();
     EXPECT_FALSE(suspend.contains("responseToMessageId"));
-    // The runner side closes; the app hands over to the companion and ends.
-    server.close();
-    auto status = app.waitForExit(30);
-    ASSERT_TRUE(status) << app.log();
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << app.log();
+    // The runner side closes; the app hands over to the companion, which
+    // starts it again: it dials the same runner and answers the close.
     EXPECT_TRUE(runner.replyTo(close, 0).is_null());
-    ::unsetenv("VITRELLO_TEST_COMPANION_URL_HANDLER");
+    server.close();
+    ASSERT_TRUE(runner.waitForConnection(2)) << app.log();
+    json resumed = runner.request("server", { { "handshake", "hs_get_client_info" } });
+    EXPECT_EQ(resumed["identity"], json({ { "sharedKey", "key-9" }, { "resumeId", "agent-7" } })) << resumed.dump();
+    runner.send("server", { { "handshake", "hs_accepted" }, { "id", "agent-7" } });
+    json closed = runner.replyTo(close);
+    EXPECT_EQ(closed["toId"], "tester") << closed.dump();
+    EXPECT_EQ(WebSocketRunnerSide::code(closed["data"]), 100) << closed.dump() << "\n" << app.log();
 }
 
 INSTANTIATE_TEST_SUITE_P(PlainAndTLS, VitrelloWebSocketRunnerTest, testing::Values(false, true), [](const auto& info) { return info.param ? "wss" : "ws"; });

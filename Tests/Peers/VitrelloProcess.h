@@ -3,6 +3,8 @@
 // Starts the host app as a process of its own on a free port, with HOME in a
 // fresh folder (its pasteboard and crash reports stay there), and connects
 // the tests' runner to it. The app is ended with SIGTERM when the holder goes.
+// As a session, it is started the way scripts/run starts it: by the companion
+// app's stand-in, registered for the hand-off in a data folder of its own.
 
 #include "BVTestRunnerClient.h"
 #include "TemporaryFolder.h"
@@ -10,8 +12,10 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -23,13 +27,29 @@
 
 class VitrelloProcess {
 public:
+    struct Session {
+        // The stand-in's program.
+        std::string companion;
+        // A resumed session answers with a screenshot.
+        bool screenshot { false };
+    };
+
     // `prepareHome` runs before the start with the app's HOME (for what the
     // companion app leaves on its pasteboard).
-    explicit VitrelloProcess(std::string program, std::vector<std::string> arguments = {}, const std::function<void(const std::string& home)>& prepareHome = {})
+    explicit VitrelloProcess(std::string program, std::vector<std::string> arguments = {}, const std::function<void(const std::string& home)>& prepareHome = {},
+        std::optional<Session> session = std::nullopt)
         : m_port(BVTestRunnerClient::freePort())
+        , m_program(program)
     {
         std::vector<std::string> argv { program, "--port", std::to_string(m_port) };
         argv.insert(argv.end(), arguments.begin(), arguments.end());
+        if (session) {
+            std::vector<std::string> companion { session->companion, "--session", m_folder.file("share") };
+            if (session->screenshot)
+                companion.push_back("--screenshot");
+            companion.push_back("--");
+            argv.insert(argv.begin(), companion.begin(), companion.end());
+        }
         std::string log = m_folder.file("app.log");
         std::string home = m_folder.path();
         if (prepareHome)
@@ -56,15 +76,57 @@ public:
     VitrelloProcess(const VitrelloProcess&) = delete;
     VitrelloProcess& operator=(const VitrelloProcess&) = delete;
 
+    // Polls `done` until it holds or `seconds` passed; answers whether it held.
+    static bool waitUntil(double seconds, const std::function<bool()>& done)
+    {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+
     uint16_t port() const { return m_port; }
     pid_t pid() const { return m_pid; }
+    const std::string& home() const { return m_folder.path(); }
+
+    // The processes of `program` (the app's by default) that run with this
+    // app's HOME: the app and whatever took over from it.
+    std::vector<pid_t> processesOf(std::string program = {}) const
+    {
+        std::error_code failure;
+        std::filesystem::path wanted = std::filesystem::canonical(program.empty() ? m_program : program, failure);
+        std::vector<pid_t> found;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc", failure)) {
+            std::string name = entry.path().filename().string();
+            if (name.find_first_not_of("0123456789") != std::string::npos)
+                continue;
+            std::error_code unreadable;
+            if (std::filesystem::read_symlink(entry.path() / "exe", unreadable) != wanted || unreadable)
+                continue;
+            std::ifstream environment(entry.path() / "environ");
+            std::string variable;
+            while (std::getline(environment, variable, '\0')) {
+                if (variable == "HOME=" + home()) {
+                    found.push_back(static_cast<pid_t>(std::stol(name)));
+                    break;
+                }
+            }
+        }
+        return found;
+    }
 
     // A click through the X server at a point of the app's window. Tests
     // running side by side share one display, so the window is raised first
     // lest another app's window take the click.
     bool clickWindowAt(int x, int y) const
     {
-        std::string click = "timeout 20 xdotool search --sync --onlyvisible --pid " + std::to_string(m_pid)
+        // A session's window is its app's, not the companion's.
+        auto apps = processesOf();
+        pid_t owner = apps.size() == 1 ? apps.front() : m_pid;
+        std::string click = "timeout 20 xdotool search --sync --onlyvisible --pid " + std::to_string(owner)
             + " | head -n 1 | xargs -I{} xdotool windowraise {} mousemove --window {} " + std::to_string(x) + " "
             + std::to_string(y) + " click 1";
         return std::system(click.c_str()) == 0;
@@ -110,9 +172,7 @@ public:
     // Waits for the app to end by itself; answers the wait status.
     std::optional<int> waitForExit(double seconds = 20)
     {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!exited() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        waitUntil(seconds, [&] { return exited(); });
         return m_status;
     }
 
@@ -139,6 +199,7 @@ public:
 private:
     TemporaryFolder m_folder;
     uint16_t m_port;
+    std::string m_program;
     pid_t m_pid { -1 };
     std::optional<int> m_status;
     bool m_killed { false };
