@@ -1,0 +1,71 @@
+// The app started with a damaged pasteboard file: it starts, serves a runner
+// and says once which file it could not read; a launch command the companion
+// leaves afterwards replaces the file and is honoured at the next start.
+#include "BeastTestServers.h"
+#include "VitrelloProcess.h"
+#include "WebSocketRunnerSide.h"
+
+#include "NSData.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+using nlohmann::json;
+
+namespace {
+
+// A binary property list whose dictionary has a key holding U+0000: libplist
+// aborts the process when that key is read.
+constexpr const char* kKeyWithZero = "YnBsaXN0MDDSAQIDBlpCVlNlX3Rpc3RuZxAQQlZTdXMBAAANT25DcmFzaNEEBVRwb3J0VDUwMDAJCA0YKy4zOACAAAAAAAABAQAAAAAAAAAHAAAAAAAAAAAAAAAAAAAAOQ==";
+
+std::string pasteboardFile(const std::string& home)
+{
+    return home + "/Library/Pasteboards/general.plist";
+}
+
+size_t linesNaming(const std::string& log, const std::string& path)
+{
+    std::istringstream lines(log);
+    size_t count = 0;
+    for (std::string line; std::getline(lines, line);)
+        count += line.find(path) != std::string::npos;
+    return count;
+}
+
+}
+
+TEST(VitrelloPasteboard, ADamagedPasteboardNeitherStopsTheAppNorLaterLaunchCommands)
+{
+    auto damaged = NSData::initWithBase64EncodedString(std::string_view(kKeyWithZero), 0);
+    ASSERT_TRUE(damaged);
+    VitrelloProcess first(VITRELLO_QA_TEST_HOST, { "--headless" }, [&](const std::string& home) {
+        std::filesystem::create_directories(home + "/Library/Pasteboards");
+        ASSERT_TRUE(damaged->writeToFile(pasteboardFile(home), true));
+    });
+    BVTestRunnerClient runner;
+    ASSERT_TRUE(first.connect(runner)) << first.log();
+    ASSERT_TRUE(runner.handshake()) << first.log();
+    auto reply = runner.command("ctrl.getElements", json::object(), 30);
+    EXPECT_EQ(BVTestRunnerClient::resultCode(reply), 100) << (reply ? reply->dump() : "no reply") << "\n" << first.log();
+    EXPECT_EQ(linesNaming(first.log(), pasteboardFile(first.home())), 1u) << first.log();
+
+    // The companion's launch command replaces the damaged file; the next
+    // start (in a HOME of its own holding that file) dials the runner it names.
+    beasttest::TestWebSocketServer server;
+    leaveLaunchCommand(first.home(), { "--runner", server.url(), "--shared-key", "key-9" });
+    runner.close();
+    ASSERT_TRUE(first.terminate()) << first.log();
+    EXPECT_EQ(linesNaming(first.log(), pasteboardFile(first.home())), 1u) << first.log();
+
+    VitrelloProcess second(VITRELLO_QA_TEST_HOST, { "--headless" }, [&](const std::string& home) {
+        std::filesystem::create_directories(home + "/Library/Pasteboards");
+        std::filesystem::copy_file(pasteboardFile(first.home()), pasteboardFile(home));
+    });
+    WebSocketRunnerSide dialled(server);
+    ASSERT_TRUE(dialled.waitForConnection(1)) << second.log();
+    json info = dialled.request("server", { { "handshake", "hs_get_client_info" } });
+    EXPECT_EQ(info["identity"]["sharedKey"], "key-9") << info.dump() << "\n" << second.log();
+    EXPECT_EQ(second.log().find("does not read"), std::string::npos) << second.log();
+}
