@@ -24,7 +24,7 @@ int spawnApp(const AppCommand& app, char* const* environment, std::string* error
 
 // Identifies the stand-in as the sender of its launch commands (the agent
 // ignores a command that it wrote itself) and quiets the agent linked into
-// it, whose class-load hooks announce themselves.
+// it, whose class-load hooks and operations log as they go.
 void actAsCompanion();
 
 // Registers the stand-in for "corvanta://" in `dataFolder`, starts the app

@@ -158,6 +158,11 @@ int companion::handOff(const std::string& url, bool screenshot, const AppCommand
     command->setTakeScreenshot(screenshot);
     command->setSettingsDictionary(Ref<NSDictionary>(received->settingsDictionary()));
     command->writeToPasteboard();
+    Ref<NSData> written = UIPasteboard::generalPasteboard()->dataForPasteboardType(BVCommandPasteboardType);
+    if (!written || written->length() == 0) {
+        say("could not write the launch command back to the pasteboard; the app is not started again");
+        return 1;
+    }
 
     std::string failure;
     pid_t pid = spawnApp(app, relaunchEnvironment().data(), &failure);

@@ -151,9 +151,9 @@ int companion::spawnApp(const AppCommand& app, char* const* environment, std::st
 
 void companion::actAsCompanion()
 {
+    // The agent's lines are not this program's news; it says what it does itself.
     NSLogSetSink([](const std::string&) { });
     Runtime::load();
-    NSLogResetSink();
     NSBundle::setMainBundle(make<NSBundle>("/nonexistent",
         NSDictionary::dictionaryWithObjectsAndKeys({ { NSString::create("CFBundleIdentifier"), NSString::create("com.quorbel.corvanta") } })));
 }
