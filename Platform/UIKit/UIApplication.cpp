@@ -2,14 +2,12 @@
 
 #include "ClassBuilder.h"
 #include "MessageSend.h"
+#include "NSLog.h"
 #include "NSNotificationCenter.h"
 #include "NSRunLoop.h"
-#include "NSURL.h"
 #include "UIEvent.h"
 #include "UIScreen.h"
 #include "UIStatusBarWindow.h"
-
-#include "NSLog.h"
 
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
