@@ -60,20 +60,30 @@ bool readCount(const uint8_t* bytes, uint8_t marker, size_t& position, size_t li
     return true;
 }
 
-// libplist cuts an ASCII text at a zero byte; it keeps a zero UTF-16 unit,
-// and then aborts when the text is read back; it drops an unpaired
-// surrogate. Each would lose or mangle the text.
-std::string checkString(const uint8_t* bytes, uint8_t marker, size_t position, size_t limit)
+// Checks a data or text object and says how many bytes libplist allocates
+// to hold it. libplist cuts an ASCII text at a zero byte; it keeps a zero
+// UTF-16 unit, and then aborts when the text is read back; it drops an
+// unpaired surrogate. Each would lose or mangle the text.
+std::string checkPayload(const uint8_t* bytes, uint8_t marker, size_t position, size_t limit, uint64_t& held)
 {
     uint64_t count = 0;
     if (!readCount(bytes, marker, position, limit, count))
-        return "bad string length";
-    bool utf16 = (marker >> 4) == 0x6;
+        return "bad length of a text or data";
+    uint8_t kind = marker >> 4;
+    bool utf16 = kind == 0x6;
     if (count > (limit - position) / (utf16 ? 2 : 1))
-        return "string runs past the object data";
+        return "text or data runs past the object data";
     const uint8_t* text = bytes + position;
-    if (!utf16)
+    if (kind == 0x4) {
+        held = count;
+        return {};
+    }
+    if (!utf16) {
+        held = count + 1;
         return std::memchr(text, 0, count) ? "a string holds a zero byte" : "";
+    }
+    // Room for the longest UTF-8 form, as libplist takes it.
+    held = 4 * (count + 1);
     for (uint64_t i = 0; i < count; ++i) {
         unsigned unit = readBigEndian(text + 2 * i, 2);
         if (unit == 0)
@@ -89,6 +99,12 @@ std::string checkString(const uint8_t* bytes, uint8_t marker, size_t position, s
     }
     return {};
 }
+
+// What libplist may build from one list: its nodes (about this much each,
+// with their allocations) and copies of texts and data.
+constexpr uint64_t kNodeBytes = 128;
+constexpr uint64_t kMaxBuiltBytes = 256 << 20;
+const char* const kTooLarge = "the list would take more than 256 MiB to hold";
 
 // One container of a binary property list: where its references start and
 // how many there are.
@@ -120,16 +136,21 @@ std::string objc::checkBinaryPropertyList(const uint8_t* bytes, size_t length, s
 
     std::vector<ContainerRefs> containers(objectCount);
     std::vector<bool> isContainer(objectCount, false);
+    // What libplist allocates for each object: a node, and a copy of its text
+    // or data; for a container, its members' too.
+    std::vector<uint64_t> built(objectCount, kNodeBytes);
     for (uint64_t i = 0; i < objectCount; ++i) {
         uint64_t offset = readBigEndian(bytes + tableOffset + i * offsetSize, offsetSize);
         if (offset < 8 || offset >= tableOffset)
             return "object offset out of range";
         uint8_t marker = bytes[offset];
         uint8_t kind = marker >> 4;
-        if (kind == 0x5 || kind == 0x6) {
-            std::string problem = checkString(bytes, marker, offset + 1, tableOffset);
+        if (kind == 0x4 || kind == 0x5 || kind == 0x6) {
+            uint64_t held = 0;
+            std::string problem = checkPayload(bytes, marker, offset + 1, tableOffset, held);
             if (!problem.empty())
                 return problem;
+            built[i] += held;
             continue;
         }
         if (kind != 0xA && kind != 0xC && kind != 0xD)
@@ -150,29 +171,27 @@ std::string objc::checkBinaryPropertyList(const uint8_t* bytes, size_t length, s
     }
 
     // Depth-first walk from the top object without recursion. libplist builds
-    // a container anew at every reference to it, so the nodes it would build
-    // are counted per reference; a list whose containers are not shared
-    // needs fewer nodes than it has bytes.
-    const uint64_t maxNodes = length;
+    // an object anew at every reference to it, so what it would build is
+    // counted per reference: a value or container shared by many references
+    // could otherwise multiply a small list into more than memory holds.
     enum : uint8_t { White, Grey, Black };
     std::vector<uint8_t> colour(objectCount, White);
-    std::vector<uint64_t> nodes(objectCount, 1);
     struct Frame {
         uint64_t object;
         uint64_t next;
-        uint64_t nodes;
+        uint64_t built;
     };
-    std::vector<Frame> stack { { top, 0, 1 } };
+    std::vector<Frame> stack { { top, 0, built[top] } };
     colour[top] = Grey;
     while (!stack.empty()) {
         Frame& frame = stack.back();
         if (!isContainer[frame.object] || frame.next == containers[frame.object].count) {
             colour[frame.object] = Black;
-            nodes[frame.object] = frame.nodes;
-            uint64_t built = frame.nodes;
+            built[frame.object] = frame.built;
+            uint64_t whole = frame.built;
             stack.pop_back();
-            if (!stack.empty() && (stack.back().nodes += built) > maxNodes)
-                return "shared containers would expand beyond the size of the data";
+            if (!stack.empty() && (stack.back().built += whole) > kMaxBuiltBytes)
+                return kTooLarge;
             continue;
         }
         const ContainerRefs& refs = containers[frame.object];
@@ -181,14 +200,14 @@ std::string objc::checkBinaryPropertyList(const uint8_t* bytes, size_t length, s
         if (colour[child] == Grey)
             return "a container contains itself";
         if (colour[child] == Black || !isContainer[child]) {
-            if ((frame.nodes += nodes[child]) > maxNodes)
-                return "shared containers would expand beyond the size of the data";
+            if ((frame.built += built[child]) > kMaxBuiltBytes)
+                return kTooLarge;
             continue;
         }
         if (static_cast<int>(stack.size()) >= maxDepth)
             return "containers nested too deeply";
         colour[child] = Grey;
-        stack.push_back({ child, 0, 1 });
+        stack.push_back({ child, 0, built[child] });
     }
     return {};
 }
@@ -196,14 +215,15 @@ std::string objc::checkBinaryPropertyList(const uint8_t* bytes, size_t length, s
 namespace {
 
 // Follows libplist's XML reader (xplist.c, node_from_xml and its helpers)
-// step for step without building anything, to learn how deep the tree it
-// would build gets. Where the reader would fail, this fails too; where the
+// step for step without building anything, to learn how deep and how large
+// the tree it would build gets. Where the reader would fail, this fails too; where the
 // reader only fails on a text's content, this goes on, which can only count
 // more levels than the reader builds.
-class XMLNestingScan {
+class XMLTreeScan {
 public:
-    XMLNestingScan(const char* text, size_t length, int maxDepth)
-        : m_pos(text)
+    XMLTreeScan(const char* text, size_t length, int maxDepth)
+        : m_begin(text)
+        , m_pos(text)
         , m_end(text + length)
         , m_maxDepth(maxDepth)
     {
@@ -225,25 +245,26 @@ private:
     bool textParts(std::string_view tag, bool skipWhitespace);
     bool skipDeclaration();
 
+    const char* m_begin;
     const char* m_pos;
     const char* m_end;
     int m_maxDepth;
 };
 
-void XMLNestingScan::skipWhitespace()
+void XMLTreeScan::skipWhitespace()
 {
     while (m_pos < m_end && (*m_pos == ' ' || *m_pos == '\t' || *m_pos == '\r' || *m_pos == '\n'))
         ++m_pos;
 }
 
 // Past an opening double quote to its closing one (or the end).
-void XMLNestingScan::skipQuoted()
+void XMLTreeScan::skipQuoted()
 {
     ++m_pos;
     findChar('"', false);
 }
 
-void XMLNestingScan::findChar(char c, bool skipQuotes)
+void XMLTreeScan::findChar(char c, bool skipQuotes)
 {
     while (m_pos < m_end && *m_pos != c) {
         if (skipQuotes && c != '"' && *m_pos == '"') {
@@ -255,7 +276,7 @@ void XMLNestingScan::findChar(char c, bool skipQuotes)
     }
 }
 
-void XMLNestingScan::findString(std::string_view text, bool skipQuotes)
+void XMLTreeScan::findString(std::string_view text, bool skipQuotes)
 {
     // libplist stops one place short of the last one the text fits; its
     // callers then look at that place.
@@ -271,7 +292,7 @@ void XMLNestingScan::findString(std::string_view text, bool skipQuotes)
     }
 }
 
-void XMLNestingScan::findNext(std::string_view chars, bool skipQuotes)
+void XMLTreeScan::findNext(std::string_view chars, bool skipQuotes)
 {
     while (m_pos < m_end) {
         if (skipQuotes && *m_pos == '"') {
@@ -287,7 +308,7 @@ void XMLNestingScan::findNext(std::string_view chars, bool skipQuotes)
 
 // Through the next `text`, as libplist looks for the end of a comment,
 // CDATA section, declaration or document type.
-bool XMLNestingScan::skipPast(std::string_view text, bool skipQuotes)
+bool XMLTreeScan::skipPast(std::string_view text, bool skipQuotes)
 {
     findString(text, skipQuotes);
     if (!at(text))
@@ -298,7 +319,7 @@ bool XMLNestingScan::skipPast(std::string_view text, bool skipQuotes)
 
 // An element's text up to and through its closing tag: text, comments and
 // CDATA sections, nothing else.
-bool XMLNestingScan::textParts(std::string_view tag, bool skipWs)
+bool XMLTreeScan::textParts(std::string_view tag, bool skipWs)
 {
     if (skipWs)
         skipWhitespace();
@@ -344,7 +365,7 @@ bool XMLNestingScan::textParts(std::string_view tag, bool skipWs)
 
 // A declaration, comment or document type between elements, from just past
 // its "<".
-bool XMLNestingScan::skipDeclaration()
+bool XMLTreeScan::skipDeclaration()
 {
     if (*m_pos == '?')
         return skipPast("?>", true);
@@ -370,7 +391,7 @@ bool XMLNestingScan::skipDeclaration()
     return true;
 }
 
-std::string XMLNestingScan::run()
+std::string XMLTreeScan::run()
 {
     static const std::string kMalformed = "not an XML property list";
     // The reader's open elements, and the level in the tree of the container
@@ -380,6 +401,7 @@ std::string XMLNestingScan::run()
     int parentLevel = 0;
     bool haveRoot = false;
     bool hasContent = false;
+    uint64_t built = 0;
     while (m_pos < m_end) {
         skipWhitespace();
         if (m_pos >= m_end)
@@ -430,7 +452,7 @@ std::string XMLNestingScan::run()
             continue;
         }
         hasContent = true;
-        if (!tag.empty() && tag[0] == '/') {
+        if (tag.starts_with('/')) {
             Open closing;
             if (tag == "/dict")
                 closing = Open::Dict;
@@ -446,6 +468,10 @@ std::string XMLNestingScan::run()
                 return {};
             continue;
         }
+        // Every other element is a node (a key's included); the texts copied
+        // out of the document are no longer than it.
+        if ((built += kNodeBytes) + (m_end - m_begin) > kMaxBuiltBytes)
+            return kTooLarge;
         bool container = tag == "dict" || tag == "array";
         if (!container) {
             if (tag == "string" || tag == "key") {
@@ -488,7 +514,7 @@ std::string objc::checkXMLPropertyList(const uint8_t* bytes, size_t length, int 
     // text is read back.
     if (std::memchr(text, 0, length))
         return "the text holds a zero byte";
-    return XMLNestingScan(text, length, maxDepth).run();
+    return XMLTreeScan(text, length, maxDepth).run();
 }
 
 objc::PropertyListRead objc::readPropertyList(const uint8_t* bytes, size_t length, PropertyListForms forms, size_t maxObjects, int maxDepth)

@@ -29,11 +29,11 @@ struct PropertyListRead {
 
 // The only way bytes reach libplist's parsers. libplist aborts the process on
 // a text holding a zero byte (when it is read back), recurses once per level
-// of nesting while it parses, copies and frees, and builds a shared container
-// once per reference to it. So the bytes are checked first: no string or key
-// with a zero byte or broken UTF-16, no more than `maxDepth` containers nested
-// in one another, no more than `maxObjects` objects, and no more nodes built
-// than the data has bytes. What passes cannot reach an assertion of the
+// of nesting while it parses, copies and frees, and builds a shared object
+// anew at each reference to it. So the bytes are checked first: no string or
+// key with a zero byte or broken UTF-16, no more than `maxDepth` containers
+// nested in one another, no more than `maxObjects` objects, and no more than
+// 256 MiB for libplist to build. What passes cannot reach an assertion of the
 // library. Binary and XML are told apart by their first bytes.
 PropertyListRead readPropertyList(const uint8_t* bytes, size_t length, PropertyListForms forms, size_t maxObjects, int maxDepth);
 

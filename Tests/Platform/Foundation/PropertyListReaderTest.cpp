@@ -209,9 +209,11 @@ TEST(PropertyListReader, DeepXMLIsRefusedBeforeLibplistRecursesIntoIt)
     }
 }
 
-// libplist builds a container anew at each reference to it: forty arrays,
-// each referring twice to the next, would be a trillion nodes.
-TEST(PropertyListReader, SharedContainersMayNotMultiply)
+// libplist builds an object anew at each reference to it: forty arrays, each
+// referring twice to the next, would be a trillion nodes; a 64 KB value
+// referred to five thousand times, 320 MB. XML costs it about twenty times
+// its size in nodes.
+TEST(PropertyListReader, WhatLibplistWouldBuildIsBounded)
 {
     auto chain = [](int length, int references) {
         std::vector<std::string> objects;
@@ -220,11 +222,27 @@ TEST(PropertyListReader, SharedContainersMayNotMultiply)
         objects.push_back("\xA0");
         return binaryPlist(objects);
     };
+    auto shared = [](uint16_t references, uint32_t valueBytes) {
+        std::string array = std::string("\xAF\x11") + static_cast<char>(references >> 8) + static_cast<char>(references & 0xFF) + std::string(references, '\x01');
+        std::string value = std::string("\x4F\x12") + static_cast<char>(valueBytes >> 24) + static_cast<char>(valueBytes >> 16) + static_cast<char>(valueBytes >> 8) + static_cast<char>(valueBytes) + std::string(valueBytes, 'v');
+        return binaryPlist({ array, value });
+    };
+    auto flatXML = [](int values) {
+        std::string xml = "<plist><array>";
+        for (int i = 0; i < values; ++i)
+            xml += "<true/>";
+        return xml + "</array></plist>";
+    };
     Ref<NSError> error;
     EXPECT_TRUE(readList(chain(40, 1), &error));
-    EXPECT_FALSE(readList(chain(40, 2), &error));
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->code(), kReadCorrupt);
+    EXPECT_TRUE(readList(shared(5000, 16), &error));
+    EXPECT_TRUE(readList(flatXML(100'000), &error));
+    for (const std::string& list : { chain(40, 2), shared(5000, 64 * 1024), flatXML(2'300'000) }) {
+        error = nullptr;
+        EXPECT_FALSE(readList(list, &error));
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->code(), kReadCorrupt);
+    }
     // A value shared by many references is how writers store repeats.
     std::string manyRefs = "\xAF\x10\xC8" + std::string(200, '\x01');
     EXPECT_EQ(objc_cast<NSArray>(readList(binaryPlist({ manyRefs, ascii("same") }), &error))->count(), 200u);
