@@ -6,8 +6,11 @@
 // "corvanta" URL scheme, it takes a hand-off from the agent and starts the
 // host app again with the session's resume data.
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <sys/types.h>
 
 namespace companion {
 
@@ -21,6 +24,13 @@ struct AppCommand {
 // action the default, whatever this process had; -1 with `error` when it
 // cannot start.
 int spawnApp(const AppCommand& app, char* const* environment, std::string* error);
+
+// A process's state letter and parent, from /proc; none when it is gone.
+struct ProcessStatus {
+    char state;
+    pid_t parent;
+};
+std::optional<ProcessStatus> processStatus(pid_t pid);
 
 // Identifies the stand-in as the sender of its launch commands (the agent
 // ignores a command that it wrote itself) and quiets the agent linked into

@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string_view>
 #include <thread>
 
@@ -59,12 +58,8 @@ bool waitUntil(std::chrono::steady_clock::duration limit, Done done)
 // Gone, or a zombie its parent has not reaped yet: either way it has ended.
 bool hasEnded(pid_t pid)
 {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line))
-        return true;
-    size_t name = line.rfind(')');
-    return name == std::string::npos || name + 2 >= line.size() || line[name + 2] == 'Z' || line[name + 2] == 'X';
+    auto status = companion::processStatus(pid);
+    return !status || status->state == 'Z' || status->state == 'X';
 }
 
 // Whether a listener could take `port` on every interface, as the agent's does.

@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 
@@ -37,18 +36,10 @@ std::vector<pid_t> childrenOf(pid_t parent)
         const std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos)
             continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        if (!std::getline(stat, line))
-            continue;
-        // The name in parentheses may hold anything; the fields follow its end.
-        size_t end = line.rfind(')');
-        if (end == std::string::npos)
-            continue;
-        char state = 0;
-        long ppid = 0;
-        if (std::sscanf(line.c_str() + end + 1, " %c %ld", &state, &ppid) == 2 && ppid == parent)
-            children.push_back(static_cast<pid_t>(std::stol(name)));
+        pid_t pid = static_cast<pid_t>(std::stol(name));
+        auto status = companion::processStatus(pid);
+        if (status && status->parent == parent)
+            children.push_back(pid);
     }
     return children;
 }

@@ -28,6 +28,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
@@ -147,6 +148,21 @@ int companion::spawnApp(const AppCommand& app, char* const* environment, std::st
         return -1;
     }
     return pid;
+}
+
+std::optional<companion::ProcessStatus> companion::processStatus(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return std::nullopt;
+    // The name in parentheses may hold anything; the fields follow its end.
+    size_t end = line.rfind(')');
+    char state = 0;
+    long parent = 0;
+    if (end == std::string::npos || std::sscanf(line.c_str() + end + 1, " %c %ld", &state, &parent) != 2)
+        return std::nullopt;
+    return ProcessStatus { state, static_cast<pid_t>(parent) };
 }
 
 void companion::actAsCompanion()
