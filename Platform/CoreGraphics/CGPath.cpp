@@ -311,6 +311,19 @@ bool CGPath::isEqual(const NSObject* other) const
     return true;
 }
 
+size_t CGPath::hash() const
+{
+    size_t hash = m_elements.size();
+    for (const auto& element : m_elements) {
+        hash = objc::hashCombine(hash, static_cast<size_t>(element.type));
+        for (int j = 0; j < pointCount(element.type); ++j) {
+            hash = objc::hashCombine(hash, std::hash<CGFloat>()(element.points[j].x));
+            hash = objc::hashCombine(hash, std::hash<CGFloat>()(element.points[j].y));
+        }
+    }
+    return hash;
+}
+
 std::string CGPath::description() const
 {
     return objc::format("<CGPath %lu elements, box %s>", static_cast<unsigned long>(m_elements.size()), NSStringFromCGRect(boundingBox()).c_str());

@@ -55,6 +55,7 @@ public:
     bool containsPoint(CGPoint point, bool evenOdd) const;
 
     bool isEqual(const NSObject* other) const override;
+    size_t hash() const override;
     std::string description() const override;
 
 private:

@@ -1,6 +1,7 @@
 #include "NSArray.h"
 
 #include "ClassBuilder.h"
+#include "NSDictionary.h"
 #include "NSException.h"
 
 OBJC_IMPLEMENT_CLASS(NSArray)
@@ -61,6 +62,26 @@ bool NSArray::isEqual(const NSObject* other) const
             return false;
     }
     return true;
+}
+
+size_t NSArray::hash() const
+{
+    size_t hash = m_objects.size();
+    for (const auto& member : m_objects)
+        hash = objc::hashCombine(hash, objc::memberHash(member.get()));
+    return hash;
+}
+
+size_t objc::memberHash(const NSObject* member)
+{
+    auto* object = const_cast<NSObject*>(member);
+    if (!object)
+        return 0;
+    if (auto* array = objc_cast<NSArray>(object))
+        return array->count();
+    if (auto* dictionary = objc_cast<NSDictionary>(object))
+        return dictionary->count();
+    return object->hash();
 }
 
 void NSMutableArray::addObject(Ref<NSObject> object)

@@ -31,6 +31,7 @@ public:
 
     std::string description() const override;
     bool isEqual(const NSObject* other) const override;
+    size_t hash() const override;
 
     static constexpr NSUInteger NSNotFound = static_cast<NSUInteger>(-1) >> 1;
 
@@ -39,6 +40,16 @@ protected:
 };
 
 inline constexpr NSUInteger NSNotFound = NSArray::NSNotFound;
+
+namespace objc {
+
+// What a collection's hash takes from one of its members: the member's hash,
+// but only the count of a member that is an array or a dictionary. Equal
+// collections still hash alike, hashing stays linear in the members, and a
+// collection that holds itself cannot recurse without end.
+size_t memberHash(const NSObject* member);
+
+}
 
 class NSMutableArray : public NSArray {
     OBJC_CLASS(NSMutableArray, NSArray)

@@ -91,6 +91,15 @@ bool NSDictionary::isEqual(const NSObject* other) const
     return true;
 }
 
+size_t NSDictionary::hash() const
+{
+    // A sum, as equal dictionaries may hold their entries in any order.
+    size_t hash = m_entries.size();
+    for (const auto& [key, value] : m_entries)
+        hash += objc::hashCombine(objc::memberHash(key.get()), objc::memberHash(value.get()));
+    return hash;
+}
+
 void NSMutableDictionary::setObject(Ref<NSObject> object, Ref<NSObject> key)
 {
     set(std::move(key), std::move(object));

@@ -28,6 +28,7 @@ public:
 
     std::string description() const override;
     bool isEqual(const NSObject* other) const override;
+    size_t hash() const override;
     // As on the platform: a dictionary answers its entries by key.
     Ref<NSObject> valueForKey(std::string_view key) override { return Ref<NSObject>(objectForKey(key)); }
 

@@ -17,6 +17,12 @@ namespace objc {
 template<typename T>
 class ClassBuilder;
 struct Associations;
+
+// Mixes `value` into `seed`; the order of mixing matters.
+inline size_t hashCombine(size_t seed, size_t value)
+{
+    return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
+}
 }
 
 // Declares a runtime class inside its C++ class. The C++ base must be the

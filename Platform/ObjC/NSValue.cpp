@@ -152,6 +152,10 @@ NSComparisonResult NSNumber::compare(const NSNumber* other) const
         return NSOrderedDescending;
     if (isFloatingPoint() || other->isFloatingPoint()) {
         double a = doubleValue(), b = other->doubleValue();
+        // Not-a-number sorts first and equals only itself: otherwise it would
+        // equal every number, whatever their hashes.
+        if (std::isnan(a) || std::isnan(b))
+            return std::isnan(a) == std::isnan(b) ? NSOrderedSame : std::isnan(a) ? NSOrderedAscending : NSOrderedDescending;
         return a < b ? NSOrderedAscending : a > b ? NSOrderedDescending : NSOrderedSame;
     }
     if (hasEncoding('Q') || other->hasEncoding('Q')) {
@@ -174,5 +178,6 @@ bool NSNumber::isEqual(const NSObject* other) const
 
 size_t NSNumber::hash() const
 {
-    return std::hash<double>()(doubleValue());
+    double value = doubleValue();
+    return std::isnan(value) ? 0x7ff8 : std::hash<double>()(value);
 }

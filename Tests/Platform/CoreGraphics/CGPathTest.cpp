@@ -78,3 +78,20 @@ TEST(CGPathTest, NonFiniteInputIsDropped)
 }
 
 }
+
+TEST(CGPathTest, EqualPathsHashAlike)
+{
+    auto build = [](CGFloat zero) {
+        auto path = CGPathCreateMutable();
+        path->moveTo({ zero, 1 });
+        path->curveTo({ 2, 3 }, { 4, 5 }, { 6, 7 });
+        path->close();
+        return path;
+    };
+    auto a = build(0.0);
+    auto b = build(-0.0);
+    ASSERT_TRUE(a->isEqual(b.get()));
+    EXPECT_EQ(a->hash(), b->hash());
+    b->lineTo({ 8, 9 });
+    EXPECT_FALSE(a->isEqual(b.get()));
+}
