@@ -2,6 +2,7 @@
 
 #include "ClassBuilder.h"
 #include "NSSet.h"
+#include "PropertyListReader.h"
 
 #include <cstdlib>
 #include <plist/plist.h>
@@ -99,8 +100,13 @@ uint64_t NSKeyedArchiver::encodeObjectReference(NSObject* object)
 
 plist_t NSKeyedArchiver::encodeObjectNode(NSObject* object)
 {
-    if (auto* string = objc_cast<NSString>(object))
+    if (auto* string = objc_cast<NSString>(object)) {
+        if (const char* problem = objc::plistTextProblem(string->UTF8String())) {
+            failWithError(NSError::errorWithDescription(NSCocoaErrorDomain, NSCoderInvalidValueError, "A string cannot be archived.", problem));
+            return plist_new_string("$null");
+        }
         return plist_new_string(string->UTF8String().c_str());
+    }
     if (auto* number = objc_cast<NSNumber>(object)) {
         if (number->isBoolean())
             return plist_new_bool(number->boolValue());

@@ -222,7 +222,7 @@ Ref<NSObject> NSKeyedUnarchiver::decodeObjectAt(uint64_t uid, const std::vector<
     Ref<NSObject> object;
     switch (type) {
     case PLIST_STRING: {
-        object = NSString::create(objc::sanitizeUtf8(stringValue(node)));
+        object = NSString::create(objc::plistText(node));
         break;
     }
     case PLIST_UINT: {

@@ -4,12 +4,14 @@
 #include "NSDate.h"
 #include "NSDictionary.h"
 #include "NSValue.h"
+#include "StringFormat.h"
 #include "PropertyListReader.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <plist/plist.h>
 #include <sys/stat.h>
 
@@ -25,13 +27,53 @@ void setError(Ref<NSError>* error, NSInteger code, std::string description, std:
         *error = NSError::errorWithDescription(NSCocoaErrorDomain, code, std::move(description), std::move(reason));
 }
 
-plist_t toNode(const NSObject* object, int depth)
+// Dates are kept to the microsecond: what the binary form holds exactly,
+// from 2001 back and forth, within 32-bit whole seconds.
+constexpr double kMicrosPerSecond = 1e6;
+
+double toWholeMicroseconds(double seconds)
 {
-    if (!object || depth > NSPropertyListSerialization::kMaxNesting)
+    double micros = std::nearbyint(seconds * kMicrosPerSecond);
+    return std::fabs(micros) < 0x1p53 ? micros / kMicrosPerSecond : seconds;
+}
+
+plist_t dateNode(double seconds, NSPropertyListFormat format, std::string& problem)
+{
+    double micros = std::nearbyint(seconds * kMicrosPerSecond);
+    constexpr double kLimit = (static_cast<double>(std::numeric_limits<int32_t>::max()) + 1) * kMicrosPerSecond;
+    if (!(micros >= -kLimit && micros < kLimit)) {
+        problem = "a date lies beyond what the format holds";
         return nullptr;
+    }
+    auto count = static_cast<int64_t>(micros);
+    int64_t whole = count / 1'000'000 - (count % 1'000'000 < 0 ? 1 : 0);
+    int64_t fraction = count - whole * 1'000'000;
+    // The XML form writes whole seconds only.
+    if (format == NSPropertyListXMLFormat_v1_0 && fraction != 0) {
+        problem = "a date with a fraction of a second cannot be written as XML";
+        return nullptr;
+    }
+    return plist_new_date(static_cast<int32_t>(whole), static_cast<int32_t>(fraction));
+}
+
+plist_t toNode(const NSObject* object, NSPropertyListFormat format, int depth, std::string& problem)
+{
+    if (!object) {
+        problem = "a value is nil";
+        return nullptr;
+    }
+    if (depth > NSPropertyListSerialization::kMaxNesting) {
+        problem = "containers nested too deeply";
+        return nullptr;
+    }
     auto* o = const_cast<NSObject*>(object);
-    if (auto* string = objc_cast<NSString>(o))
+    if (auto* string = objc_cast<NSString>(o)) {
+        if (const char* bad = objc::plistTextProblem(string->UTF8String())) {
+            problem = bad;
+            return nullptr;
+        }
         return plist_new_string(string->UTF8String().c_str());
+    }
     if (auto* number = objc_cast<NSNumber>(o)) {
         if (number->isBoolean())
             return plist_new_bool(number->boolValue());
@@ -41,40 +83,38 @@ plist_t toNode(const NSObject* object, int depth)
     }
     if (auto* data = objc_cast<NSData>(o))
         return plist_new_data(reinterpret_cast<const char*>(data->byteData()), data->length());
-    if (auto* date = objc_cast<NSDate>(o)) {
-        // The file format keeps whole seconds in 32 bits; a date beyond them
-        // (or not a number at all) cannot be written without losing it.
-        double seconds = date->timeIntervalSinceReferenceDate();
-        double whole = std::floor(seconds);
-        if (!std::isfinite(seconds) || whole < std::numeric_limits<int32_t>::min() || whole > std::numeric_limits<int32_t>::max())
-            return nullptr;
-        return plist_new_date(static_cast<int32_t>(whole), static_cast<int32_t>((seconds - whole) * 1e6));
-    }
+    if (auto* date = objc_cast<NSDate>(o))
+        return dateNode(date->timeIntervalSinceReferenceDate(), format, problem);
     if (auto* array = objc_cast<NSArray>(o)) {
-        plist_t node = plist_new_array();
+        objc::PlistTree node(plist_new_array());
         for (const auto& member : array->objects()) {
-            plist_t child = toNode(member.get(), depth + 1);
-            if (!child) {
-                plist_free(node);
+            plist_t child = toNode(member.get(), format, depth + 1, problem);
+            if (!child)
                 return nullptr;
-            }
-            plist_array_append_item(node, child);
+            plist_array_append_item(node.get(), child);
         }
-        return node;
+        return node.release();
     }
     if (auto* dictionary = objc_cast<NSDictionary>(o)) {
-        plist_t node = plist_new_dict();
+        objc::PlistTree node(plist_new_dict());
         for (const auto& [key, value] : dictionary->entries()) {
             auto* text = objc_cast<NSString>(key.get());
-            plist_t child = text ? toNode(value.get(), depth + 1) : nullptr;
-            if (!child) {
-                plist_free(node);
+            if (!text) {
+                problem = "a dictionary key is not a text";
                 return nullptr;
             }
-            plist_dict_set_item(node, text->UTF8String().c_str(), child);
+            if (const char* bad = objc::plistTextProblem(text->UTF8String())) {
+                problem = bad;
+                return nullptr;
+            }
+            plist_t child = toNode(value.get(), format, depth + 1, problem);
+            if (!child)
+                return nullptr;
+            plist_dict_set_item(node.get(), text->UTF8String().c_str(), child);
         }
-        return node;
+        return node.release();
     }
+    problem = objc::format("an object of class %s is not a property list value", o->isa()->name().c_str());
     return nullptr;
 }
 
@@ -83,11 +123,8 @@ Ref<NSObject> fromNode(plist_t node, bool mutableContainers, int depth)
     if (!node || depth > NSPropertyListSerialization::kMaxNesting)
         return nullptr;
     switch (plist_get_node_type(node)) {
-    case PLIST_STRING: {
-        uint64_t length = 0;
-        const char* text = plist_get_string_ptr(node, &length);
-        return NSString::create(text ? std::string(text, length) : std::string());
-    }
+    case PLIST_STRING:
+        return NSString::create(objc::plistText(node));
     case PLIST_BOOLEAN: {
         uint8_t value = 0;
         plist_get_bool_val(node, &value);
@@ -110,10 +147,8 @@ Ref<NSObject> fromNode(plist_t node, bool mutableContainers, int depth)
         return NSData::dataWithBytes(bytes, length);
     }
     case PLIST_DATE: {
-        int32_t seconds = 0;
-        int32_t micros = 0;
-        plist_get_date_val(node, &seconds, &micros);
-        return NSDate::dateWithTimeIntervalSinceReferenceDate(seconds + micros / 1e6);
+        std::optional<double> seconds = objc::plistDateSeconds(node);
+        return seconds ? NSDate::dateWithTimeIntervalSinceReferenceDate(toWholeMicroseconds(*seconds)) : nullptr;
     }
     case PLIST_ARRAY: {
         std::vector<Ref<NSObject>> members;
@@ -142,7 +177,7 @@ Ref<NSObject> fromNode(plist_t node, bool mutableContainers, int depth)
             }
             Ref<NSObject> object = key ? fromNode(value, mutableContainers, depth + 1) : nullptr;
             if (object)
-                entries.emplace_back(NSString::create(key), std::move(object));
+                entries.emplace_back(NSString::create(objc::sanitizeUtf8(key)), std::move(object));
             else
                 ok = false;
             free(key);
@@ -163,14 +198,16 @@ Ref<NSObject> fromNode(plist_t node, bool mutableContainers, int depth)
 
 bool NSPropertyListSerialization::propertyListIsValid(const NSObject* plist)
 {
-    return objc::PlistTree(toNode(plist, 0)) != nullptr;
+    std::string problem;
+    return objc::PlistTree(toNode(plist, NSPropertyListBinaryFormat_v1_0, 0, problem)) != nullptr;
 }
 
 Ref<NSData> NSPropertyListSerialization::dataWithPropertyList(const NSObject* plist, NSPropertyListFormat format, Ref<NSError>* error)
 {
-    objc::PlistTree tree(toNode(plist, 0));
+    std::string problem;
+    objc::PlistTree tree(toNode(plist, format, 0, problem));
     if (!tree) {
-        setError(error, kPropertyListWriteInvalidError, "Property list invalid for format");
+        setError(error, kPropertyListWriteInvalidError, "Property list invalid for format", std::move(problem));
         return nullptr;
     }
     char* bytes = nullptr;

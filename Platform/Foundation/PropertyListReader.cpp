@@ -1,5 +1,7 @@
 #include "PropertyListReader.h"
 
+#include "NSString.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -27,6 +29,47 @@ std::vector<plist_t> objc::plistArrayItems(plist_t array)
     }
     free(iterator);
     return items;
+}
+
+std::string objc::plistText(plist_t node)
+{
+    uint64_t length = 0;
+    const char* text = plist_get_string_ptr(node, &length);
+    return text ? sanitizeUtf8(std::string_view(text, length)) : std::string();
+}
+
+const char* objc::plistTextProblem(std::string_view text)
+{
+    if (text.find('\0') != std::string_view::npos)
+        return "a text holds a zero character";
+    if (!isValidUtf8(text))
+        return "a text is not valid UTF-8";
+    return nullptr;
+}
+
+namespace {
+
+uint64_t readBigEndian(const uint8_t* bytes, size_t width);
+
+}
+
+std::optional<double> objc::plistDateSeconds(plist_t node)
+{
+    // libplist's getter answers whole seconds toward zero and the fraction
+    // as positive microseconds, cut down: before 2001 the two do not add up,
+    // and the fraction loses up to a microsecond. The node's binary form
+    // holds the value itself: the header, the date's marker, eight bytes.
+    char* bytes = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(node, &bytes, &length);
+    std::optional<double> seconds;
+    if (bytes && length >= 17 && static_cast<uint8_t>(bytes[8]) == 0x33) {
+        uint64_t bits = readBigEndian(reinterpret_cast<const uint8_t*>(bytes) + 9, 8);
+        seconds.emplace();
+        std::memcpy(&*seconds, &bits, sizeof bits);
+    }
+    free(bytes);
+    return seconds;
 }
 
 namespace {
@@ -61,10 +104,11 @@ bool readCount(const uint8_t* bytes, uint8_t marker, size_t& position, size_t li
 }
 
 // Checks a data or text object and says how many bytes libplist allocates
-// to hold it. libplist cuts an ASCII text at a zero byte; it keeps a zero
-// UTF-16 unit, and then aborts when the text is read back; it drops an
-// unpaired surrogate. Each would lose or mangle the text.
-std::string checkPayload(const uint8_t* bytes, uint8_t marker, size_t position, size_t limit, uint64_t& held)
+// to hold it. libplist cuts an ASCII text at a zero byte, and keeps a zero
+// UTF-16 unit and then aborts when the text is read back: either is refused.
+// It drops an unpaired surrogate without a trace, so each goes into
+// `loneSurrogates` (by its offset) for U+FFFD to take its place.
+std::string checkPayload(const uint8_t* bytes, uint8_t marker, size_t position, size_t limit, uint64_t& held, std::vector<size_t>& loneSurrogates)
 {
     uint64_t count = 0;
     if (!readCount(bytes, marker, position, limit, count))
@@ -88,14 +132,13 @@ std::string checkPayload(const uint8_t* bytes, uint8_t marker, size_t position, 
         unsigned unit = readBigEndian(text + 2 * i, 2);
         if (unit == 0)
             return "a string holds a zero character";
-        if (unit >= 0xDC00 && unit <= 0xDFFF)
-            return "a string holds an unpaired surrogate";
-        if (unit >= 0xD800 && unit <= 0xDBFF) {
-            unsigned next = i + 1 < count ? readBigEndian(text + 2 * (i + 1), 2) : 0;
-            if (next < 0xDC00 || next > 0xDFFF)
-                return "a string holds an unpaired surrogate";
+        if (unit < 0xD800 || unit > 0xDFFF)
+            continue;
+        unsigned next = unit <= 0xDBFF && i + 1 < count ? readBigEndian(text + 2 * (i + 1), 2) : 0;
+        if (next >= 0xDC00 && next <= 0xDFFF)
             ++i;
-        }
+        else
+            loneSurrogates.push_back(text + 2 * i - bytes);
     }
     return {};
 }
@@ -115,8 +158,10 @@ struct ContainerRefs {
 
 }
 
-std::string objc::checkBinaryPropertyList(const uint8_t* bytes, size_t length, size_t maxObjects, int maxDepth)
+std::string objc::checkBinaryPropertyList(const uint8_t* bytes, size_t length, size_t maxObjects, int maxDepth, std::vector<size_t>* loneSurrogates)
 {
+    std::vector<size_t> ignored;
+    std::vector<size_t>& repairs = loneSurrogates ? *loneSurrogates : ignored;
     constexpr size_t kTrailer = 32;
     if (length < 8 + 1 + kTrailer || std::string_view(reinterpret_cast<const char*>(bytes), 8) != "bplist00")
         return "not a binary property list";
@@ -147,7 +192,7 @@ std::string objc::checkBinaryPropertyList(const uint8_t* bytes, size_t length, s
         uint8_t kind = marker >> 4;
         if (kind == 0x4 || kind == 0x5 || kind == 0x6) {
             uint64_t held = 0;
-            std::string problem = checkPayload(bytes, marker, offset + 1, tableOffset, held);
+            std::string problem = checkPayload(bytes, marker, offset + 1, tableOffset, held, repairs);
             if (!problem.empty())
                 return problem;
             built[i] += held;
@@ -525,9 +570,27 @@ objc::PropertyListRead objc::readPropertyList(const uint8_t* bytes, size_t lengt
         return read;
     }
     bool binary = forms == PropertyListForms::Binary || (length >= 6 && std::memcmp(bytes, "bplist", 6) == 0);
-    read.problem = binary ? checkBinaryPropertyList(bytes, length, maxObjects, maxDepth) : checkXMLPropertyList(bytes, length, maxDepth);
+    std::vector<size_t> loneSurrogates;
+    read.problem = binary ? checkBinaryPropertyList(bytes, length, maxObjects, maxDepth, &loneSurrogates) : checkXMLPropertyList(bytes, length, maxDepth);
     if (!read.problem.empty())
         return read;
+    std::vector<uint8_t> repaired;
+    if (!loneSurrogates.empty()) {
+        repaired.assign(bytes, bytes + length);
+        for (size_t at : loneSurrogates) {
+            repaired[at] = 0xFF;
+            repaired[at + 1] = 0xFD;
+        }
+        bytes = repaired.data();
+        // Objects may overlap; what a repair changed in another one is
+        // checked as that object now reads.
+        loneSurrogates.clear();
+        read.problem = checkBinaryPropertyList(bytes, length, maxObjects, maxDepth, &loneSurrogates);
+        if (read.problem.empty() && !loneSurrogates.empty())
+            read.problem = "objects overlap in the object data";
+        if (!read.problem.empty())
+            return read;
+    }
     plist_t root = nullptr;
     const char* text = reinterpret_cast<const char*>(bytes);
     if (binary)

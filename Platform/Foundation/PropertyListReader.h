@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 typedef void* plist_t;
@@ -31,11 +33,25 @@ struct PropertyListRead {
 // a text holding a zero byte (when it is read back), recurses once per level
 // of nesting while it parses, copies and frees, and builds a shared object
 // anew at each reference to it. So the bytes are checked first: no string or
-// key with a zero byte or broken UTF-16, no more than `maxDepth` containers
-// nested in one another, no more than `maxObjects` objects, and no more than
-// 256 MiB for libplist to build. What passes cannot reach an assertion of the
-// library. Binary and XML are told apart by their first bytes.
+// key with a zero byte, no more than `maxDepth` containers nested in one
+// another, no more than `maxObjects` objects, and no more than 256 MiB for
+// libplist to build. What passes cannot reach an assertion of the library.
+// A UTF-16 surrogate without its partner, which libplist would drop, is
+// given to it as U+FFFD. Binary and XML are told apart by their first bytes.
 PropertyListRead readPropertyList(const uint8_t* bytes, size_t length, PropertyListForms forms, size_t maxObjects, int maxDepth);
+
+// A string node's text, with what is not valid UTF-8 (bytes of another
+// encoding, a lone surrogate from an XML character reference) repaired with
+// U+FFFD, as both readers of property lists give texts.
+std::string plistText(plist_t node);
+// Null when libplist writes `text` whole and reads it back unchanged;
+// otherwise why not: it cuts a text at a zero byte, and at the first byte
+// that is not UTF-8.
+const char* plistTextProblem(std::string_view text);
+
+// A date node's seconds since 2001, as the node holds them; none when
+// libplist cannot give them.
+std::optional<double> plistDateSeconds(plist_t node);
 
 // An array's members in order. A parsed binary array has no index: asking
 // for each member by position would take quadratic time.
@@ -43,7 +59,9 @@ std::vector<plist_t> plistArrayItems(plist_t array);
 
 // The checks readPropertyList makes, by form; empty when sound, otherwise the
 // reason.
-std::string checkBinaryPropertyList(const uint8_t* bytes, size_t length, size_t maxObjects, int maxDepth);
+// The binary check also gives the offset of each UTF-16 unit that is a lone
+// surrogate.
+std::string checkBinaryPropertyList(const uint8_t* bytes, size_t length, size_t maxObjects, int maxDepth, std::vector<size_t>* loneSurrogates = nullptr);
 std::string checkXMLPropertyList(const uint8_t* bytes, size_t length, int maxDepth);
 
 }

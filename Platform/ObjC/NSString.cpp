@@ -13,10 +13,18 @@ namespace objc {
 
 namespace {
 
-// Decodes one code point; invalid input consumes one byte and yields U+FFFD.
-char32_t decodeOne(std::string_view text, size_t& i)
+// Decodes the code point at `i` and moves past it. What is not valid UTF-8
+// clears `valid` and yields U+FFFD for its first byte, except a surrogate in
+// three bytes, as writers of UTF-16 units leave one: a lone one yields U+FFFD
+// for all three, a pair its character.
+char32_t decodeOne(std::string_view text, size_t& i, bool& valid)
 {
     auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    auto invalid = [&](size_t length, char32_t replacement = 0xFFFD) {
+        valid = false;
+        i += length;
+        return replacement;
+    };
     unsigned char lead = byte(i);
     int extra;
     char32_t cp;
@@ -33,25 +41,26 @@ char32_t decodeOne(std::string_view text, size_t& i)
         extra = 3;
         cp = lead & 0x07;
     } else {
-        ++i;
-        return 0xFFFD;
+        return invalid(1);
     }
-    if (i + extra >= text.size()) {
-        ++i;
-        return 0xFFFD;
-    }
+    if (i + extra >= text.size())
+        return invalid(1);
     for (int k = 1; k <= extra; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) {
-            ++i;
-            return 0xFFFD;
-        }
+        if ((byte(i + k) & 0xC0) != 0x80)
+            return invalid(1);
         cp = (cp << 6) | (byte(i + k) & 0x3F);
     }
-    static constexpr char32_t minimum[] = { 0, 0x80, 0x800, 0x10000 };
-    if (cp < minimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        ++i;
-        return 0xFFFD;
+    if (cp >= 0xD800 && cp <= 0xDFFF) {
+        size_t low = i + 3;
+        if (cp <= 0xDBFF && low + 2 < text.size() && byte(low) == 0xED && (byte(low + 1) & 0xF0) == 0xB0 && (byte(low + 2) & 0xC0) == 0x80) {
+            char32_t lowUnit = 0xDC00 | ((byte(low + 1) & 0x0F) << 6) | (byte(low + 2) & 0x3F);
+            return invalid(6, 0x10000 + ((cp - 0xD800) << 10) + (lowUnit - 0xDC00));
+        }
+        return invalid(3);
     }
+    static constexpr char32_t minimum[] = { 0, 0x80, 0x800, 0x10000 };
+    if (cp < minimum[extra] || cp > 0x10FFFF)
+        return invalid(1);
     i += extra + 1;
     return cp;
 }
@@ -81,8 +90,9 @@ std::u16string utf8ToUtf16(std::string_view utf8)
 {
     std::u16string out;
     out.reserve(utf8.size());
+    bool valid = true;
     for (size_t i = 0; i < utf8.size();) {
-        char32_t cp = decodeOne(utf8, i);
+        char32_t cp = decodeOne(utf8, i, valid);
         if (cp >= 0x10000) {
             cp -= 0x10000;
             out += static_cast<char16_t>(0xD800 + (cp >> 10));
@@ -114,11 +124,22 @@ std::string utf16ToUtf8(std::u16string_view utf16)
 
 std::string sanitizeUtf8(std::string_view text)
 {
+    if (isValidUtf8(text))
+        return std::string(text);
     std::string out;
-    out.reserve(text.size());
+    out.reserve(text.size() + 2);
+    bool valid = true;
     for (size_t i = 0; i < text.size();)
-        appendUtf8(out, decodeOne(text, i));
+        appendUtf8(out, decodeOne(text, i, valid));
     return out;
+}
+
+bool isValidUtf8(std::string_view text)
+{
+    bool valid = true;
+    for (size_t i = 0; i < text.size() && valid;)
+        decodeOne(text, i, valid);
+    return valid;
 }
 
 Ref<NSObject> Type<std::string>::hold(const std::string& value)

@@ -66,7 +66,10 @@ namespace objc {
 
 std::u16string utf8ToUtf16(std::string_view utf8);
 std::string utf16ToUtf8(std::u16string_view utf16);
-// Replaces every invalid sequence with U+FFFD.
+// Replaces every invalid sequence with U+FFFD; a surrogate pair written as
+// two three-byte forms becomes its character.
 std::string sanitizeUtf8(std::string_view text);
+// Strict: no surrogates, no overlong forms, nothing past U+10FFFF.
+bool isValidUtf8(std::string_view text);
 
 }

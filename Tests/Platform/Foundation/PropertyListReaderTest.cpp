@@ -1,3 +1,4 @@
+#include "NSDate.h"
 #include "NSKeyedArchiver.h"
 #include "NSKeyedUnarchiver.h"
 #include "NSPropertyListSerialization.h"
@@ -6,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <functional>
+#include <iomanip>
 #include <plist/plist.h>
 
 namespace {
@@ -93,29 +97,105 @@ TEST(PropertyListReader, TextsWithAZeroAreRefused)
     }
 }
 
-// libplist drops a surrogate without its partner, losing it silently.
-TEST(PropertyListReader, UTF16TextsMustPairTheirSurrogates)
+// Text that is not valid, in a key or a value, binary or XML, reads with
+// U+FFFD in its place, and what reads writes back in either form to a list
+// that reads again equal.
+TEST(PropertyListReader, BadTextReadsRepairedAndWritesBack)
 {
+    const std::string repl = "\uFFFD";
     struct Case {
-        std::string units;
-        bool reads;
+        const char* name;
+        std::string key;
+        std::string value;
+        std::string expectedKey;
+        std::string expectedValue;
     };
+    // Each list is a dictionary of one entry.
+    auto binaryCase = [](const char* name, std::string key, std::string value, std::string k, std::string v) {
+        return Case { name, binaryPlist({ kDictionaryOfOne, key, value }), "", k, v };
+    };
+    auto xmlCase = [](const char* name, const std::string& key, const std::string& value, std::string k, std::string v) {
+        return Case { name, "<plist><dict><key>" + key + "</key><string>" + value + "</string></dict></plist>", "", k, v };
+    };
+    auto units = [](std::string bytes) { return static_cast<char>(0x60 | bytes.size() / 2) + bytes; };
     const Case cases[] = {
-        { std::string("\xD8\x3D\xDE\x00", 4), true },
-        { std::string("\xD8\x3D\x00\x61", 4), false },
-        { std::string("\x00\x61\xDE\x00", 4), false },
-        { std::string("\x00\x61\xD8\x3D", 4), false },
+        binaryCase("ASCII value with a high byte", ascii("k"), ascii("ab\xB5" "cd"), "k", "ab" + repl + "cd"),
+        binaryCase("ASCII key with a high byte", ascii("\xB5"), ascii("v"), repl, "v"),
+        binaryCase("ASCII value that starts with a high byte", ascii("k"), ascii("\xB5" "x"), "k", repl + "x"),
+        binaryCase("UTF-16 value with a lone high surrogate", ascii("k"), units(std::string("\xD8\x3D\x00\x61", 4)), "k", repl + "a"),
+        binaryCase("UTF-16 value with a lone low surrogate", ascii("k"), units(std::string("\x00\x61\xDE\x00", 4)), "k", "a" + repl),
+        binaryCase("UTF-16 key ending in a high surrogate", units(std::string("\x00\x61\xD8\x3D", 4)), ascii("v"), "a" + repl, "v"),
+        binaryCase("UTF-16 value with a pair", ascii("k"), units(std::string("\xD8\x3D\xDE\x00", 4)), "k", "\xF0\x9F\x98\x80"),
+        xmlCase("XML value not in UTF-8", "k", "ab\xB5" "cd", "k", "ab" + repl + "cd"),
+        xmlCase("XML key not in UTF-8", "\xE9t\xE9", "v", repl + "t" + repl, "v"),
+        xmlCase("XML value with a lone surrogate's reference", "k", "&#xD800;", "k", repl),
+        xmlCase("XML key with a lone surrogate's reference", "a&#xDC00;", "v", "a" + repl, "v"),
+        xmlCase("XML value with a pair's references", "k", "&#xD83D;&#xDE00;", "k", "\xF0\x9F\x98\x80"),
     };
     for (const Case& test : cases) {
-        std::string text = static_cast<char>(0x60 | test.units.size() / 2) + test.units;
         Ref<NSError> error;
-        auto list = objc_cast<NSArray>(readList(binaryPlist({ "\xA1\x01", text }), &error));
-        EXPECT_EQ(bool(list), test.reads) << (error ? error->description() : "");
-        if (list)
-            EXPECT_EQ(list->objectAtIndex(0)->description(), "\xF0\x9F\x98\x80");
-        else
-            EXPECT_EQ(error->code(), kReadCorrupt);
+        auto list = objc_cast<NSDictionary>(readList(test.key, &error));
+        ASSERT_TRUE(list) << test.name << ": " << (error ? error->description() : "");
+        ASSERT_EQ(list->count(), 1u) << test.name;
+        EXPECT_EQ(list->allKeys()->objectAtIndex(0)->description(), test.expectedKey) << test.name;
+        EXPECT_EQ(list->allValues()->objectAtIndex(0)->description(), test.expectedValue) << test.name;
+        for (auto format : { NSPropertyListBinaryFormat_v1_0, NSPropertyListXMLFormat_v1_0 }) {
+            auto written = NSPropertyListSerialization::dataWithPropertyList(list.get(), format, &error);
+            ASSERT_TRUE(written) << test.name << " " << format;
+            auto again = NSPropertyListSerialization::propertyListWithData(written.get(), 0, &error);
+            ASSERT_TRUE(again) << test.name << " " << format << ": " << error->description();
+            EXPECT_TRUE(again->isEqual(list.get())) << test.name << " " << format << ": " << again->description();
+        }
     }
+}
+
+// libplist cuts a text at a zero byte and at the first byte that is not
+// UTF-8, and writes a lone surrogate as a unit no reader keeps: the writer
+// refuses such text, in a key or a value, with the platform's error.
+TEST(PropertyListReader, TextTheFormatCannotHoldIsNotWritten)
+{
+    const std::string texts[] = { std::string("a\0b", 3), "ab\xB5" "cd", "\xB5", "a\xED\xA0\x80" };
+    for (const std::string& text : texts) {
+        auto asValue = NSDictionary::dictionaryWithObjectsAndKeys({ { "k"_ns, NSString::create(text) } });
+        auto asKey = NSDictionary::dictionaryWithObjectsAndKeys({ { NSString::create(text), "v"_ns } });
+        auto inArray = NSArray::arrayWithObjects({ NSString::create(text) });
+        for (NSObject* list : { static_cast<NSObject*>(asValue.get()), static_cast<NSObject*>(asKey.get()), static_cast<NSObject*>(inArray.get()) }) {
+            for (auto format : { NSPropertyListBinaryFormat_v1_0, NSPropertyListXMLFormat_v1_0 }) {
+                Ref<NSError> error;
+                EXPECT_FALSE(NSPropertyListSerialization::dataWithPropertyList(list, format, &error)) << text;
+                ASSERT_TRUE(error) << text;
+                EXPECT_EQ(error->domain(), NSCocoaErrorDomain);
+                EXPECT_EQ(error->code(), 3851);
+                EXPECT_FALSE(error->localizedFailureReason().empty());
+            }
+            Ref<NSError> error;
+            EXPECT_FALSE(NSKeyedArchiver::archivedDataWithRootObject(list, &error)) << text;
+            ASSERT_TRUE(error) << text;
+            EXPECT_EQ(error->code(), NSCoderInvalidValueError);
+        }
+    }
+}
+
+// The keyed unarchiver reads texts by the same rule: a lone surrogate in an
+// archived string is U+FFFD, and the string archives again.
+TEST(PropertyListReader, KeyedArchiveTextsAreRepairedAlike)
+{
+    auto archived = NSKeyedArchiver::archivedDataWithRootObject(NSArray::arrayWithObjects({ NSString::create("\xE2\x82\xAC" "a") }).get());
+    ASSERT_TRUE(archived);
+    std::vector<uint8_t> bytes = archived->byteVector();
+    // The euro sign makes the text UTF-16; its unit becomes a lone surrogate.
+    const uint8_t euro[] = { 0x20, 0xAC, 0x00, 0x61 };
+    auto at = std::search(bytes.begin(), bytes.end(), std::begin(euro), std::end(euro));
+    ASSERT_NE(at, bytes.end());
+    at[0] = 0xD8;
+    std::vector<Class*> classes { NSArray::staticClass(), NSString::staticClass() };
+    Ref<NSError> error;
+    auto read = objc_cast<NSArray>(NSKeyedUnarchiver::unarchivedObjectOfClasses(classes, NSData::dataWithVector(std::move(bytes)).get(), &error));
+    ASSERT_TRUE(read) << error->description();
+    EXPECT_EQ(read->objectAtIndex(0)->description(), "\uFFFDa");
+    auto again = NSKeyedArchiver::archivedDataWithRootObject(read.get());
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(NSKeyedUnarchiver::unarchivedObjectOfClasses(classes, again.get())->isEqual(read.get()));
 }
 
 TEST(PropertyListReader, KeyedArchiveTextsWithAZeroAreRefused)
@@ -246,4 +326,58 @@ TEST(PropertyListReader, WhatLibplistWouldBuildIsBounded)
     // A value shared by many references is how writers store repeats.
     std::string manyRefs = "\xAF\x10\xC8" + std::string(200, '\x01');
     EXPECT_EQ(objc_cast<NSArray>(readList(binaryPlist({ manyRefs, ascii("same") }), &error))->count(), 200u);
+}
+
+// Dates are read to the microsecond on both sides of 2001 and written to the
+// nearest one, so reading, writing and reading again changes nothing. The
+// XML form holds whole seconds: a fraction is refused there, not dropped.
+TEST(PropertyListReader, DatesKeepTheirMicroseconds)
+{
+    auto binaryDate = [](double seconds) {
+        uint64_t bits = 0;
+        std::memcpy(&bits, &seconds, sizeof bits);
+        std::string object = "\x33";
+        for (int shift = 56; shift >= 0; shift -= 8)
+            object += static_cast<char>(bits >> shift);
+        return binaryPlist({ object });
+    };
+    struct Case {
+        double stored;
+        double read;
+    };
+    const Case cases[] = {
+        { -1.25, -1.25 },
+        { -0.5, -0.5 },
+        { -0.0000004, 0 },
+        { 12344.4765625, 12344.476562 },
+        { 12344.4765635, 12344.476564 },
+        { -978307200.000001, -978307200.000001 },
+        { 2147483647.999999, 2147483647.999999 },
+        { 3e9, 3e9 },
+    };
+    for (const Case& test : cases) {
+        Ref<NSError> error;
+        auto date = objc_cast<NSDate>(readList(binaryDate(test.stored), &error));
+        ASSERT_TRUE(date) << test.stored << ": " << (error ? error->description() : "");
+        EXPECT_EQ(date->timeIntervalSinceReferenceDate(), test.read) << std::setprecision(17) << test.stored;
+        auto written = NSPropertyListSerialization::dataWithPropertyList(date.get(), NSPropertyListBinaryFormat_v1_0, &error);
+        if (std::fabs(test.read) >= 2147483648.0) {
+            EXPECT_FALSE(written) << test.stored;
+            continue;
+        }
+        ASSERT_TRUE(written) << test.stored << ": " << error->description();
+        auto again = objc_cast<NSDate>(NSPropertyListSerialization::propertyListWithData(written.get()));
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->timeIntervalSinceReferenceDate(), test.read) << std::setprecision(17) << test.stored;
+
+        error = nullptr;
+        auto asXML = NSPropertyListSerialization::dataWithPropertyList(date.get(), NSPropertyListXMLFormat_v1_0, &error);
+        EXPECT_EQ(bool(asXML), test.read == std::floor(test.read)) << test.stored;
+        EXPECT_NE(bool(asXML), bool(error)) << test.stored;
+    }
+    // Whole seconds before 2001 go through XML unchanged.
+    auto date = NSDate::dateWithTimeIntervalSinceReferenceDate(-86401);
+    auto asXML = NSPropertyListSerialization::dataWithPropertyList(date.get(), NSPropertyListXMLFormat_v1_0);
+    ASSERT_TRUE(asXML);
+    EXPECT_TRUE(NSPropertyListSerialization::propertyListWithData(asXML.get())->isEqual(date.get()));
 }

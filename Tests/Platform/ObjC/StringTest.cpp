@@ -75,3 +75,32 @@ TEST(String, NumericValues)
         EXPECT_EQ(text->boolValue(), c.boolean) << c.text;
     }
 }
+
+// What is not UTF-8 becomes U+FFFD: a stray or cut-short byte each, a
+// surrogate written in three bytes once; two such forms that pair up become
+// their character.
+TEST(String, InvalidTextIsRepairedAndTold)
+{
+    struct Case {
+        std::string text;
+        std::string repaired;
+    };
+    const Case cases[] = {
+        { "plain é 😀", "plain é 😀" },
+        { "ab\xB5" "cd", "ab\uFFFD" "cd" },
+        { "\xB5", "\uFFFD" },
+        { "\xF0\x9F\x98", "\uFFFD\uFFFD\uFFFD" },
+        { "\xC0\xAF", "\uFFFD\uFFFD" }, // overlong "/"
+        { "\xF4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD" }, // past U+10FFFF
+        { "a\xED\xA0\x80" "b", "a\uFFFD" "b" }, // lone high surrogate
+        { "\xED\xB0\x80", "\uFFFD" }, // lone low surrogate
+        { "\xED\xA0\xBD\xED\xB8\x80", "😀" },
+        { "\xED\xB8\x80\xED\xA0\xBD", "\uFFFD\uFFFD" }, // the pair the wrong way round
+        { "\xEF\xBF\xBD", "\uFFFD" }, // U+FFFD itself is valid
+    };
+    for (const Case& test : cases) {
+        EXPECT_EQ(objc::sanitizeUtf8(test.text), test.repaired) << test.text;
+        EXPECT_EQ(objc::isValidUtf8(test.text), test.text == test.repaired) << test.text;
+        EXPECT_TRUE(objc::isValidUtf8(test.repaired)) << test.text;
+    }
+}
