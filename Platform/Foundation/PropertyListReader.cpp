@@ -103,8 +103,8 @@ bool readCount(const uint8_t* bytes, uint8_t marker, size_t& position, size_t li
     return true;
 }
 
-// Checks a data or text object and says how many bytes libplist allocates
-// to hold it. libplist cuts an ASCII text at a zero byte, and keeps a zero
+// Checks a data or text object and says how many bytes reading it holds:
+// libplist's copy and the object's. libplist cuts an ASCII text at a zero byte, and keeps a zero
 // UTF-16 unit and then aborts when the text is read back: either is refused.
 // It drops an unpaired surrogate without a trace, so each goes into
 // `loneSurrogates` (by its offset) for U+FFFD to take its place.
@@ -119,15 +119,17 @@ std::string checkPayload(const uint8_t* bytes, uint8_t marker, size_t position, 
         return "text or data runs past the object data";
     const uint8_t* text = bytes + position;
     if (kind == 0x4) {
-        held = count;
+        held = 2 * count;
         return {};
     }
+    // A text read is UTF-8 of at most three bytes a unit, high bytes of an
+    // ASCII text repaired included.
     if (!utf16) {
-        held = count + 1;
+        held = count + 1 + 3 * count;
         return std::memchr(text, 0, count) ? "a string holds a zero byte" : "";
     }
-    // Room for the longest UTF-8 form, as libplist takes it.
-    held = 4 * (count + 1);
+    // libplist makes room for the longest UTF-8 form.
+    held = 4 * (count + 1) + 3 * count;
     for (uint64_t i = 0; i < count; ++i) {
         unsigned unit = readBigEndian(text + 2 * i, 2);
         if (unit == 0)
@@ -143,11 +145,14 @@ std::string checkPayload(const uint8_t* bytes, uint8_t marker, size_t position, 
     return {};
 }
 
-// What libplist may build from one list: its nodes (about this much each,
-// with their allocations) and copies of texts and data.
-constexpr uint64_t kNodeBytes = 128;
-constexpr uint64_t kMaxBuiltBytes = 256 << 20;
-const char* const kTooLarge = "the list would take more than 256 MiB to hold";
+// What reading one list may build: libplist's tree and the objects made from
+// it, both alive as the last objects are made. A node and its object take
+// about 100 and 120 bytes with their allocations (more for a text or data:
+// its two copies). The budget holds what the app reads (launch commands and
+// other pasteboard items, defaults, Info.plist) many times over.
+constexpr uint64_t kNodeBytes = 256;
+constexpr uint64_t kMaxBuiltBytes = 32 << 20;
+const char* const kTooLarge = "the list would take more than 32 MiB to hold";
 
 // One container of a binary property list: where its references start and
 // how many there are.
@@ -181,8 +186,8 @@ std::string objc::checkBinaryPropertyList(const uint8_t* bytes, size_t length, s
 
     std::vector<ContainerRefs> containers(objectCount);
     std::vector<bool> isContainer(objectCount, false);
-    // What libplist allocates for each object: a node, and a copy of its text
-    // or data; for a container, its members' too.
+    // What reading each object builds: a node and an object, and copies of
+    // its text or data; for a container, its members' too.
     std::vector<uint64_t> built(objectCount, kNodeBytes);
     for (uint64_t i = 0; i < objectCount; ++i) {
         uint64_t offset = readBigEndian(bytes + tableOffset + i * offsetSize, offsetSize);
@@ -513,9 +518,10 @@ std::string XMLTreeScan::run()
                 return {};
             continue;
         }
-        // Every other element is a node (a key's included); the texts copied
-        // out of the document are no longer than it.
-        if ((built += kNodeBytes) + (m_end - m_begin) > kMaxBuiltBytes)
+        // Every other element is a node (a key's included). The texts libplist
+        // copies out of the document are no longer than it, and the objects'
+        // at most three times as long, where each byte needs repair.
+        if ((built += kNodeBytes) + 4 * static_cast<uint64_t>(m_end - m_begin) > kMaxBuiltBytes)
             return kTooLarge;
         bool container = tag == "dict" || tag == "array";
         if (!container) {

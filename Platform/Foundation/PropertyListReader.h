@@ -34,8 +34,8 @@ struct PropertyListRead {
 // of nesting while it parses, copies and frees, and builds a shared object
 // anew at each reference to it. So the bytes are checked first: no string or
 // key with a zero byte, no more than `maxDepth` containers nested in one
-// another, no more than `maxObjects` objects, and no more than 256 MiB for
-// libplist to build. What passes cannot reach an assertion of the library.
+// another, no more than `maxObjects` objects, and no more than 32 MiB built
+// by libplist and from its tree. What passes cannot reach an assertion of the library.
 // A UTF-16 surrogate without its partner, which libplist would drop, is
 // given to it as U+FFFD. Binary and XML are told apart by their first bytes.
 PropertyListRead readPropertyList(const uint8_t* bytes, size_t length, PropertyListForms forms, size_t maxObjects, int maxDepth);

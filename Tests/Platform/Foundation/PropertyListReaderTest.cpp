@@ -58,6 +58,12 @@ std::string utf16(const std::string& text)
 // One dictionary entry with its key and value at objects 1 and 2.
 const std::string kDictionaryOfOne = "\xD1\x01\x02";
 
+std::string base64Decoded(const std::string& text)
+{
+    auto data = NSData::initWithBase64EncodedString(text);
+    return std::string(reinterpret_cast<const char*>(data->byteData()), data->length());
+}
+
 Ref<NSObject> readList(const std::string& bytes, Ref<NSError>* error)
 {
     return NSPropertyListSerialization::propertyListWithData(NSData::dataUsingUTF8(bytes).get(), NSPropertyListImmutable, error);
@@ -289,11 +295,13 @@ TEST(PropertyListReader, DeepXMLIsRefusedBeforeLibplistRecursesIntoIt)
     }
 }
 
-// libplist builds an object anew at each reference to it: forty arrays, each
-// referring twice to the next, would be a trillion nodes; a 64 KB value
-// referred to five thousand times, 320 MB. XML costs it about twenty times
-// its size in nodes.
-TEST(PropertyListReader, WhatLibplistWouldBuildIsBounded)
+// libplist builds an object anew at each reference to it, and so does the
+// reader from its tree: forty arrays, each referring twice to the next,
+// would be a trillion nodes; a 64 KB value referred to five thousand times,
+// 640 MB; five levels of arrays of fourteen references each in 126 bytes,
+// 120 MiB. XML costs about ten times its size in nodes. Each is refused
+// before anything is built.
+TEST(PropertyListReader, WhatReadingWouldBuildIsBounded)
 {
     auto chain = [](int length, int references) {
         std::vector<std::string> objects;
@@ -313,11 +321,24 @@ TEST(PropertyListReader, WhatLibplistWouldBuildIsBounded)
             xml += "<true/>";
         return xml + "</array></plist>";
     };
+    auto levels = [](int fanOut) {
+        std::vector<std::string> objects;
+        for (int level = 0; level < 5; ++level)
+            objects.push_back(static_cast<char>(0xA0 | fanOut) + std::string(fanOut, static_cast<char>(level + 1)));
+        objects.push_back("\xA0");
+        return binaryPlist(objects);
+    };
+    const std::string issued = base64Decoded(
+        "YnBsaXN0MDAQAa4AAAAAAAAAAAAAAAAAAK4BAQEBAQEBAQEBAQEBAa4CAgICAgICAgICAgICAq4DAwMDAwMDAwMDAwMDA64EBAQEBAQEBAQEBAQEBKEFCAoZKDdGVQAAAAAAAAEBAAAAAAAAAAcAAAAAAAAABgAAAAAAAABX");
     Ref<NSError> error;
     EXPECT_TRUE(readList(chain(40, 1), &error));
     EXPECT_TRUE(readList(shared(5000, 16), &error));
-    EXPECT_TRUE(readList(flatXML(100'000), &error));
-    for (const std::string& list : { chain(40, 2), shared(5000, 64 * 1024), flatXML(2'300'000) }) {
+    EXPECT_TRUE(readList(flatXML(50'000), &error));
+    EXPECT_TRUE(readList(levels(8), &error));
+    for (const std::string& list : { chain(40, 2), shared(5000, 64 * 1024), flatXML(500'000), levels(14), issued }) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(list.data());
+        std::string problem = list.starts_with("bplist") ? objc::checkBinaryPropertyList(bytes, list.size(), SIZE_MAX, 64) : objc::checkXMLPropertyList(bytes, list.size(), 64);
+        EXPECT_NE(problem.find("MiB"), std::string::npos) << problem;
         error = nullptr;
         EXPECT_FALSE(readList(list, &error));
         ASSERT_TRUE(error);
