@@ -90,7 +90,7 @@ void readList(benchmark::State& state, const std::string& list, double nodes)
     if (refused)
         return;
     size_t before = bytesInUse();
-    objc::PropertyListRead tree = objc::readPropertyList(data->byteData(), data->length(), objc::PropertyListForms::BinaryOrXML, SIZE_MAX, NSPropertyListSerialization::kMaxNesting);
+    objc::PropertyListRead tree = objc::readPropertyList(data->byteData(), data->length(), objc::PropertyListForms::BinaryOrXML, { SIZE_MAX, NSPropertyListSerialization::kMaxNesting });
     size_t treeBytes = bytesInUse() - before;
     tree.tree.reset();
     before = bytesInUse();

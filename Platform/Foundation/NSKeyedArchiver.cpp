@@ -1,6 +1,7 @@
 #include "NSKeyedArchiver.h"
 
 #include "ClassBuilder.h"
+#include "NSKeyedUnarchiver.h"
 #include "NSSet.h"
 #include "PropertyListReader.h"
 
@@ -187,6 +188,10 @@ void NSKeyedArchiver::finishEncoding()
     free(bytes);
     m_retained.clear();
     m_objectIds.clear();
+    if (std::string problem = NSKeyedUnarchiver::checkArchiveBytes(out.data(), out.size()); !problem.empty()) {
+        failWithError(NSError::errorWithDescription(NSCocoaErrorDomain, NSCoderInvalidValueError, "The archive would not read.", problem));
+        return;
+    }
     if (m_output)
         m_output->appendBytes(out.data(), out.size());
     m_encoded = NSData::dataWithVector(std::move(out));

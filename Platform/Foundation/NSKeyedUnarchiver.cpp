@@ -14,10 +14,9 @@ OBJC_IMPLEMENT_CLASS(NSKeyedUnarchiver)
 
 namespace {
 
-constexpr size_t kMaxPlistObjects = 1 << 20;
 // A keyed archive is flat: its deepest container is an array of references
-// inside an object record inside "$objects".
-constexpr int kMaxPlistDepth = 16;
+// inside an object record inside "$objects". Each object is decoded once.
+constexpr objc::PropertyListLimits kPlistLimits { 1 << 20, 16, objc::ObjectsMade::PerObject };
 
 // The text in place, without the copy libplist's getter makes.
 std::string stringValue(plist_t node)
@@ -37,13 +36,20 @@ NSKeyedUnarchiver::NSKeyedUnarchiver(const NSData* data, std::vector<Class*> all
 
 NSKeyedUnarchiver::~NSKeyedUnarchiver() = default;
 
+std::string NSKeyedUnarchiver::checkArchiveBytes(const uint8_t* bytes, size_t length)
+{
+    if (length > kMaxArchiveBytes)
+        return "archive too large";
+    return objc::checkBinaryPropertyList(bytes, length, kPlistLimits);
+}
+
 void NSKeyedUnarchiver::load(const NSData* data)
 {
     if (!data || data->length() == 0)
         return failWithReason("no archive data");
     if (data->length() > kMaxArchiveBytes)
         return failWithReason("archive too large");
-    objc::PropertyListRead read = objc::readPropertyList(data->byteData(), data->length(), objc::PropertyListForms::Binary, kMaxPlistObjects, kMaxPlistDepth);
+    objc::PropertyListRead read = objc::readPropertyList(data->byteData(), data->length(), objc::PropertyListForms::Binary, kPlistLimits);
     if (!read.tree)
         return failWithReason(read.problem);
     m_root = std::move(read.tree);

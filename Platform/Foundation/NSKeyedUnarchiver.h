@@ -44,6 +44,10 @@ public:
     // Ends decoding; later decodes answer nil or zero.
     void finishDecoding();
 
+    // Empty when `bytes` pass the checks an archive meets before it is
+    // parsed; otherwise why not.
+    static std::string checkArchiveBytes(const uint8_t* bytes, size_t length);
+
 private:
     void load(const NSData* data);
     plist_t valueNode(std::string_view key);

@@ -20,6 +20,7 @@ OBJC_IMPLEMENT_CLASS(NSPropertyListSerialization)
 namespace {
 
 constexpr NSInteger kPropertyListWriteInvalidError = 3851;
+constexpr objc::PropertyListLimits kReadLimits { NSPropertyListSerialization::kMaxBytes, NSPropertyListSerialization::kMaxNesting, objc::ObjectsMade::PerReference };
 
 void setError(Ref<NSError>* error, NSInteger code, std::string description, std::string reason = {})
 {
@@ -222,6 +223,18 @@ Ref<NSData> NSPropertyListSerialization::dataWithPropertyList(const NSObject* pl
     }
     Ref<NSData> data = NSData::dataWithBytes(bytes, length);
     free(bytes);
+    // What is written must read again: a list may be larger written than it
+    // was read.
+    if (data->length() > kMaxBytes)
+        problem = "larger than a list that is read";
+    else if (format == NSPropertyListXMLFormat_v1_0)
+        problem = objc::checkXMLPropertyList(data->byteData(), data->length(), kMaxNesting);
+    else
+        problem = objc::checkBinaryPropertyList(data->byteData(), data->length(), kReadLimits);
+    if (!problem.empty()) {
+        setError(error, kPropertyListWriteInvalidError, "Property list could not be written", "the list written would not read: " + problem);
+        return nullptr;
+    }
     return data;
 }
 
@@ -231,7 +244,7 @@ Ref<NSObject> NSPropertyListSerialization::propertyListWithData(const NSData* da
         setError(error, NSPropertyListReadCorruptError, "The data is empty or too large to be a property list.");
         return nullptr;
     }
-    objc::PropertyListRead read = objc::readPropertyList(data->byteData(), data->length(), objc::PropertyListForms::BinaryOrXML, kMaxBytes, kMaxNesting);
+    objc::PropertyListRead read = objc::readPropertyList(data->byteData(), data->length(), objc::PropertyListForms::BinaryOrXML, kReadLimits);
     if (!read.tree) {
         setError(error, NSPropertyListReadCorruptError, "The data couldn\u2019t be read because it isn\u2019t in the correct format.", read.problem);
         return nullptr;

@@ -103,12 +103,19 @@ bool readCount(const uint8_t* bytes, uint8_t marker, size_t& position, size_t li
     return true;
 }
 
-// Checks a data or text object and says how many bytes reading it holds:
-// libplist's copy and the object's. libplist cuts an ASCII text at a zero byte, and keeps a zero
-// UTF-16 unit and then aborts when the text is read back: either is refused.
-// It drops an unpaired surrogate without a trace, so each goes into
-// `loneSurrogates` (by its offset) for U+FFFD to take its place.
-std::string checkPayload(const uint8_t* bytes, uint8_t marker, size_t position, size_t limit, uint64_t& held, std::vector<size_t>& loneSurrogates)
+// The bytes one object's value takes as it is read: libplist's copy of a
+// text or data, and the object's.
+struct Held {
+    uint64_t tree { 0 };
+    uint64_t object { 0 };
+};
+
+// Checks a data or text object and says what reading it holds. libplist
+// cuts an ASCII text at a zero byte, and keeps a zero UTF-16 unit and then
+// aborts when the text is read back: either is refused. It drops an
+// unpaired surrogate without a trace, so each goes into `loneSurrogates` (by
+// its offset) for U+FFFD to take its place.
+std::string checkPayload(const uint8_t* bytes, uint8_t marker, size_t position, size_t limit, Held& held, std::vector<size_t>& loneSurrogates)
 {
     uint64_t count = 0;
     if (!readCount(bytes, marker, position, limit, count))
@@ -119,17 +126,17 @@ std::string checkPayload(const uint8_t* bytes, uint8_t marker, size_t position, 
         return "text or data runs past the object data";
     const uint8_t* text = bytes + position;
     if (kind == 0x4) {
-        held = 2 * count;
+        held = { count, count };
         return {};
     }
     // A text read is UTF-8 of at most three bytes a unit, high bytes of an
     // ASCII text repaired included.
     if (!utf16) {
-        held = count + 1 + 3 * count;
+        held = { count + 1, 3 * count };
         return std::memchr(text, 0, count) ? "a string holds a zero byte" : "";
     }
     // libplist makes room for the longest UTF-8 form.
-    held = 4 * (count + 1) + 3 * count;
+    held = { 4 * (count + 1), 3 * count };
     for (uint64_t i = 0; i < count; ++i) {
         unsigned unit = readBigEndian(text + 2 * i, 2);
         if (unit == 0)
@@ -146,11 +153,13 @@ std::string checkPayload(const uint8_t* bytes, uint8_t marker, size_t position, 
 }
 
 // What reading one list may build: libplist's tree and the objects made from
-// it, both alive as the last objects are made. A node and its object take
-// about 100 and 120 bytes with their allocations (more for a text or data:
-// its two copies). The budget holds what the app reads (launch commands and
-// other pasteboard items, defaults, Info.plist) many times over.
-constexpr uint64_t kNodeBytes = 256;
+// it, both alive as the last objects are made. A node of the tree and an
+// object each take about 100 to 120 bytes with their allocations, and a text
+// or data its copies besides. The budget holds what the app reads (launch
+// commands and other pasteboard items, recorded touches, defaults,
+// Info.plist) many times over.
+constexpr uint64_t kTreeNodeBytes = 128;
+constexpr uint64_t kObjectBytes = 128;
 constexpr uint64_t kMaxBuiltBytes = 32 << 20;
 const char* const kTooLarge = "the list would take more than 32 MiB to hold";
 
@@ -163,7 +172,7 @@ struct ContainerRefs {
 
 }
 
-std::string objc::checkBinaryPropertyList(const uint8_t* bytes, size_t length, size_t maxObjects, int maxDepth, std::vector<size_t>* loneSurrogates)
+std::string objc::checkBinaryPropertyList(const uint8_t* bytes, size_t length, const PropertyListLimits& limits, std::vector<size_t>* loneSurrogates)
 {
     std::vector<size_t> ignored;
     std::vector<size_t>& repairs = loneSurrogates ? *loneSurrogates : ignored;
@@ -179,16 +188,20 @@ std::string objc::checkBinaryPropertyList(const uint8_t* bytes, size_t length, s
     size_t tableEnd = length - kTrailer;
     if (offsetSize < 1 || offsetSize > 8 || refSize < 1 || refSize > 8)
         return "bad integer widths in the property list trailer";
-    if (objectCount == 0 || objectCount > maxObjects || top >= objectCount)
+    if (objectCount == 0 || objectCount > limits.maxObjects || top >= objectCount)
         return "bad object count in the property list trailer";
     if (tableOffset < 8 || tableOffset > tableEnd || (tableEnd - tableOffset) / offsetSize < objectCount)
         return "bad offset table in the property list";
 
     std::vector<ContainerRefs> containers(objectCount);
     std::vector<bool> isContainer(objectCount, false);
-    // What reading each object builds: a node and an object, and copies of
-    // its text or data; for a container, its members' too.
-    std::vector<uint64_t> built(objectCount, kNodeBytes);
+    // What reading builds at each reference to an object: a node of
+    // libplist's tree, and an object where one is made per reference, with
+    // their copies of the value; for a container, its members' too. Where
+    // one object is made per object of the list, those count once.
+    bool perReference = limits.objects == ObjectsMade::PerReference;
+    std::vector<uint64_t> built(objectCount, kTreeNodeBytes + (perReference ? kObjectBytes : 0));
+    uint64_t madeOnce = perReference ? 0 : objectCount * kObjectBytes;
     for (uint64_t i = 0; i < objectCount; ++i) {
         uint64_t offset = readBigEndian(bytes + tableOffset + i * offsetSize, offsetSize);
         if (offset < 8 || offset >= tableOffset)
@@ -196,11 +209,12 @@ std::string objc::checkBinaryPropertyList(const uint8_t* bytes, size_t length, s
         uint8_t marker = bytes[offset];
         uint8_t kind = marker >> 4;
         if (kind == 0x4 || kind == 0x5 || kind == 0x6) {
-            uint64_t held = 0;
+            Held held;
             std::string problem = checkPayload(bytes, marker, offset + 1, tableOffset, held, repairs);
             if (!problem.empty())
                 return problem;
-            built[i] += held;
+            built[i] += held.tree + (perReference ? held.object : 0);
+            madeOnce += perReference ? 0 : held.object;
             continue;
         }
         if (kind != 0xA && kind != 0xC && kind != 0xD)
@@ -224,6 +238,9 @@ std::string objc::checkBinaryPropertyList(const uint8_t* bytes, size_t length, s
     // an object anew at every reference to it, so what it would build is
     // counted per reference: a value or container shared by many references
     // could otherwise multiply a small list into more than memory holds.
+    if (madeOnce > kMaxBuiltBytes)
+        return kTooLarge;
+    const uint64_t budget = kMaxBuiltBytes - madeOnce;
     enum : uint8_t { White, Grey, Black };
     std::vector<uint8_t> colour(objectCount, White);
     struct Frame {
@@ -240,7 +257,7 @@ std::string objc::checkBinaryPropertyList(const uint8_t* bytes, size_t length, s
             built[frame.object] = frame.built;
             uint64_t whole = frame.built;
             stack.pop_back();
-            if (!stack.empty() && (stack.back().built += whole) > kMaxBuiltBytes)
+            if (!stack.empty() && (stack.back().built += whole) > budget)
                 return kTooLarge;
             continue;
         }
@@ -250,11 +267,11 @@ std::string objc::checkBinaryPropertyList(const uint8_t* bytes, size_t length, s
         if (colour[child] == Grey)
             return "a container contains itself";
         if (colour[child] == Black || !isContainer[child]) {
-            if ((frame.built += built[child]) > kMaxBuiltBytes)
+            if ((frame.built += built[child]) > budget)
                 return kTooLarge;
             continue;
         }
-        if (static_cast<int>(stack.size()) >= maxDepth)
+        if (static_cast<int>(stack.size()) >= limits.maxDepth)
             return "containers nested too deeply";
         colour[child] = Grey;
         stack.push_back({ child, 0, built[child] });
@@ -521,7 +538,7 @@ std::string XMLTreeScan::run()
         // Every other element is a node (a key's included). The texts libplist
         // copies out of the document are no longer than it, and the objects'
         // at most three times as long, where each byte needs repair.
-        if ((built += kNodeBytes) + 4 * static_cast<uint64_t>(m_end - m_begin) > kMaxBuiltBytes)
+        if ((built += kTreeNodeBytes + kObjectBytes) + 4 * static_cast<uint64_t>(m_end - m_begin) > kMaxBuiltBytes)
             return kTooLarge;
         bool container = tag == "dict" || tag == "array";
         if (!container) {
@@ -568,7 +585,7 @@ std::string objc::checkXMLPropertyList(const uint8_t* bytes, size_t length, int 
     return XMLTreeScan(text, length, maxDepth).run();
 }
 
-objc::PropertyListRead objc::readPropertyList(const uint8_t* bytes, size_t length, PropertyListForms forms, size_t maxObjects, int maxDepth)
+objc::PropertyListRead objc::readPropertyList(const uint8_t* bytes, size_t length, PropertyListForms forms, const PropertyListLimits& limits)
 {
     PropertyListRead read;
     if (length > std::numeric_limits<uint32_t>::max()) {
@@ -577,7 +594,7 @@ objc::PropertyListRead objc::readPropertyList(const uint8_t* bytes, size_t lengt
     }
     bool binary = forms == PropertyListForms::Binary || (length >= 6 && std::memcmp(bytes, "bplist", 6) == 0);
     std::vector<size_t> loneSurrogates;
-    read.problem = binary ? checkBinaryPropertyList(bytes, length, maxObjects, maxDepth, &loneSurrogates) : checkXMLPropertyList(bytes, length, maxDepth);
+    read.problem = binary ? checkBinaryPropertyList(bytes, length, limits, &loneSurrogates) : checkXMLPropertyList(bytes, length, limits.maxDepth);
     if (!read.problem.empty())
         return read;
     std::vector<uint8_t> repaired;
@@ -591,7 +608,7 @@ objc::PropertyListRead objc::readPropertyList(const uint8_t* bytes, size_t lengt
         // Objects may overlap; what a repair changed in another one is
         // checked as that object now reads.
         loneSurrogates.clear();
-        read.problem = checkBinaryPropertyList(bytes, length, maxObjects, maxDepth, &loneSurrogates);
+        read.problem = checkBinaryPropertyList(bytes, length, limits, &loneSurrogates);
         if (read.problem.empty() && !loneSurrogates.empty())
             read.problem = "objects overlap in the object data";
         if (!read.problem.empty())

@@ -23,6 +23,21 @@ enum class PropertyListForms {
     BinaryOrXML,
 };
 
+// Whether the objects made from a list are made anew at each reference to
+// an object of the list, as from a property list, or at most once per
+// object, as from a keyed archive, whose reader keeps what it decoded.
+enum class ObjectsMade {
+    PerReference,
+    PerObject,
+};
+
+struct PropertyListLimits {
+    size_t maxObjects;
+    // Containers nested in one another.
+    int maxDepth;
+    ObjectsMade objects { ObjectsMade::PerReference };
+};
+
 // The parsed tree, or null and the reason it was refused.
 struct PropertyListRead {
     PlistTree tree;
@@ -33,12 +48,11 @@ struct PropertyListRead {
 // a text holding a zero byte (when it is read back), recurses once per level
 // of nesting while it parses, copies and frees, and builds a shared object
 // anew at each reference to it. So the bytes are checked first: no string or
-// key with a zero byte, no more than `maxDepth` containers nested in one
-// another, no more than `maxObjects` objects, and no more than 32 MiB built
-// by libplist and from its tree. What passes cannot reach an assertion of the library.
+// key with a zero byte, no deeper and no more objects than `limits` say,
+// and no more than 32 MiB built by libplist and from its tree. What passes cannot reach an assertion of the library.
 // A UTF-16 surrogate without its partner, which libplist would drop, is
 // given to it as U+FFFD. Binary and XML are told apart by their first bytes.
-PropertyListRead readPropertyList(const uint8_t* bytes, size_t length, PropertyListForms forms, size_t maxObjects, int maxDepth);
+PropertyListRead readPropertyList(const uint8_t* bytes, size_t length, PropertyListForms forms, const PropertyListLimits& limits);
 
 // A string node's text, with what is not valid UTF-8 (bytes of another
 // encoding, a lone surrogate from an XML character reference) repaired with
@@ -61,7 +75,7 @@ std::vector<plist_t> plistArrayItems(plist_t array);
 // reason.
 // The binary check also gives the offset of each UTF-16 unit that is a lone
 // surrogate.
-std::string checkBinaryPropertyList(const uint8_t* bytes, size_t length, size_t maxObjects, int maxDepth, std::vector<size_t>* loneSurrogates = nullptr);
+std::string checkBinaryPropertyList(const uint8_t* bytes, size_t length, const PropertyListLimits& limits, std::vector<size_t>* loneSurrogates = nullptr);
 std::string checkXMLPropertyList(const uint8_t* bytes, size_t length, int maxDepth);
 
 }

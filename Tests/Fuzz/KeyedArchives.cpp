@@ -1,13 +1,47 @@
 // Keyed archives under each allow-list the agent reads them with: recorded
-// "touches", launch commands (with their connection infos and crash reports),
-// and the crash reporter's stored report with its rendering.
+// "touches" and launch commands (with their connection infos and crash
+// reports), each of which must archive again as it decoded; and the crash
+// reporter's stored report with its rendering.
 #include "FuzzSupport.h"
 
 #include "BVCommand.h"
 #include "BVTouchesEventInfo.h"
 #include "CrashReport.h"
 #include "CrashReportTextFormatter.h"
+#include "NSKeyedArchiver.h"
 #include "NSKeyedUnarchiver.h"
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+[[noreturn]] void finding(const char* what)
+{
+    std::fprintf(stderr, "fuzz: %s\n", what);
+    std::abort();
+}
+
+// What decodes, archived again, decodes again and archives the same: the
+// archive of a decoded object is a fixed point, so nothing it held was lost
+// or changed on the way.
+template<typename Archive, typename Decode>
+void checkRoundTrip(NSObject* decoded, Archive archive, Decode decode)
+{
+    auto first = archive(decoded);
+    if (!first)
+        finding("what decoded does not archive again");
+    Ref<NSObject> again = decode(*first);
+    if (!again)
+        finding("what decoded, archived again, does not decode");
+    auto second = archive(again.get());
+    if (!second || *second != *first)
+        finding("what decoded, archived again, decodes to something else");
+}
+
+}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -27,6 +61,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Ref<NSArray> touches = BVTouchesEventInfo::touchesFromArchivedText(bytes->base64EncodedString(), &error);
         if (!touches && !error)
             std::abort();
+        if (touches) {
+            checkRoundTrip(
+                touches.get(),
+                [](NSObject* events) {
+                    std::string text = BVTouchesEventInfo::archivedTouchesText(static_cast<NSArray*>(events));
+                    return text.empty() ? std::nullopt : std::optional(text);
+                },
+                [](const std::string& text) { return Ref<NSObject>(BVTouchesEventInfo::touchesFromArchivedText(text)); });
+        }
         break;
     }
     case 1: {
@@ -36,6 +79,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         if (auto* command = objc_cast<BVCommand>(object.get()))
             (void)command->isValid();
+        if (object) {
+            checkRoundTrip(
+                object.get(),
+                [](NSObject* decoded) {
+                    Ref<NSData> data = NSKeyedArchiver::archivedDataWithRootObject(decoded);
+                    return data ? std::optional(data->byteVector()) : std::nullopt;
+                },
+                [](const std::vector<uint8_t>& archive) { return NSKeyedUnarchiver::unarchivedObjectOfClasses(BVCommand::archiveClasses(), NSData::dataWithVector(archive).get()); });
+        }
         break;
     }
     default: {

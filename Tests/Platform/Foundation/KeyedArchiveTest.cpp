@@ -421,7 +421,7 @@ std::vector<uint8_t> nestedBinaryPlist(uint32_t depth, int64_t cycleTo = -1)
 
 TEST(KeyedArchive, PropertyListStructureIsCheckedBeforeParsing)
 {
-    auto check = [](const std::vector<uint8_t>& bytes) { return objc::checkBinaryPropertyList(bytes.data(), bytes.size(), 1 << 20, 16); };
+    auto check = [](const std::vector<uint8_t>& bytes) { return objc::checkBinaryPropertyList(bytes.data(), bytes.size(), { 1 << 20, 16, objc::ObjectsMade::PerObject }); };
     EXPECT_EQ(check(nestedBinaryPlist(10)), "");
     EXPECT_NE(check(nestedBinaryPlist(17)), "");
     EXPECT_NE(check(nestedBinaryPlist(3, 0)), "");

@@ -1,6 +1,7 @@
 #include "NSDate.h"
 #include "NSKeyedArchiver.h"
 #include "NSKeyedUnarchiver.h"
+#include "NSValue.h"
 #include "NSPropertyListSerialization.h"
 #include "PlistTreeDepth.h"
 #include "PropertyListReader.h"
@@ -337,7 +338,7 @@ TEST(PropertyListReader, WhatReadingWouldBuildIsBounded)
     EXPECT_TRUE(readList(levels(8), &error));
     for (const std::string& list : { chain(40, 2), shared(5000, 64 * 1024), flatXML(500'000), levels(14), issued }) {
         const auto* bytes = reinterpret_cast<const uint8_t*>(list.data());
-        std::string problem = list.starts_with("bplist") ? objc::checkBinaryPropertyList(bytes, list.size(), SIZE_MAX, 64) : objc::checkXMLPropertyList(bytes, list.size(), 64);
+        std::string problem = list.starts_with("bplist") ? objc::checkBinaryPropertyList(bytes, list.size(), { SIZE_MAX, 64 }) : objc::checkXMLPropertyList(bytes, list.size(), 64);
         EXPECT_NE(problem.find("MiB"), std::string::npos) << problem;
         error = nullptr;
         EXPECT_FALSE(readList(list, &error));
@@ -401,4 +402,27 @@ TEST(PropertyListReader, DatesKeepTheirMicroseconds)
     auto asXML = NSPropertyListSerialization::dataWithPropertyList(date.get(), NSPropertyListXMLFormat_v1_0);
     ASSERT_TRUE(asXML);
     EXPECT_TRUE(NSPropertyListSerialization::propertyListWithData(asXML.get())->isEqual(date.get()));
+}
+
+// A writer never leaves a list that its reader refuses: here one that would
+// take more than the reader's budget to hold.
+TEST(PropertyListReader, WhatWouldNotReadIsNotWritten)
+{
+    std::vector<Ref<NSObject>> many(300'000, NSNumber::numberWith(7LL));
+    auto list = NSArray::arrayWithObjects(std::move(many));
+    for (auto format : { NSPropertyListBinaryFormat_v1_0, NSPropertyListXMLFormat_v1_0 }) {
+        Ref<NSError> error;
+        EXPECT_FALSE(NSPropertyListSerialization::dataWithPropertyList(list.get(), format, &error)) << format;
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->code(), 3851);
+        EXPECT_NE(error->localizedFailureReason().find("would not read"), std::string::npos) << error->localizedFailureReason();
+    }
+    Ref<NSError> error;
+    EXPECT_FALSE(NSKeyedArchiver::archivedDataWithRootObject(list.get(), &error));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), NSCoderInvalidValueError);
+
+    auto fewer = NSArray::arrayWithObjects(std::vector<Ref<NSObject>>(1000, NSNumber::numberWith(7LL)));
+    EXPECT_TRUE(NSPropertyListSerialization::dataWithPropertyList(fewer.get(), NSPropertyListXMLFormat_v1_0));
+    EXPECT_TRUE(NSKeyedArchiver::archivedDataWithRootObject(fewer.get()));
 }
