@@ -266,6 +266,39 @@ TEST_F(BVCommandTest, WhatIsNotACommandArchiveGives4103AndIsCleared)
     }
 }
 
+// Another item's type that is not valid text, as any app may leave it: the
+// command's item goes, the other stays with its type repaired, and the file
+// the read rewrote still reads.
+TEST_F(BVCommandTest, AnotherItemsTypeThatIsNotTextOutlivesTheRead)
+{
+    const std::pair<const char*, std::string> files[] = {
+        { "binary, a high byte in a type marked ASCII",
+            [] {
+                auto data = NSData::initWithBase64EncodedString(std::string_view("YnBsaXN0MDCiAQLRAwTRBQZfEBJjb20ucXVvcmJlbC5idnRlc3RBelG1QXgICw4RJigqAAAAAAAAAQEAAAAAAAAABwAAAAAAAAAAAAAAAAAAACw="));
+                return std::string(reinterpret_cast<const char*>(data->byteData()), data->length());
+            }() },
+        { "XML, a lone surrogate's reference in a type",
+            "<plist><array><dict><key>com.quorbel.bvtest</key><data>eg==</data></dict><dict><key>&#xD800;</key><data>eA==</data></dict></array></plist>" },
+    };
+    for (const auto& [what, bytes] : files) {
+        SCOPED_TRACE(what);
+        std::ofstream(m_folder.file("general.plist"), std::ios::binary | std::ios::trunc) << bytes;
+        actAs("com.quorbel.vitrello");
+        Ref<NSError> error;
+        EXPECT_FALSE(BVCommand::commandFromPasteboard(&error));
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->code(), 4103);
+        auto items = m_pasteboard->items();
+        ASSERT_EQ(items->count(), 1u);
+        auto* item = objc_cast<NSDictionary>(items->objectAtIndex(0));
+        ASSERT_EQ(item->count(), 1u);
+        auto* value = objc_cast<NSData>(item->objectForKey("\uFFFD"));
+        ASSERT_TRUE(value) << item->description();
+        EXPECT_EQ(value->stringUsingUTF8()->UTF8String(), "x");
+        EXPECT_TRUE(NSPropertyListSerialization::propertyListWithContentsOfFile(m_folder.file("general.plist")));
+    }
+}
+
 TEST_F(BVCommandTest, HandOffRunsTheDoneActionOnlyAfterTheURLOpened)
 {
     auto command = handOff(make<BVSocketsServerRemoteAutomationProviderConnectionInfo>(8082));

@@ -1,11 +1,15 @@
 // The app started with a damaged pasteboard file: it starts, serves a runner
 // and says once which file it could not read; a launch command the companion
-// leaves afterwards replaces the file and is honoured at the next start.
+// leaves afterwards replaces the file and is honoured at the next start. A
+// file whose item types are not valid text reads with them repaired, and
+// stays readable when the agent takes its own item away.
 #include "BeastTestServers.h"
 #include "VitrelloProcess.h"
 #include "WebSocketRunnerSide.h"
 
 #include "NSData.h"
+#include "NSDictionary.h"
+#include "NSPropertyListSerialization.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +23,10 @@ namespace {
 // A binary property list whose dictionary has a key holding U+0000: libplist
 // aborts the process when that key is read.
 constexpr const char* kKeyWithZero = "YnBsaXN0MDDSAQIDBlpCVlNlX3Rpc3RuZxAQQlZTdXMBAAANT25DcmFzaNEEBVRwb3J0VDUwMDAJCA0YKy4zOACAAAAAAAABAQAAAAAAAAAHAAAAAAAAAAAAAAAAAAAAOQ==";
+
+// Two items: the first of the launch command's type holds no command, the
+// second's type is the byte 0xB5 in a text marked ASCII.
+constexpr const char* kTypeNotText = "YnBsaXN0MDCiAQLRAwTRBQZfEBJjb20ucXVvcmJlbC5idnRlc3RBelG1QXgICw4RJigqAAAAAAAAAQEAAAAAAAAABwAAAAAAAAAAAAAAAAAAACw=";
 
 std::string pasteboardFile(const std::string& home)
 {
@@ -68,4 +76,46 @@ TEST(VitrelloPasteboard, ADamagedPasteboardNeitherStopsTheAppNorLaterLaunchComma
     json info = dialled.request("server", { { "handshake", "hs_get_client_info" } });
     EXPECT_EQ(info["identity"]["sharedKey"], "key-9") << info.dump() << "\n" << second.log();
     EXPECT_EQ(second.log().find("does not read"), std::string::npos) << second.log();
+}
+
+TEST(VitrelloPasteboard, AnItemTypeThatIsNotTextSurvivesTheLookForALaunchCommand)
+{
+    auto list = NSData::initWithBase64EncodedString(std::string_view(kTypeNotText), 0);
+    ASSERT_TRUE(list);
+    VitrelloProcess first(VITRELLO_QA_TEST_HOST, { "--headless" }, [&](const std::string& home) {
+        std::filesystem::create_directories(home + "/Library/Pasteboards");
+        ASSERT_TRUE(list->writeToFile(pasteboardFile(home), true));
+    });
+    // An item of the launch command's type that is no command ends the
+    // start-up: no runner is served in this lifetime.
+    const std::string undecodable = "BrevantPlugin Unexpected error: Unable to deserialize clipboard command.";
+    ASSERT_TRUE(VitrelloProcess::waitUntil(30, [&] { return first.log().find(undecodable) != std::string::npos; })) << first.log();
+    BVTestRunnerClient refused;
+    EXPECT_FALSE(first.connect(refused, 1)) << first.log();
+
+    // The agent took its own item away; the other is still there, its type
+    // repaired, and the file reads.
+    Ref<NSError> error;
+    auto items = objc_cast<NSArray>(NSPropertyListSerialization::propertyListWithContentsOfFile(pasteboardFile(first.home()), 0, &error));
+    ASSERT_TRUE(items) << (error ? error->description() : "not a list");
+    ASSERT_EQ(items->count(), 1u) << items->description();
+    auto* item = objc_cast<NSDictionary>(items->objectAtIndex(0));
+    ASSERT_TRUE(item && item->count() == 1) << items->description();
+    EXPECT_EQ(item->allKeys()->objectAtIndex(0)->description(), "\uFFFD");
+    auto* value = objc_cast<NSData>(item->objectForKey("\uFFFD"));
+    ASSERT_TRUE(value);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(value->byteData()), value->length()), "x");
+    ASSERT_TRUE(first.terminate()) << first.log();
+
+    VitrelloProcess second(VITRELLO_QA_TEST_HOST, { "--headless" }, [&](const std::string& home) {
+        std::filesystem::create_directories(home + "/Library/Pasteboards");
+        std::filesystem::copy_file(pasteboardFile(first.home()), pasteboardFile(home));
+    });
+    BVTestRunnerClient runner;
+    ASSERT_TRUE(second.connect(runner)) << second.log();
+    ASSERT_TRUE(runner.handshake()) << second.log();
+    auto reply = runner.command("ctrl.getElements", json::object(), 30);
+    EXPECT_EQ(BVTestRunnerClient::resultCode(reply), 100) << (reply ? reply->dump() : "no reply") << "\n" << second.log();
+    EXPECT_EQ(second.log().find("does not read"), std::string::npos) << second.log();
+    EXPECT_TRUE(NSPropertyListSerialization::propertyListWithContentsOfFile(pasteboardFile(second.home())));
 }
