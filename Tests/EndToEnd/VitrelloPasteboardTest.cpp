@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <sstream>
 
 using nlohmann::json;
@@ -33,6 +34,15 @@ std::string pasteboardFile(const std::string& home)
     return home + "/Library/Pasteboards/general.plist";
 }
 
+// Starts the test host with `pasteboard` as its general pasteboard file.
+std::unique_ptr<VitrelloProcess> startWithPasteboard(const std::string& pasteboard)
+{
+    return std::make_unique<VitrelloProcess>(VITRELLO_QA_TEST_HOST, std::vector<std::string> { "--headless" }, [&](const std::string& home) {
+        std::filesystem::create_directories(home + "/Library/Pasteboards");
+        std::filesystem::copy_file(pasteboard, pasteboardFile(home));
+    });
+}
+
 size_t linesNaming(const std::string& log, const std::string& path)
 {
     std::istringstream lines(log);
@@ -46,12 +56,11 @@ size_t linesNaming(const std::string& log, const std::string& path)
 
 TEST(VitrelloPasteboard, ADamagedPasteboardNeitherStopsTheAppNorLaterLaunchCommands)
 {
+    TemporaryFolder folder;
     auto damaged = NSData::initWithBase64EncodedString(std::string_view(kKeyWithZero), 0);
-    ASSERT_TRUE(damaged);
-    VitrelloProcess first(VITRELLO_QA_TEST_HOST, { "--headless" }, [&](const std::string& home) {
-        std::filesystem::create_directories(home + "/Library/Pasteboards");
-        ASSERT_TRUE(damaged->writeToFile(pasteboardFile(home), true));
-    });
+    ASSERT_TRUE(damaged && damaged->writeToFile(folder.file("damaged.plist"), true));
+    auto started = startWithPasteboard(folder.file("damaged.plist"));
+    VitrelloProcess& first = *started;
     BVTestRunnerClient runner;
     ASSERT_TRUE(first.connect(runner)) << first.log();
     ASSERT_TRUE(runner.handshake()) << first.log();
@@ -67,10 +76,8 @@ TEST(VitrelloPasteboard, ADamagedPasteboardNeitherStopsTheAppNorLaterLaunchComma
     ASSERT_TRUE(first.terminate()) << first.log();
     EXPECT_EQ(linesNaming(first.log(), pasteboardFile(first.home())), 1u) << first.log();
 
-    VitrelloProcess second(VITRELLO_QA_TEST_HOST, { "--headless" }, [&](const std::string& home) {
-        std::filesystem::create_directories(home + "/Library/Pasteboards");
-        std::filesystem::copy_file(pasteboardFile(first.home()), pasteboardFile(home));
-    });
+    auto restarted = startWithPasteboard(pasteboardFile(first.home()));
+    VitrelloProcess& second = *restarted;
     WebSocketRunnerSide dialled(server);
     ASSERT_TRUE(dialled.waitForConnection(1)) << second.log();
     json info = dialled.request("server", { { "handshake", "hs_get_client_info" } });
@@ -80,12 +87,11 @@ TEST(VitrelloPasteboard, ADamagedPasteboardNeitherStopsTheAppNorLaterLaunchComma
 
 TEST(VitrelloPasteboard, AnItemTypeThatIsNotTextSurvivesTheLookForALaunchCommand)
 {
+    TemporaryFolder folder;
     auto list = NSData::initWithBase64EncodedString(std::string_view(kTypeNotText), 0);
-    ASSERT_TRUE(list);
-    VitrelloProcess first(VITRELLO_QA_TEST_HOST, { "--headless" }, [&](const std::string& home) {
-        std::filesystem::create_directories(home + "/Library/Pasteboards");
-        ASSERT_TRUE(list->writeToFile(pasteboardFile(home), true));
-    });
+    ASSERT_TRUE(list && list->writeToFile(folder.file("types.plist"), true));
+    auto started = startWithPasteboard(folder.file("types.plist"));
+    VitrelloProcess& first = *started;
     // An item of the launch command's type that is no command ends the
     // start-up: no runner is served in this lifetime.
     const std::string undecodable = "BrevantPlugin Unexpected error: Unable to deserialize clipboard command.";
@@ -107,10 +113,8 @@ TEST(VitrelloPasteboard, AnItemTypeThatIsNotTextSurvivesTheLookForALaunchCommand
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(value->byteData()), value->length()), "x");
     ASSERT_TRUE(first.terminate()) << first.log();
 
-    VitrelloProcess second(VITRELLO_QA_TEST_HOST, { "--headless" }, [&](const std::string& home) {
-        std::filesystem::create_directories(home + "/Library/Pasteboards");
-        std::filesystem::copy_file(pasteboardFile(first.home()), pasteboardFile(home));
-    });
+    auto restarted = startWithPasteboard(pasteboardFile(first.home()));
+    VitrelloProcess& second = *restarted;
     BVTestRunnerClient runner;
     ASSERT_TRUE(second.connect(runner)) << second.log();
     ASSERT_TRUE(runner.handshake()) << second.log();
