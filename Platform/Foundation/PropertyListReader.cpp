@@ -49,31 +49,6 @@ const char* objc::plistTextProblem(std::string_view text)
 
 namespace {
 
-uint64_t readBigEndian(const uint8_t* bytes, size_t width);
-
-}
-
-std::optional<double> objc::plistDateSeconds(plist_t node)
-{
-    // libplist's getter answers whole seconds toward zero and the fraction
-    // as positive microseconds, cut down: before 2001 the two do not add up,
-    // and the fraction loses up to a microsecond. The node's binary form
-    // holds the value itself: the header, the date's marker, eight bytes.
-    char* bytes = nullptr;
-    uint32_t length = 0;
-    plist_to_bin(node, &bytes, &length);
-    std::optional<double> seconds;
-    if (bytes && length >= 17 && static_cast<uint8_t>(bytes[8]) == 0x33) {
-        uint64_t bits = readBigEndian(reinterpret_cast<const uint8_t*>(bytes) + 9, 8);
-        seconds.emplace();
-        std::memcpy(&*seconds, &bits, sizeof bits);
-    }
-    free(bytes);
-    return seconds;
-}
-
-namespace {
-
 uint64_t readBigEndian(const uint8_t* bytes, size_t width)
 {
     uint64_t value = 0;
@@ -170,6 +145,25 @@ struct ContainerRefs {
     uint64_t count { 0 };
 };
 
+}
+
+std::optional<double> objc::plistDateSeconds(plist_t node)
+{
+    // libplist's getter answers whole seconds toward zero and the fraction
+    // as positive microseconds, cut down: before 2001 the two do not add up,
+    // and the fraction loses up to a microsecond. The node's binary form
+    // holds the value itself: the header, the date's marker, eight bytes.
+    char* bytes = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(node, &bytes, &length);
+    std::optional<double> seconds;
+    if (bytes && length >= 17 && static_cast<uint8_t>(bytes[8]) == 0x33) {
+        uint64_t bits = readBigEndian(reinterpret_cast<const uint8_t*>(bytes) + 9, 8);
+        seconds.emplace();
+        std::memcpy(&*seconds, &bits, sizeof bits);
+    }
+    free(bytes);
+    return seconds;
 }
 
 std::string objc::checkBinaryPropertyList(const uint8_t* bytes, size_t length, const PropertyListLimits& limits, std::vector<size_t>* loneSurrogates)
