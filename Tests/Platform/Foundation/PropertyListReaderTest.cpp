@@ -405,11 +405,14 @@ TEST(PropertyListReader, DatesKeepTheirMicroseconds)
 }
 
 // A writer never leaves a list that its reader refuses: here one that would
-// take more than the reader's budget to hold.
+// take more than the reader's budget to hold, as its texts are held three
+// times (libplist's copy, and room for each byte's repair).
 TEST(PropertyListReader, WhatWouldNotReadIsNotWritten)
 {
-    std::vector<Ref<NSObject>> many(300'000, NSNumber::numberWith(7LL));
-    auto list = NSArray::arrayWithObjects(std::move(many));
+    std::vector<Ref<NSObject>> texts;
+    for (char first = 'a'; first < 'a' + 10; ++first)
+        texts.push_back(NSString::create(first + std::string(1 << 20, 't')));
+    auto list = NSArray::arrayWithObjects(std::move(texts));
     for (auto format : { NSPropertyListBinaryFormat_v1_0, NSPropertyListXMLFormat_v1_0 }) {
         Ref<NSError> error;
         EXPECT_FALSE(NSPropertyListSerialization::dataWithPropertyList(list.get(), format, &error)) << format;
