@@ -2,51 +2,40 @@
 #include "BVPluginCrashHandler.h"
 #include "Clock.h"
 #include "CrashReporter.h"
+#include "FreshProcess.h"
 #include "NSKeyedArchiver.h"
 #include "NSKeyedUnarchiver.h"
 #include "NSLog.h"
 #include "NSNotificationCenter.h"
-#include "TemporaryFolder.h"
+#include "TestURLSchemes.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstring>
-#include <functional>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
-// Enabling the crash reporter changes the whole process, so each case runs
-// in a child; the child's exit status and what it wrote to `out` come back.
-struct ChildResult {
-    int status { 0 };
-    std::string written;
-    double seconds { 0 };
-};
-
-ChildResult inChild(const std::function<int(int out)>& body)
+// Enabling the crash reporter changes the whole process, so each case runs in
+// a fresh process of its own; a fork would share what this one enabled, and
+// the X connection of its web views. The child stores its reports in a folder
+// of the data folder it shares with this process.
+std::string crashFolder(const char* name)
 {
-    int fds[2];
-    EXPECT_EQ(::pipe(fds), 0);
-    auto started = std::chrono::steady_clock::now();
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        ::_exit(body(fds[1]));
-    }
-    ::close(fds[1]);
-    ChildResult result;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::read(fds[0], buffer, sizeof(buffer))) > 0)
-        result.written.append(buffer, static_cast<size_t>(n));
-    ::close(fds[0]);
-    ::waitpid(pid, &result.status, 0);
-    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    return result;
+    return testDataFolder() + "/" + name;
+}
+
+// Whether `folder` holds a pending report; the shared reporter looks, and
+// goes back to its own folder.
+bool holdsPendingReport(const std::string& folder)
+{
+    CrashReporter& reporter = CrashReporter::sharedReporter();
+    std::string previous = reporter.storageDirectory();
+    reporter.setStorageDirectory(folder);
+    bool pending = reporter.hasPendingCrashReport();
+    reporter.setStorageDirectory(previous);
+    return pending;
 }
 
 // Writes the crash text of every crash notification to `out`.
@@ -63,7 +52,7 @@ void forwardCrashText(int out)
 
 TEST(BVCrashManager, AFailedFirstEnablingIsReportedAgainLater)
 {
-    auto result = inChild([](int) {
+    auto result = runInFreshProcess([](int) {
         CrashReporter::sharedReporter().setStorageDirectory("/proc/no-such-folder/crashes");
         auto* manager = BVCrashManager::defaultCrashManager();
         Ref<NSError> first, second;
@@ -78,9 +67,8 @@ TEST(BVCrashManager, AFailedFirstEnablingIsReportedAgainLater)
 
 TEST(BVCrashManager, ARealCrashPostsTheNotificationWithTheCrashText)
 {
-    TemporaryFolder folder;
-    std::string path = folder.path();
-    auto result = inChild([path](int out) {
+    std::string path = crashFolder("real-crash");
+    auto result = runInFreshProcess([path](int out) {
         // The 3 s spin after the notification runs on virtual time.
         static ManualClock clock;
         Clock::setCurrent(&clock);
@@ -103,15 +91,13 @@ TEST(BVCrashManager, ARealCrashPostsTheNotificationWithTheCrashText)
     EXPECT_NE(result.written.find("Report Version:  104"), std::string::npos);
     EXPECT_NE(result.written.find("Thread 0 Crashed:"), std::string::npos);
     // The report was handed on and purged.
-    CrashReporter::sharedReporter().setStorageDirectory(path);
-    EXPECT_FALSE(CrashReporter::sharedReporter().hasPendingCrashReport());
+    EXPECT_FALSE(holdsPendingReport(path));
 }
 
 TEST(BVCrashManager, WithoutAReadableReportTheCrashStillGetsAMinimalOne)
 {
-    TemporaryFolder folder;
-    std::string path = folder.path();
-    auto result = inChild([path](int out) {
+    std::string path = crashFolder("unreadable-report");
+    auto result = runInFreshProcess([path](int out) {
         static ManualClock clock;
         Clock::setCurrent(&clock);
         CrashReporter::sharedReporter().setStorageDirectory(path);
