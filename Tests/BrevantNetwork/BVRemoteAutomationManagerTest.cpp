@@ -216,6 +216,41 @@ TEST_F(BVRemoteAutomationManagerTest, RestartRules)
     }
 }
 
+// A stop asked while nothing runs (the app goes to the background before the
+// agent could start) stops nothing, and the next connection, started when it
+// comes back, ends by the ordinary rules.
+TEST_F(BVRemoteAutomationManagerTest, AStopWhileNothingRunsIsForgottenByTheNextConnection)
+{
+    struct Case {
+        const char* name;
+        void (BVRemoteAutomationManager::*stop)();
+        int type;
+        bool restarts;
+    };
+    const Case cases[] = {
+        { "shutdown, then a websocket that ends", &BVRemoteAutomationManager::stopWithShutdown, BVRemoteAutomationProviderTypeWebSocketsClient, true },
+        { "disconnect, then a tcp server that stops", &BVRemoteAutomationManager::stopWithDisconnect, BVRemoteAutomationProviderTypeSocketsServer, false },
+    };
+    manager->startSocketsServerWithPort(6123, state().get());
+    manager->stop(false);
+    settle(0.5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        delegate->restarts.clear();
+        ASSERT_FALSE(manager->stateMachine()->isStarted());
+        (manager.get()->*c.stop)();
+        settle(0.5);
+        auto connection = info(c.name);
+        connection->provider->type = c.type;
+        manager->startWithConnectionInfo(connection.get(), state().get());
+        EXPECT_FALSE(manager->willStopWithDisconnect());
+        EXPECT_FALSE(manager->willStopWithShutdown());
+        manager->stop(false);
+        settle(0.5);
+        EXPECT_EQ(delegate->restarts, c.restarts ? std::vector<uint16_t>({ 6123 }) : std::vector<uint16_t>());
+    }
+}
+
 // The machine's end is reported 0.1 s late; a connection started meanwhile
 // is not torn down by a restart request for the old one.
 TEST_F(BVRemoteAutomationManagerTest, ALateStopReportLeavesANewerConnectionAlone)
