@@ -131,6 +131,13 @@ protected:
         }
         loop()->runMode(NSDefaultRunLoopMode, 0);
     }
+    // A restart request names the TCP server's last port: this one, whose server then stops.
+    void serveOnceOn(uint16_t port)
+    {
+        manager->startSocketsServerWithPort(port, state().get());
+        manager->stop(false);
+        settle(0.5);
+    }
     bool runsTCP() { return objc_cast<BVSocketsServerRemoteAutomationProvider>(manager->stateMachine()->provider().get()) != nullptr; }
 
     ManualClock clock;
@@ -196,9 +203,7 @@ TEST_F(BVRemoteAutomationManagerTest, RestartRules)
         { "tcp, plain stop", BVRemoteAutomationProviderTypeSocketsServer, nullptr, false },
         { "tcp, shutdown", BVRemoteAutomationProviderTypeSocketsServer, &BVRemoteAutomationManager::stopWithShutdown, false },
     };
-    manager->startSocketsServerWithPort(6123, state().get());
-    manager->stop(false);
-    settle(0.5);
+    serveOnceOn(6123);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         delegate->restarts.clear();
@@ -231,9 +236,7 @@ TEST_F(BVRemoteAutomationManagerTest, AStopWhileNothingRunsIsForgottenByTheNextC
         { "shutdown, then a websocket that ends", &BVRemoteAutomationManager::stopWithShutdown, BVRemoteAutomationProviderTypeWebSocketsClient, true },
         { "disconnect, then a tcp server that stops", &BVRemoteAutomationManager::stopWithDisconnect, BVRemoteAutomationProviderTypeSocketsServer, false },
     };
-    manager->startSocketsServerWithPort(6123, state().get());
-    manager->stop(false);
-    settle(0.5);
+    serveOnceOn(6123);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         delegate->restarts.clear();
