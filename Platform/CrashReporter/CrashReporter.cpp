@@ -85,6 +85,7 @@ pthread_t s_helperThread {};
 // The signal stack lives as long as the process; kept here so leak checks see it held.
 void* s_alternateStack = nullptr;
 std::atomic<bool> s_handling { false };
+bool s_enabled = false;
 std::atomic<CrashReporter::PostCrashCallback> s_callback { nullptr };
 std::atomic<void*> s_callbackContext { nullptr };
 const siginfo_t* s_crashInfo = nullptr;
@@ -316,6 +317,25 @@ void restoreDefaultActions()
         ::sigaction(signal, &action, nullptr);
 }
 
+// A child forked after enabling would share this process's report file and
+// pipes, but not its helper thread: the child's crash would overwrite the
+// parent's report and wake the parent's helper. The child starts with the
+// reporter off instead, free to enable its own. Async-signal-safe calls only.
+void disarmInForkedChild()
+{
+    if (!s_enabled)
+        return;
+    restoreDefaultActions();
+    for (int* fd : { &s_reportFd, &s_wakePipe[0], &s_wakePipe[1], &s_donePipe[0], &s_donePipe[1] }) {
+        if (*fd >= 0)
+            ::close(*fd);
+        *fd = -1;
+    }
+    s_handling = false;
+    std::set_terminate(s_previousTerminate);
+    s_enabled = false;
+}
+
 void handleSignal(int signal, siginfo_t* info, void* rawContext)
 {
     // A second fault (inside the callback, or another thread crashing
@@ -504,10 +524,12 @@ void CrashReporter::setCrashCallbacks(PostCrashCallback callback, void* context)
 
 bool CrashReporter::enableCrashReporterAndReturnError(Ref<NSError>* error)
 {
-    if (m_enabled) {
+    if (s_enabled) {
         setError(error, 2, "The crash reporter is already enabled.");
         return false;
     }
+    static const bool disarmsForkedChildren = ::pthread_atfork(nullptr, nullptr, disarmInForkedChild) == 0;
+    (void)disarmsForkedChildren;
     if (m_directory.empty())
         m_directory = defaultDirectory();
     if (!makeDirectories(m_directory)) {
@@ -524,7 +546,10 @@ bool CrashReporter::enableCrashReporterAndReturnError(Ref<NSError>* error)
         setError(error, 4, "The crash reporter could not make its pipes.");
         return false;
     }
-    s_storage = new Storage();
+    // A forked child that enables again reuses what it inherited.
+    if (!s_storage)
+        s_storage = new Storage();
+    s_storage->hasException = false;
     fillKnownTexts(*s_storage);
     s_reportFd = fd;
 
@@ -544,7 +569,8 @@ bool CrashReporter::enableCrashReporterAndReturnError(Ref<NSError>* error)
     }
 
     stack_t stack {};
-    s_alternateStack = std::malloc(kAltStackBytes);
+    if (!s_alternateStack)
+        s_alternateStack = std::malloc(kAltStackBytes);
     stack.ss_sp = s_alternateStack;
     stack.ss_size = kAltStackBytes;
     if (stack.ss_sp)
@@ -563,7 +589,7 @@ bool CrashReporter::enableCrashReporterAndReturnError(Ref<NSError>* error)
         }
     }
     s_previousTerminate = std::set_terminate(terminateHandler);
-    m_enabled = true;
+    s_enabled = true;
     return true;
 }
 
