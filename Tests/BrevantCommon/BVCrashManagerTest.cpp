@@ -7,6 +7,7 @@
 #include "NSKeyedUnarchiver.h"
 #include "NSLog.h"
 #include "NSNotificationCenter.h"
+#include "TemporaryFolder.h"
 #include "TestURLSchemes.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +64,30 @@ TEST(BVCrashManager, AFailedFirstEnablingIsReportedAgainLater)
     });
     ASSERT_TRUE(WIFEXITED(result.status));
     EXPECT_EQ(WEXITSTATUS(result.status), 0);
+}
+
+// An app that forks after installing its crash handler: the child starts
+// with the reporter off, and its manager enables it again for the child.
+TEST(BVCrashManager, AForkedChildEnablesTheReporterAgain)
+{
+    expectPassesInFreshProcess([] {
+        TemporaryFolder folder;
+        CrashReporter::sharedReporter().setStorageDirectory(folder.path());
+        auto* manager = BVCrashManager::defaultCrashManager();
+        ASSERT_TRUE(manager->installCrashHandler(make<BVPluginCrashHandler>().get()));
+        pid_t child = ::fork();
+        if (child == 0) {
+            bool startsOff = !manager->crashReporterEnabled();
+            Ref<NSError> error;
+            bool enabled = manager->installCrashHandler(make<BVPluginCrashHandler>().get(), &error) && manager->crashReporterEnabled() && !error;
+            ::_exit(startsOff && enabled ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_TRUE(manager->crashReporterEnabled());
+    });
 }
 
 TEST(BVCrashManager, ARealCrashPostsTheNotificationWithTheCrashText)
