@@ -366,7 +366,9 @@ void handleSignal(int signal, siginfo_t* info, void* rawContext)
 
 void* helperMain(void*)
 {
-    char byte = 0;
+    // Enabling waits for this byte, sent once the thread runs.
+    char byte = 1;
+    [[maybe_unused]] ssize_t started = ::write(s_donePipe[1], &byte, 1);
     while (::read(s_wakePipe[0], &byte, 1) < 0 && errno == EINTR) {
     }
     if (auto callback = s_callback.load())
@@ -566,6 +568,12 @@ bool CrashReporter::enableCrashReporterAndReturnError(Ref<NSError>* error)
     if (created != 0) {
         setError(error, 4, "The crash reporter could not start its helper thread.");
         return false;
+    }
+    // Enabled means the helper runs: a fork while it was still starting
+    // would copy the locks its start held (the address sanitizer's allocator
+    // does not guard them), and the child's new threads would wait on them.
+    char started = 0;
+    while (::read(s_donePipe[0], &started, 1) < 0 && errno == EINTR) {
     }
 
     stack_t stack {};
