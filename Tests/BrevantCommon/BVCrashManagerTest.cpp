@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -104,14 +105,18 @@ TEST(BVCrashManager, ARealCrashPostsTheNotificationWithTheCrashText)
             return 3;
         if (!log.contains("Installing Crash Handler: BVPluginCrashHandler"))
             return 4;
-        // A real fault on a page that may not be touched.
+        // When the fault comes, on the clock the parent reads too, then a real
+        // fault on a page that may not be touched.
+        std::string faulting = std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "\n";
+        [[maybe_unused]] ssize_t ignored = ::write(out, faulting.data(), faulting.size());
         void* page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         *static_cast<volatile int*>(page) = 1;
         return 5;
     });
     ASSERT_TRUE(WIFSIGNALED(result.status)) << result.status;
     EXPECT_EQ(WTERMSIG(result.status), SIGSEGV);
-    EXPECT_LT(result.seconds, 3.5);
+    std::chrono::steady_clock::time_point faulted { std::chrono::steady_clock::duration(std::stoll(result.written)) };
+    EXPECT_LT(std::chrono::duration<double>(result.ended - faulted).count(), 3.5) << "from the fault to the end";
     EXPECT_NE(result.written.find("Exception Type:  SIGSEGV"), std::string::npos) << result.written;
     EXPECT_NE(result.written.find("Report Version:  104"), std::string::npos);
     EXPECT_NE(result.written.find("Thread 0 Crashed:"), std::string::npos);

@@ -30,7 +30,7 @@ bool isLeftOut(std::string_view entry, const std::vector<std::string>& names)
 }
 
 // Starts this program for the current test alone and waits for it to end.
-FreshProcessResult runChild(const std::vector<std::string>& withoutVariables)
+FreshProcessResult runAgain(const std::vector<std::string>& withoutVariables)
 {
     FreshProcessResult result;
     result.status = -1;
@@ -59,7 +59,6 @@ FreshProcessResult runChild(const std::vector<std::string>& withoutVariables)
     posix_spawn_file_actions_adddup2(&actions, fds[1], kChildOutputDescriptor);
     // The child's output follows what this process printed so far.
     std::fflush(nullptr);
-    auto started = std::chrono::steady_clock::now();
     pid_t pid = -1;
     int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
@@ -78,7 +77,7 @@ FreshProcessResult runChild(const std::vector<std::string>& withoutVariables)
     ::close(fds[0]);
     while (::waitpid(pid, &result.status, 0) < 0 && errno == EINTR) {
     }
-    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    result.ended = std::chrono::steady_clock::now();
     return result;
 }
 
@@ -91,7 +90,7 @@ FreshProcessResult runInFreshProcess(const std::function<int(int out)>& body, co
         std::fflush(nullptr);
         ::_exit(status);
     }
-    return runChild(withoutVariables);
+    return runAgain(withoutVariables);
 }
 
 void expectPassesInFreshProcess(const std::function<void()>& check, const std::vector<std::string>& withoutVariables)
@@ -100,7 +99,7 @@ void expectPassesInFreshProcess(const std::function<void()>& check, const std::v
         check();
         return;
     }
-    FreshProcessResult result = runChild(withoutVariables);
+    FreshProcessResult result = runAgain(withoutVariables);
     ASSERT_TRUE(WIFEXITED(result.status)) << "the child ended by signal " << (WIFSIGNALED(result.status) ? WTERMSIG(result.status) : 0);
     EXPECT_EQ(WEXITSTATUS(result.status), 0) << "see the child's output above";
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,11 +11,11 @@
 // web views, hooks and registrations made once per process, threads. Whatever
 // the test does before the call, the child does too.
 
-// How a child ended, what it wrote to its pipe, and how long it lived.
+// How a child ended, what it wrote to its pipe, and when it had ended.
 struct FreshProcessResult {
     int status { 0 };
     std::string written;
-    double seconds { 0 };
+    std::chrono::steady_clock::time_point ended;
 };
 
 // In the child, `body` runs with the write end of a pipe, and its answer is
