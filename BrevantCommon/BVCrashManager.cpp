@@ -9,6 +9,7 @@
 #include "NSLog.h"
 
 #include <atomic>
+#include <pthread.h>
 
 OBJC_IMPLEMENT_CLASS(BVCrashManager)
 
@@ -55,6 +56,10 @@ bool BVCrashManager::installCrashHandler(NSObject* handler, Ref<NSError>* error)
     s_handlerTakesCrashCallbacks = handler && handler->respondsToSelector(didDetectCrash());
     bool result;
     if (!m_crashReporterEnabled) {
+        // A child forked from here starts with the reporter off, and so with
+        // a manager that enables it again.
+        static const bool followsForks = ::pthread_atfork(nullptr, nullptr, &BVCrashManager::forgetEnablingInForkedChild) == 0;
+        (void)followsForks;
         CrashReporter& reporter = CrashReporter::sharedReporter();
         reporter.setCrashCallbacks(bvPost_crash_callback, &s_callbackMarker);
         Ref<NSError> enableError;
@@ -72,6 +77,14 @@ bool BVCrashManager::installCrashHandler(NSObject* handler, Ref<NSError>* error)
             msgSend<void>(handler, pending, static_cast<NSObject*>(this), report.get());
     }
     return result;
+}
+
+void BVCrashManager::forgetEnablingInForkedChild()
+{
+    // Flags only: little else is safe in a child forked from many threads.
+    BVCrashManager* manager = defaultCrashManager();
+    manager->m_crashReporterEnabled = false;
+    manager->m_enableResult = false;
 }
 
 bool BVCrashManager::hasPendingCrashReport() const

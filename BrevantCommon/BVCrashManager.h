@@ -12,8 +12,9 @@ inline constexpr const char* BVNotificationCrashDetectedLog = "Brevant_BVNotific
 // The text of the report posted when the stored one cannot be read.
 inline constexpr const char* BVCrashReportUnavailableText = "crash report unavailable";
 
-// Installs the crash reporter once and turns its stored report into a
-// BVCrashReport for the installed handler.
+// Installs the crash reporter once per process (a forked child is a process
+// of its own) and turns its stored report into a BVCrashReport for the
+// installed handler.
 class BVCrashManager : public NSObject {
     OBJC_CLASS(BVCrashManager, NSObject)
 public:
@@ -41,6 +42,8 @@ public:
     static void describe(objc::ClassBuilder<BVCrashManager>& builder);
 
 private:
+    static void forgetEnablingInForkedChild();
+
     mutable std::mutex m_mutex;
     Ref<NSObject> m_handler;
     bool m_crashReporterEnabled { false };

@@ -77,6 +77,10 @@ void BVRemoteAutomationManager::startOrDefer(std::function<void()> start)
 
 void BVRemoteAutomationManager::startProvider(const BVProviderRef& provider, Ref<NSObject> state)
 {
+    // The stop flags belong to an earlier connection's stop, or to a stop
+    // asked while nothing ran, which no did-stop report clears.
+    m_willStopWithDisconnect = false;
+    m_willStopWithShutdown = false;
     if (provider && !m_socketsServerInterface.empty())
         provider->setListenInterface(m_socketsServerInterface);
     m_stateMachine->startWithProvider(provider.object(), state.get());

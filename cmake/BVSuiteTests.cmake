@@ -7,10 +7,15 @@
 #   LOCK     a resource the suites hold one at a time
 #   SUFFIX   appended to each test name (programs that share suites)
 #   COST     a larger cost starts the suite earlier
+#   DRIVES_APP  its tests drive the app in a process of its own; the others
+#            are in-process programs, which scripts/whole also runs whole
 set(BV_SUITE_LIST_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/BVSuiteTestsList.cmake")
 
 function(bv_discover_suites target)
-  cmake_parse_arguments(ARG "" "FILTER;TIMEOUT;LOCK;SUFFIX;COST" "" ${ARGN})
+  cmake_parse_arguments(ARG "DRIVES_APP" "FILTER;TIMEOUT;LOCK;SUFFIX;COST" "" ${ARGN})
+  if(NOT ARG_DRIVES_APP)
+    set_property(GLOBAL APPEND PROPERTY BV_IN_PROCESS_TEST_PROGRAMS ${target})
+  endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 900)
   endif()
@@ -32,4 +37,13 @@ function(bv_discover_suites target)
     "  add_test(${target}${ARG_SUFFIX}_NOT_BUILT ${target}${ARG_SUFFIX}_NOT_BUILT)\n"
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
+endfunction()
+
+# Lists the in-process test programs, one path a line, in `output`.
+function(bv_write_in_process_test_programs output)
+  get_property(programs GLOBAL PROPERTY BV_IN_PROCESS_TEST_PROGRAMS)
+  list(REMOVE_DUPLICATES programs)
+  list(TRANSFORM programs REPLACE "^(.+)$" "$<TARGET_FILE:\\1>")
+  list(JOIN programs "\n" lines)
+  file(GENERATE OUTPUT "${output}" CONTENT "${lines}\n")
 endfunction()

@@ -85,6 +85,7 @@ pthread_t s_helperThread {};
 // The signal stack lives as long as the process; kept here so leak checks see it held.
 void* s_alternateStack = nullptr;
 std::atomic<bool> s_handling { false };
+bool s_enabled = false;
 std::atomic<CrashReporter::PostCrashCallback> s_callback { nullptr };
 std::atomic<void*> s_callbackContext { nullptr };
 const siginfo_t* s_crashInfo = nullptr;
@@ -316,6 +317,25 @@ void restoreDefaultActions()
         ::sigaction(signal, &action, nullptr);
 }
 
+// A child forked after enabling would share this process's report file and
+// pipes, but not its helper thread: the child's crash would overwrite the
+// parent's report and wake the parent's helper. The child starts with the
+// reporter off instead, free to enable its own. Async-signal-safe calls only.
+void disarmInForkedChild()
+{
+    if (!s_enabled)
+        return;
+    restoreDefaultActions();
+    for (int* fd : { &s_reportFd, &s_wakePipe[0], &s_wakePipe[1], &s_donePipe[0], &s_donePipe[1] }) {
+        if (*fd >= 0)
+            ::close(*fd);
+        *fd = -1;
+    }
+    s_handling = false;
+    std::set_terminate(s_previousTerminate);
+    s_enabled = false;
+}
+
 void handleSignal(int signal, siginfo_t* info, void* rawContext)
 {
     // A second fault (inside the callback, or another thread crashing
@@ -346,7 +366,9 @@ void handleSignal(int signal, siginfo_t* info, void* rawContext)
 
 void* helperMain(void*)
 {
-    char byte = 0;
+    // Enabling waits for this byte, sent once the thread runs.
+    char byte = 1;
+    [[maybe_unused]] ssize_t started = ::write(s_donePipe[1], &byte, 1);
     while (::read(s_wakePipe[0], &byte, 1) < 0 && errno == EINTR) {
     }
     if (auto callback = s_callback.load())
@@ -504,10 +526,12 @@ void CrashReporter::setCrashCallbacks(PostCrashCallback callback, void* context)
 
 bool CrashReporter::enableCrashReporterAndReturnError(Ref<NSError>* error)
 {
-    if (m_enabled) {
+    if (s_enabled) {
         setError(error, 2, "The crash reporter is already enabled.");
         return false;
     }
+    static const bool disarmsForkedChildren = ::pthread_atfork(nullptr, nullptr, disarmInForkedChild) == 0;
+    (void)disarmsForkedChildren;
     if (m_directory.empty())
         m_directory = defaultDirectory();
     if (!makeDirectories(m_directory)) {
@@ -524,7 +548,10 @@ bool CrashReporter::enableCrashReporterAndReturnError(Ref<NSError>* error)
         setError(error, 4, "The crash reporter could not make its pipes.");
         return false;
     }
-    s_storage = new Storage();
+    // A forked child that enables again reuses what it inherited.
+    if (!s_storage)
+        s_storage = new Storage();
+    s_storage->hasException = false;
     fillKnownTexts(*s_storage);
     s_reportFd = fd;
 
@@ -542,9 +569,16 @@ bool CrashReporter::enableCrashReporterAndReturnError(Ref<NSError>* error)
         setError(error, 4, "The crash reporter could not start its helper thread.");
         return false;
     }
+    // Enabled means the helper runs: a fork while it was still starting
+    // would copy the locks its start held (the address sanitizer's allocator
+    // does not guard them), and the child's new threads would wait on them.
+    char started = 0;
+    while (::read(s_donePipe[0], &started, 1) < 0 && errno == EINTR) {
+    }
 
     stack_t stack {};
-    s_alternateStack = std::malloc(kAltStackBytes);
+    if (!s_alternateStack)
+        s_alternateStack = std::malloc(kAltStackBytes);
     stack.ss_sp = s_alternateStack;
     stack.ss_size = kAltStackBytes;
     if (stack.ss_sp)
@@ -563,7 +597,7 @@ bool CrashReporter::enableCrashReporterAndReturnError(Ref<NSError>* error)
         }
     }
     s_previousTerminate = std::set_terminate(terminateHandler);
-    m_enabled = true;
+    s_enabled = true;
     return true;
 }
 

@@ -29,7 +29,8 @@ public:
     const std::string& storageDirectory() const { return m_directory; }
 
     void setCrashCallbacks(PostCrashCallback callback, void* context);
-    // Once per process; a second call fails.
+    // Once per process; a second call fails. A child forked afterwards
+    // starts with the reporter off and may enable its own.
     bool enableCrashReporterAndReturnError(Ref<NSError>* error);
 
     bool hasPendingCrashReport() const;
@@ -44,5 +45,4 @@ private:
     std::string pendingPath() const;
 
     std::string m_directory;
-    bool m_enabled { false };
 };

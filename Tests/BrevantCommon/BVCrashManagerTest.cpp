@@ -2,51 +2,42 @@
 #include "BVPluginCrashHandler.h"
 #include "Clock.h"
 #include "CrashReporter.h"
+#include "FreshProcess.h"
 #include "NSKeyedArchiver.h"
 #include "NSKeyedUnarchiver.h"
 #include "NSLog.h"
 #include "NSNotificationCenter.h"
 #include "TemporaryFolder.h"
+#include "TestURLSchemes.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstring>
-#include <functional>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
-// Enabling the crash reporter changes the whole process, so each case runs
-// in a child; the child's exit status and what it wrote to `out` come back.
-struct ChildResult {
-    int status { 0 };
-    std::string written;
-    double seconds { 0 };
-};
-
-ChildResult inChild(const std::function<int(int out)>& body)
+// Enabling the crash reporter changes the whole process, so each case runs in
+// a fresh process of its own; a fork would share what this one enabled, and
+// the X connection of its web views. The child stores its reports in a folder
+// of the data folder it shares with this process.
+std::string crashFolder(const char* name)
 {
-    int fds[2];
-    EXPECT_EQ(::pipe(fds), 0);
-    auto started = std::chrono::steady_clock::now();
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        ::_exit(body(fds[1]));
-    }
-    ::close(fds[1]);
-    ChildResult result;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::read(fds[0], buffer, sizeof(buffer))) > 0)
-        result.written.append(buffer, static_cast<size_t>(n));
-    ::close(fds[0]);
-    ::waitpid(pid, &result.status, 0);
-    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    return result;
+    return testDataFolder() + "/" + name;
+}
+
+// Whether `folder` holds a pending report; the shared reporter looks, and
+// goes back to its own folder.
+bool holdsPendingReport(const std::string& folder)
+{
+    CrashReporter& reporter = CrashReporter::sharedReporter();
+    std::string previous = reporter.storageDirectory();
+    reporter.setStorageDirectory(folder);
+    bool pending = reporter.hasPendingCrashReport();
+    reporter.setStorageDirectory(previous);
+    return pending;
 }
 
 // Writes the crash text of every crash notification to `out`.
@@ -63,7 +54,7 @@ void forwardCrashText(int out)
 
 TEST(BVCrashManager, AFailedFirstEnablingIsReportedAgainLater)
 {
-    auto result = inChild([](int) {
+    auto result = runInFreshProcess([](int) {
         CrashReporter::sharedReporter().setStorageDirectory("/proc/no-such-folder/crashes");
         auto* manager = BVCrashManager::defaultCrashManager();
         Ref<NSError> first, second;
@@ -76,11 +67,34 @@ TEST(BVCrashManager, AFailedFirstEnablingIsReportedAgainLater)
     EXPECT_EQ(WEXITSTATUS(result.status), 0);
 }
 
+// An app that forks after installing its crash handler: the child starts
+// with the reporter off, and its manager enables it again for the child.
+TEST(BVCrashManager, AForkedChildEnablesTheReporterAgain)
+{
+    expectPassesInFreshProcess([] {
+        TemporaryFolder folder;
+        CrashReporter::sharedReporter().setStorageDirectory(folder.path());
+        auto* manager = BVCrashManager::defaultCrashManager();
+        ASSERT_TRUE(manager->installCrashHandler(make<BVPluginCrashHandler>().get()));
+        pid_t child = ::fork();
+        if (child == 0) {
+            bool startsOff = !manager->crashReporterEnabled();
+            Ref<NSError> error;
+            bool enabled = manager->installCrashHandler(make<BVPluginCrashHandler>().get(), &error) && manager->crashReporterEnabled() && !error;
+            ::_exit(startsOff && enabled ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_TRUE(manager->crashReporterEnabled());
+    });
+}
+
 TEST(BVCrashManager, ARealCrashPostsTheNotificationWithTheCrashText)
 {
-    TemporaryFolder folder;
-    std::string path = folder.path();
-    auto result = inChild([path](int out) {
+    std::string path = crashFolder("real-crash");
+    auto result = runInFreshProcess([path](int out) {
         // The 3 s spin after the notification runs on virtual time.
         static ManualClock clock;
         Clock::setCurrent(&clock);
@@ -91,27 +105,29 @@ TEST(BVCrashManager, ARealCrashPostsTheNotificationWithTheCrashText)
             return 3;
         if (!log.contains("Installing Crash Handler: BVPluginCrashHandler"))
             return 4;
-        // A real fault on a page that may not be touched.
+        // When the fault comes, on the clock the parent reads too, then a real
+        // fault on a page that may not be touched.
+        std::string faulting = std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "\n";
+        [[maybe_unused]] ssize_t ignored = ::write(out, faulting.data(), faulting.size());
         void* page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         *static_cast<volatile int*>(page) = 1;
         return 5;
     });
     ASSERT_TRUE(WIFSIGNALED(result.status)) << result.status;
     EXPECT_EQ(WTERMSIG(result.status), SIGSEGV);
-    EXPECT_LT(result.seconds, 3.5);
+    std::chrono::steady_clock::time_point faulted { std::chrono::steady_clock::duration(std::stoll(result.written)) };
+    EXPECT_LT(std::chrono::duration<double>(result.ended - faulted).count(), 3.5) << "from the fault to the end";
     EXPECT_NE(result.written.find("Exception Type:  SIGSEGV"), std::string::npos) << result.written;
     EXPECT_NE(result.written.find("Report Version:  104"), std::string::npos);
     EXPECT_NE(result.written.find("Thread 0 Crashed:"), std::string::npos);
     // The report was handed on and purged.
-    CrashReporter::sharedReporter().setStorageDirectory(path);
-    EXPECT_FALSE(CrashReporter::sharedReporter().hasPendingCrashReport());
+    EXPECT_FALSE(holdsPendingReport(path));
 }
 
 TEST(BVCrashManager, WithoutAReadableReportTheCrashStillGetsAMinimalOne)
 {
-    TemporaryFolder folder;
-    std::string path = folder.path();
-    auto result = inChild([path](int out) {
+    std::string path = crashFolder("unreadable-report");
+    auto result = runInFreshProcess([path](int out) {
         static ManualClock clock;
         Clock::setCurrent(&clock);
         CrashReporter::sharedReporter().setStorageDirectory(path);

@@ -2,6 +2,8 @@
 #include "BVAutomationHandler.h"
 #include "BVJSONCoder.h"
 
+#include "RunLoopTestSupport.h"
+
 #include "ClassBuilder.h"
 #include "MessageSend.h"
 #include "NSLog.h"
@@ -137,6 +139,21 @@ Ref<BVAutomation> makeAutomation()
                                                  { "dt.abstract", BVAutomationHandler::staticClass() } },
         1000);
     return automation;
+}
+
+// Waits at most ten seconds for a command's reply while the main loop turns,
+// as it does in the app: a command may need the main thread (the hub's
+// annotation service, once the hub exists, does).
+template<typename T>
+bool replied(std::future<T>& done)
+{
+    auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (done.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        if (std::chrono::steady_clock::now() > giveUp)
+            return false;
+        NSRunLoop::mainRunLoop()->runMode(NSDefaultRunLoopMode, 0.002);
+    }
+    return true;
 }
 
 json failure(const std::string& reason)
@@ -279,6 +296,7 @@ TEST(BVAutomation, RequiredParamsAreTheReceivingClasses)
 // caller's, with the message it was given.
 TEST(BVAutomation, CallsTheCallbackOnceOffTheCallingThread)
 {
+    Watchdog watchdog;
     auto automation = makeAutomation();
     const json commands[] = {
         json::parse(R"({"params": {}})"),
@@ -302,7 +320,7 @@ TEST(BVAutomation, CallsTheCallbackOnceOffTheCallingThread)
             if (calls.fetch_add(1) == 0)
                 ran.set_value(std::this_thread::get_id());
         }));
-        ASSERT_EQ(done.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "watchdog: no reply";
+        ASSERT_TRUE(replied(done)) << "no reply";
         EXPECT_NE(done.get(), caller);
         // A second call would come from the same worker right after the first.
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -313,6 +331,7 @@ TEST(BVAutomation, CallsTheCallbackOnceOffTheCallingThread)
 // A callback that throws is not called again, and the queue keeps serving.
 TEST(BVAutomation, ThrowingCallbackDoesNotStopLaterCommands)
 {
+    Watchdog watchdog;
     auto automation = makeAutomation();
     ScopedLogCapture log;
     std::atomic<int> calls { 0 };
@@ -323,7 +342,7 @@ TEST(BVAutomation, ThrowingCallbackDoesNotStopLaterCommands)
     std::promise<void> second;
     auto done = second.get_future();
     automation->handleMessage(BVReply(commandMessage({ { "cmd", "dt.plain" } }), [&](BVRemoteAutomationMessage*, const json&) { second.set_value(); }));
-    ASSERT_EQ(done.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "watchdog: no reply";
+    ASSERT_TRUE(replied(done)) << "no reply";
     for (int i = 0; i < 1000 && calls.load() == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(calls.load(), 1);

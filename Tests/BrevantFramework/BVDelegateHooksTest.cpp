@@ -8,6 +8,7 @@
 #include "BVTextEvent.h"
 #include "Brevant.h"
 #include "ClassBuilder.h"
+#include "FreshProcess.h"
 #include "MessageSend.h"
 #include "MessageSendSuper.h"
 #include "NSLog.h"
@@ -412,35 +413,39 @@ TEST_F(DelegateHooksTest, TheTextFieldDelegatesAnswerStillDecides)
     EXPECT_EQ(events().size(), 3u);
 }
 
+// Hooks stay for the life of the process, and other tests set the dummy
+// delegate, so the first installations are watched in a fresh process.
 TEST_F(DelegateHooksTest, InstallingHappensOncePerClassAndNeverForNil)
 {
-    auto table = addList<BVTestTableView>();
-    ScopedLogCapture logs;
-    table->setDelegate(nullptr);
-    EXPECT_TRUE(logs.lines().empty());
-    EXPECT_EQ(table->delegate(), nullptr);
+    expectPassesInFreshProcess([this] {
+        auto table = addList<BVTestTableView>();
+        ScopedLogCapture logs;
+        table->setDelegate(nullptr);
+        EXPECT_TRUE(logs.lines().empty());
+        EXPECT_EQ(table->delegate(), nullptr);
 
-    auto bare = make<BVTestBareDelegate>();
-    table->setDelegate(bare.get());
-    EXPECT_EQ(logs.lines(), (std::vector<std::string> {
-                                "UITableView delegate missing -tableView:didSelectRowAtIndexPath: method ... Adding it.",
-                                "UIScrollView delegate missing -scrollViewWillBeginDragging: method ... Adding it.",
-                                "UIScrollView delegate missing -scrollViewDidEndDragging:willDecelerate: method ... Adding it.",
-                                "UIScrollView delegate missing -scrollViewDidEndDecelerating: method ... Adding it.",
-                                "UITableView delegate methods exchanged on BVTestBareDelegate.",
-                            }));
-    table->select(path(0, 1).get());
-    EXPECT_EQ(events().size(), 1u) << "a selection reaches the added method and is recorded";
+        auto bare = make<BVTestBareDelegate>();
+        table->setDelegate(bare.get());
+        EXPECT_EQ(logs.lines(), (std::vector<std::string> {
+                                    "UITableView delegate missing -tableView:didSelectRowAtIndexPath: method ... Adding it.",
+                                    "UIScrollView delegate missing -scrollViewWillBeginDragging: method ... Adding it.",
+                                    "UIScrollView delegate missing -scrollViewDidEndDragging:willDecelerate: method ... Adding it.",
+                                    "UIScrollView delegate missing -scrollViewDidEndDecelerating: method ... Adding it.",
+                                    "UITableView delegate methods exchanged on BVTestBareDelegate.",
+                                }));
+        table->select(path(0, 1).get());
+        EXPECT_EQ(events().size(), 1u) << "a selection reaches the added method and is recorded";
 
-    logs.clear();
-    auto second = make<BVTestBareDelegate>();
-    table->setDelegate(second.get());
-    EXPECT_TRUE(logs.lines().empty());
-    EXPECT_EQ(table->delegate(), second.get());
+        logs.clear();
+        auto second = make<BVTestBareDelegate>();
+        table->setDelegate(second.get());
+        EXPECT_TRUE(logs.lines().empty());
+        EXPECT_EQ(table->delegate(), second.get());
 
-    auto dummy = make<UITableViewDummyDelegate>();
-    table->setDelegate(dummy.get());
-    EXPECT_EQ(logs.lines(), (std::vector<std::string> { "UITableView delegate methods exchanged on UITableViewDummyDelegate." }));
+        auto dummy = make<UITableViewDummyDelegate>();
+        table->setDelegate(dummy.get());
+        EXPECT_EQ(logs.lines(), (std::vector<std::string> { "UITableView delegate methods exchanged on UITableViewDummyDelegate." }));
+    });
 }
 
 // The subclass is hooked first, its superclass later; the subclass's

@@ -53,12 +53,13 @@ protected:
     {
         UIKitTest::SetUp();
         m_previousSource = BVQuery::wrapperSource();
+        m_previousAnnotation = BVAutomationHandler::annotationService();
         wrapInPlainSteps();
     }
     void TearDown() override
     {
         BVQuery::setWrapperSource(m_previousSource);
-        BVAutomationHandler::setAnnotationService(nullptr);
+        BVAutomationHandler::setAnnotationService(m_previousAnnotation);
         if (target)
             target->removeFromSuperview();
         UIKitTest::TearDown();
@@ -83,6 +84,7 @@ protected:
 
 private:
     BVQueryWrapperSource m_previousSource;
+    Ref<BVAnnotation> m_previousAnnotation;
 };
 
 TEST_F(BVDescriptorAutomationHandlerTest, ReadsTimeoutAndQueryAndWritesOnlyTheQuery)

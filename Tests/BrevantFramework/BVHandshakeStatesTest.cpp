@@ -5,6 +5,7 @@
 #include "BVRemoteAutomationIdleInAppState.h"
 #include "BVRemoteAutomationProvider.h"
 
+#include "ConnectionNotificationLog.h"
 #include "RunLoopTestSupport.h"
 #include "TestProvider.h"
 #include "TemporaryFolder.h"
@@ -165,21 +166,12 @@ TEST_F(BVHandshakeStatesTest, ARunnerRefusalIsReportedWhenTheConnectionEnds)
         for (const Case& c : cases) {
             SCOPED_TRACE(c.error.dump() + " type " + std::to_string(type));
             provider->type = type;
-            std::vector<std::string> posted;
-            auto token = NSNotificationCenter::defaultCenter()->addObserverForName("", nullptr, nullptr, [&](NSNotification* note) {
-                std::string line = note->name();
-                if (note->name() == kBVRemoteAutomationHandshakeFailedNotification) {
-                    line += " " + std::to_string(objc_cast<NSNumber>(note->userInfo()->objectForKey("error"))->integerValue()) + " "
-                        + objc_cast<NSString>(note->userInfo()->objectForKey("errorDescription"))->UTF8String();
-                }
-                posted.push_back(line);
-            });
+            test_doubles::ConnectionNotificationLog log;
             auto state = second();
             EXPECT_EQ(receive(state.get(), { { "error", c.error } }).get(), state.get());
-            EXPECT_TRUE(posted.empty());
+            EXPECT_TRUE(log.posted.empty());
             Ref<NSObject> next = state->remoteAutomationProviderConnectionEnded(BVProviderRef(provider));
-            NSNotificationCenter::defaultCenter()->removeObserver(token.get());
-            EXPECT_EQ(posted, std::vector<std::string>({ kBVRemoteAutomationConnectionEndedNotification,
+            EXPECT_EQ(log.posted, std::vector<std::string>({ kBVRemoteAutomationConnectionEndedNotification,
                                   std::string(kBVRemoteAutomationHandshakeFailedNotification) + " " + std::to_string(c.failure) + " " + c.description }));
             // Over TCP the next runner starts afresh; over WebSocket the machine ends.
             auto fresh = objc_cast<BVFHandshakeState1>(next.get());

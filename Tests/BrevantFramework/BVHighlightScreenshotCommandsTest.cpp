@@ -60,13 +60,14 @@ protected:
         UIScreen::mainScreen()->setScale(1);
         window->setBackgroundColor(UIColor::whiteColor().get());
         annotation = make<BVAnnotation>();
+        m_previousAnnotation = BVAutomationHandler::annotationService();
         BVAutomationHandler::setAnnotationService(annotation);
         automation = make<BVAutomation>();
         bv_command_test::loadShippedCommands(automation.get());
     }
     void TearDown() override
     {
-        BVAutomationHandler::setAnnotationService(nullptr);
+        BVAutomationHandler::setAnnotationService(m_previousAnnotation);
         annotation = nullptr;
         for (const Ref<UIView>& view : added)
             view->removeFromSuperview();
@@ -107,6 +108,7 @@ protected:
 
 private:
     BVQueryWrapperSource m_previousSource;
+    Ref<BVAnnotation> m_previousAnnotation;
 };
 
 TEST_F(BVHighlightScreenshotCommandsTest, OutlineShowsInTheScreenshotUntilCancelled)

@@ -72,11 +72,12 @@ protected:
     {
         BVWrapperTestBase::SetUp();
         bv_command_test::loadShippedCommands(automation.get());
+        m_previousAnnotation = BVAutomationHandler::annotationService();
         BVAutomationHandler::setAnnotationService(annotation);
     }
     void TearDown() override
     {
-        BVAutomationHandler::setAnnotationService(nullptr);
+        BVAutomationHandler::setAnnotationService(m_previousAnnotation);
         BVWrapperTestBase::TearDown();
     }
 
@@ -143,6 +144,9 @@ protected:
     Ref<UITableView> table;
     Ref<UICollectionView> collection;
     size_t reportsBefore { 0 };
+
+private:
+    Ref<BVAnnotation> m_previousAnnotation;
 };
 
 TEST_F(BVTableCollectionCommandsTest, SelectRowFarBelowScrollsOutlinesAndSelectsIt)

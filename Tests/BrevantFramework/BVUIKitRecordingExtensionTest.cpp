@@ -4,6 +4,7 @@
 #include "NSArray.h"
 #include "Brevant.h"
 #include "ClassBuilder.h"
+#include "FreshProcess.h"
 #include "MessageSend.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +69,8 @@ TEST(BVUIKitRecordingExtension, HandsOutTheCommandTableInOrderAtPriority1000)
     }
 }
 
-TEST(BVUIKitRecordingExtension, TheHubsSetUpRegistersEveryCommandByItself)
+// What the hub holds after its first set-up in a process.
+void checkTheHubsFirstSetUp()
 {
     Brevant* hub = Brevant::sharedBrevant();
     hub->setup();
@@ -94,6 +96,14 @@ TEST(BVUIKitRecordingExtension, TheHubsSetUpRegistersEveryCommandByItself)
                          "UITableViewCellEditControlTranslator", "UITableViewCellDeleteConfirmationControlTranslator",
                          "UITableViewHeaderFooterViewTranslator", "UICollectionViewTranslator", "UITableViewTranslator", "UIControlTranslator",
                          "UIViewTranslator" }));
+}
+
+// Registries are filled once, at the hub's first set-up, and tests add groups
+// of their own to the process's hub, so the set-up is looked at in a fresh
+// process.
+TEST(BVUIKitRecordingExtension, TheHubsSetUpRegistersEveryCommandByItself)
+{
+    expectPassesInFreshProcess(checkTheHubsFirstSetUp);
 }
 
 }

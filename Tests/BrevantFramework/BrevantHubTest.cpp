@@ -106,17 +106,22 @@ TEST(RecordingExtensionLoaderTest, RegistersDeclaringClassesOnlyAtTheirPriority)
 
 TEST(RecordingExtensionLoaderTest, LoadsOnceAndASecondCallDoesNothing)
 {
+    // The process's loader serves the hub, whose set-up may not have run yet:
+    // what the first call loads goes where the hub's set-up would put it.
     auto* loader = BVRecordingExtensionLoader::sharedExtensionLoader();
-    auto automation = make<BVAutomation>();
-    auto translation = make<BVTranslation>();
-    loader->loadExtensions(automation.get(), translation.get());
+    BVAutomation* automation = Brevant::sharedBrevant()->automationService();
+    BVTranslation* translation = Brevant::sharedBrevant()->translationService();
+    loader->loadExtensions(automation, translation);
     EXPECT_TRUE(loader->isExtensionsLoaded());
+    auto translatorGroups = translation->sortedTranslatorGroupPriorityKeys();
+    auto handlerGroups = automation->sortedHandlerMappingGroupPriorityKeys();
     ScopedLogCapture logs;
     s_extensionsActive = true;
-    loader->loadExtensions(automation.get(), translation.get());
+    loader->loadExtensions(automation, translation);
     s_extensionsActive = false;
     EXPECT_TRUE(logs.lines().empty());
-    EXPECT_TRUE(translation->sortedTranslatorGroupPriorityKeys().empty() || !translation->translatorsAtPriority(7));
+    EXPECT_EQ(translation->sortedTranslatorGroupPriorityKeys(), translatorGroups);
+    EXPECT_EQ(automation->sortedHandlerMappingGroupPriorityKeys(), handlerGroups);
 }
 
 class HubTest : public RunLoopTestBase {

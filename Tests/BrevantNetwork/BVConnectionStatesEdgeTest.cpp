@@ -10,6 +10,7 @@
 #include "BVTranslation.h"
 #include "Brevant.h"
 
+#include "ConnectionNotificationLog.h"
 #include "RunLoopTestSupport.h"
 #include "TestProvider.h"
 
@@ -46,20 +47,13 @@ protected:
         RunLoopTestBase::TearDown();
     }
 
-    // Everything posted on the default centre while `body` runs, by name.
+    // What the states post while `body` runs.
     template<typename Body>
     std::vector<std::string> postedDuring(Body&& body)
     {
-        std::vector<std::string> posted;
-        auto token = NSNotificationCenter::defaultCenter()->addObserverForName("", nullptr, nullptr, [&](NSNotification* note) {
-            std::string line = note->name();
-            if (note->name() == kBVRemoteAutomationHandshakeFailedNotification)
-                line += " " + std::to_string(objc_cast<NSNumber>(note->userInfo()->objectForKey("error"))->integerValue());
-            posted.push_back(line);
-        });
+        test_doubles::ConnectionNotificationLog log;
         body();
-        NSNotificationCenter::defaultCenter()->removeObserver(token.get());
-        return posted;
+        return log.posted;
     }
 
     void receive(json envelope)
@@ -132,7 +126,7 @@ TEST_F(BVConnectionStatesEdgeTest, AFailedConnectionAfterARefusalReportsTheRefus
             Ref<NSObject> next;
             auto posted = postedDuring([&] { next = state->remoteAutomationProviderConnectionFailed(BVProviderRef(provider), BVConnectionFailureGeneric); });
             if (refused)
-                EXPECT_EQ(posted, std::vector<std::string>({ kBVRemoteAutomationConnectionEndedNotification, std::string(kBVRemoteAutomationHandshakeFailedNotification) + " 2" }));
+                EXPECT_EQ(posted, std::vector<std::string>({ kBVRemoteAutomationConnectionEndedNotification, std::string(kBVRemoteAutomationHandshakeFailedNotification) + " 2 " }));
             else
                 EXPECT_EQ(posted, std::vector<std::string>({ kBVRemoteAutomationConnectionFailedNotification }));
             auto* fresh = objc_cast<BVFHandshakeState1>(next.get());

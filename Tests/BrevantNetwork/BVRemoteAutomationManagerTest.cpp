@@ -131,6 +131,13 @@ protected:
         }
         loop()->runMode(NSDefaultRunLoopMode, 0);
     }
+    // A restart request names the TCP server's last port: this one, whose server then stops.
+    void serveOnceOn(uint16_t port)
+    {
+        manager->startSocketsServerWithPort(port, state().get());
+        manager->stop(false);
+        settle(0.5);
+    }
     bool runsTCP() { return objc_cast<BVSocketsServerRemoteAutomationProvider>(manager->stateMachine()->provider().get()) != nullptr; }
 
     ManualClock clock;
@@ -196,9 +203,7 @@ TEST_F(BVRemoteAutomationManagerTest, RestartRules)
         { "tcp, plain stop", BVRemoteAutomationProviderTypeSocketsServer, nullptr, false },
         { "tcp, shutdown", BVRemoteAutomationProviderTypeSocketsServer, &BVRemoteAutomationManager::stopWithShutdown, false },
     };
-    manager->startSocketsServerWithPort(6123, state().get());
-    manager->stop(false);
-    settle(0.5);
+    serveOnceOn(6123);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         delegate->restarts.clear();
@@ -213,6 +218,39 @@ TEST_F(BVRemoteAutomationManagerTest, RestartRules)
         EXPECT_EQ(delegate->restarts, c.restarts ? std::vector<uint16_t>({ 6123 }) : std::vector<uint16_t>());
         EXPECT_FALSE(manager->willStopWithDisconnect());
         EXPECT_FALSE(manager->willStopWithShutdown());
+    }
+}
+
+// A stop asked while nothing runs (the app goes to the background before the
+// agent could start) stops nothing, and the next connection, started when it
+// comes back, ends by the ordinary rules.
+TEST_F(BVRemoteAutomationManagerTest, AStopWhileNothingRunsIsForgottenByTheNextConnection)
+{
+    struct Case {
+        const char* name;
+        void (BVRemoteAutomationManager::*stop)();
+        int type;
+        bool restarts;
+    };
+    const Case cases[] = {
+        { "shutdown, then a websocket that ends", &BVRemoteAutomationManager::stopWithShutdown, BVRemoteAutomationProviderTypeWebSocketsClient, true },
+        { "disconnect, then a tcp server that stops", &BVRemoteAutomationManager::stopWithDisconnect, BVRemoteAutomationProviderTypeSocketsServer, false },
+    };
+    serveOnceOn(6123);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        delegate->restarts.clear();
+        ASSERT_FALSE(manager->stateMachine()->isStarted());
+        (manager.get()->*c.stop)();
+        settle(0.5);
+        auto connection = info(c.name);
+        connection->provider->type = c.type;
+        manager->startWithConnectionInfo(connection.get(), state().get());
+        EXPECT_FALSE(manager->willStopWithDisconnect());
+        EXPECT_FALSE(manager->willStopWithShutdown());
+        manager->stop(false);
+        settle(0.5);
+        EXPECT_EQ(delegate->restarts, c.restarts ? std::vector<uint16_t>({ 6123 }) : std::vector<uint16_t>());
     }
 }
 

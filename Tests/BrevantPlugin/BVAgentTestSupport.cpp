@@ -50,8 +50,12 @@ void AgentTest::SetUp()
     window = make<UIWindow>(CGRectMake(0, 0, 320, 568));
     window->makeKeyAndVisible();
     // The command table comes from the built-in extension when the plugin
-    // starts; the gate is the tests' own.
-    Brevant::sharedBrevant()->automationService()->addAutomationHandlerMappings({ { "test.gate", BVTestGateCommand::staticClass() } }, -100);
+    // starts; the gate is the tests' own, added once, as registries are filled
+    // once and then only read.
+    static std::once_flag gateAdded;
+    std::call_once(gateAdded, [] {
+        Brevant::sharedBrevant()->automationService()->addAutomationHandlerMappings({ { "test.gate", BVTestGateCommand::staticClass() } }, -100);
+    });
     gate().open = false;
     gate().entered = 0;
 }

@@ -141,7 +141,8 @@ TEST(VitrelloHandOff, ACrashDuringACommandIsHandedOverAndAnsweredAfterTheRelaunc
     EXPECT_TRUE(runner.waitClosed(30)) << app.log();
 
     ASSERT_NE(waitForRelaunch(app, first.front()), 0) << app.log();
-    EXPECT_NE(app.log().find("with a crash report"), std::string::npos) << app.log();
+    // The stand-in says so once the app it started runs, a moment after that.
+    EXPECT_TRUE(VitrelloProcess::waitUntil(30, [&] { return app.log().find("with a crash report") != std::string::npos; })) << app.log();
     ASSERT_TRUE(resume(runner, app, json(3))) << app.log();
     auto answer = runner.replyTo(crashed, 30);
     ASSERT_TRUE(answer) << app.log();

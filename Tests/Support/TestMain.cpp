@@ -8,6 +8,9 @@
 
 namespace {
 
+// A test program started by a test of another one shares its data folder.
+constexpr const char* kDataFolderVariable = "BV_TEST_DATA_FOLDER";
+
 std::string s_dataFolder;
 
 }
@@ -20,16 +23,23 @@ const std::string& testDataFolder()
 int main(int argc, char** argv)
 {
     // Before anything caches the list of data folders.
-    std::string pattern = (std::filesystem::temp_directory_path() / "bvtest-data-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) {
-        s_dataFolder = pattern;
-        ::setenv("XDG_DATA_DIRS", UIURLSchemeRegistry::dataFoldersWith(s_dataFolder).c_str(), 1);
+    bool ownsDataFolder = false;
+    if (const char* inherited = std::getenv(kDataFolderVariable)) {
+        s_dataFolder = inherited;
+    } else {
+        std::string pattern = (std::filesystem::temp_directory_path() / "bvtest-data-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) {
+            s_dataFolder = pattern;
+            ownsDataFolder = true;
+            ::setenv(kDataFolderVariable, s_dataFolder.c_str(), 1);
+            ::setenv("XDG_DATA_DIRS", UIURLSchemeRegistry::dataFoldersWith(s_dataFolder).c_str(), 1);
+        }
     }
     Runtime::load();
     testing::InitGoogleTest(&argc, argv);
     int status = RUN_ALL_TESTS();
     std::error_code ignored;
-    if (!s_dataFolder.empty())
+    if (ownsDataFolder)
         std::filesystem::remove_all(s_dataFolder, ignored);
     return status;
 }

@@ -1,11 +1,13 @@
 #include "CrashReport.h"
 #include "CrashReportTextFormatter.h"
 #include "CrashReporter.h"
+#include "FreshProcess.h"
 #include "NSLog.h"
 #include "TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -348,6 +350,36 @@ TEST(CrashReporter, ACallbackThatHangsOrFaultsDoesNotKeepTheProcessAlive)
     EXPECT_TRUE(WIFSIGNALED(faulting.status));
     EXPECT_EQ(faulting.written, "faulting");
     EXPECT_LT(faulting.seconds, 2.5);
+}
+
+// A process that forks after enabling: the child does not inherit a reporter
+// without its helper thread, whose report file and pipes are the parent's. It
+// starts with the reporter off, enables its own, and its crash is its own:
+// the parent's callback does not run and its folder gets no report.
+TEST(CrashReporter, AChildForkedAfterEnablingEnablesItsOwnReporter)
+{
+    expectPassesInFreshProcess([] {
+        static std::atomic<bool> parentCalledBack { false };
+        TemporaryFolder parentFolder;
+        TemporaryFolder childFolder;
+        CrashReporter& reporter = CrashReporter::sharedReporter();
+        reporter.setStorageDirectory(parentFolder.path());
+        reporter.setCrashCallbacks([](const siginfo_t*, const ucontext_t*, void*) { parentCalledBack = true; }, nullptr);
+        ASSERT_TRUE(reporter.enableCrashReporterAndReturnError(nullptr));
+
+        auto result = runChild(childFolder.path(), [](const siginfo_t* info, const ucontext_t*, void*) {
+            say(CrashReporter::sharedReporter().hasPendingCrashReport() && info && info->si_signo == SIGSEGV ? "stored" : "missing");
+        }, segfault);
+        ASSERT_TRUE(WIFSIGNALED(result.status)) << "the child could not enable its reporter: " << (WIFEXITED(result.status) ? WEXITSTATUS(result.status) : -1);
+        EXPECT_EQ(WTERMSIG(result.status), SIGSEGV);
+        EXPECT_EQ(result.written, "stored");
+        EXPECT_LT(result.seconds, 3.0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_FALSE(parentCalledBack.load());
+        EXPECT_FALSE(reporter.hasPendingCrashReport());
+        Ref<NSError> error;
+        EXPECT_FALSE(reporter.enableCrashReporterAndReturnError(&error)) << "still once per process";
+    });
 }
 
 TEST(CrashReporter, AnUncaughtExceptionIsNamedInTheReport)

@@ -84,6 +84,12 @@ class RTSmallCircle : public RTCircle {
     OBJC_CLASS(RTSmallCircle, RTCircle)
 };
 
+// Methods added at run time stay for the life of the process: the test that
+// adds them has this class to itself.
+class RTAmendedCircle : public RTCircle {
+    OBJC_CLASS(RTAmendedCircle, RTCircle)
+};
+
 long replacementArea(NSObject*, SEL) { return 99; }
 void noop(NSObject*, SEL, NSObject*) { }
 
@@ -92,6 +98,7 @@ void noop(NSObject*, SEL, NSObject*) { }
 OBJC_IMPLEMENT_CLASS(RTShape)
 OBJC_IMPLEMENT_CLASS(RTCircle)
 OBJC_IMPLEMENT_CLASS(RTSmallCircle)
+OBJC_IMPLEMENT_CLASS(RTAmendedCircle)
 OBJC_IMPLEMENT_PROTOCOL("RTGreeting")
 OBJC_IMPLEMENT_PROTOCOL("RTPart1")
 OBJC_IMPLEMENT_PROTOCOL("RTPart2")
@@ -242,7 +249,7 @@ TEST(Runtime, ExchangeFailuresAreErrors)
 
 TEST(Runtime, AddedMethodsNeedMatchingTypes)
 {
-    Class* cls = RTSmallCircle::staticClass();
+    Class* cls = RTAmendedCircle::staticClass();
     EXPECT_FALSE(class_addMethod(cls, "rtNoop:"_sel, objc::imp(&noop), "v@:{CGPoint=dd}c"));
     EXPECT_FALSE(cls->instancesRespondToSelector("rtNoop:"_sel));
     EXPECT_TRUE(class_addMethod(cls, "rtNoop:"_sel, objc::imp(&noop), "v24@0:8@16"));
@@ -252,7 +259,7 @@ TEST(Runtime, AddedMethodsNeedMatchingTypes)
 
     // Overriding an inherited method in a subclass only.
     EXPECT_TRUE(class_addMethod(cls, "area"_sel, objc::imp(&replacementArea), "q@:"));
-    EXPECT_EQ(msgSend<long>(make<RTSmallCircle>(), "area"_sel), 99);
+    EXPECT_EQ(msgSend<long>(make<RTAmendedCircle>(), "area"_sel), 99);
     EXPECT_EQ(msgSend<long>(make<RTCircle>(), "area"_sel), 10);
 }
 

@@ -1,3 +1,4 @@
+#include "FreshProcess.h"
 #include "RunLoopTestSupport.h"
 
 #include "ClassBuilder.h"
@@ -11,20 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <spawn.h>
-#include <string>
-#include <string_view>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
-extern char** environ;
-
 namespace {
-
-constexpr const char* kChildMarker = "BV_WEB_NO_DISPLAY_CHILD";
 
 class NoDisplayDelegate : public NSObject {
     OBJC_CLASS(NoDisplayDelegate, NSObject)
@@ -75,31 +65,8 @@ class WebViewWithoutDisplay : public RunLoopTestBase { };
 OBJC_IMPLEMENT_CLASS(NoDisplayDelegate)
 
 // The engine opens the display once per process, so the check runs in a
-// child of this program with the display taken out of its environment.
+// fresh process of this program with the display taken out of its environment.
 TEST_F(WebViewWithoutDisplay, ReportsItselfUnavailableAndTheRestWorks)
 {
-    if (std::getenv(kChildMarker)) {
-        checkWithoutDisplay();
-        return;
-    }
-    std::vector<std::string> env;
-    for (char** entry = environ; *entry; ++entry) {
-        std::string_view text(*entry);
-        if (!text.starts_with("DISPLAY=") && !text.starts_with("WAYLAND_DISPLAY="))
-            env.emplace_back(text);
-    }
-    env.push_back(std::string(kChildMarker) + "=1");
-    std::vector<char*> envp;
-    for (auto& entry : env)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    std::string program = "/proc/self/exe";
-    std::string filter = "--gtest_filter=WebViewWithoutDisplay.ReportsItselfUnavailableAndTheRestWorks";
-    std::vector<char*> argv { program.data(), filter.data(), nullptr };
-    pid_t pid = -1;
-    ASSERT_EQ(::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "see the child's output above";
+    expectPassesInFreshProcess(checkWithoutDisplay, { "DISPLAY", "WAYLAND_DISPLAY" });
 }
