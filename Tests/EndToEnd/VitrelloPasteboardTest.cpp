@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 
@@ -34,12 +36,25 @@ std::string pasteboardFile(const std::string& home)
     return home + "/Library/Pasteboards/general.plist";
 }
 
-// Starts the test host with `pasteboard` as its general pasteboard file.
+std::string fileBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+std::string base64Decoded(const char* text)
+{
+    auto data = NSData::initWithBase64EncodedString(std::string_view(text), 0);
+    return data ? std::string(reinterpret_cast<const char*>(data->byteData()), data->length()) : std::string();
+}
+
+// Starts the test host with `pasteboard`, the bytes of a file, as its
+// general pasteboard.
 std::unique_ptr<VitrelloProcess> startWithPasteboard(const std::string& pasteboard)
 {
     return std::make_unique<VitrelloProcess>(VITRELLO_QA_TEST_HOST, std::vector<std::string> { "--headless" }, [&](const std::string& home) {
         std::filesystem::create_directories(home + "/Library/Pasteboards");
-        std::filesystem::copy_file(pasteboard, pasteboardFile(home));
+        std::ofstream(pasteboardFile(home), std::ios::binary) << pasteboard;
     });
 }
 
@@ -56,10 +71,7 @@ size_t linesNaming(const std::string& log, const std::string& path)
 
 TEST(VitrelloPasteboard, ADamagedPasteboardNeitherStopsTheAppNorLaterLaunchCommands)
 {
-    TemporaryFolder folder;
-    auto damaged = NSData::initWithBase64EncodedString(std::string_view(kKeyWithZero), 0);
-    ASSERT_TRUE(damaged && damaged->writeToFile(folder.file("damaged.plist"), true));
-    auto started = startWithPasteboard(folder.file("damaged.plist"));
+    auto started = startWithPasteboard(base64Decoded(kKeyWithZero));
     VitrelloProcess& first = *started;
     BVTestRunnerClient runner;
     ASSERT_TRUE(first.connect(runner)) << first.log();
@@ -76,7 +88,7 @@ TEST(VitrelloPasteboard, ADamagedPasteboardNeitherStopsTheAppNorLaterLaunchComma
     ASSERT_TRUE(first.terminate()) << first.log();
     EXPECT_EQ(linesNaming(first.log(), pasteboardFile(first.home())), 1u) << first.log();
 
-    auto restarted = startWithPasteboard(pasteboardFile(first.home()));
+    auto restarted = startWithPasteboard(fileBytes(pasteboardFile(first.home())));
     VitrelloProcess& second = *restarted;
     WebSocketRunnerSide dialled(server);
     ASSERT_TRUE(dialled.waitForConnection(1)) << second.log();
@@ -87,10 +99,7 @@ TEST(VitrelloPasteboard, ADamagedPasteboardNeitherStopsTheAppNorLaterLaunchComma
 
 TEST(VitrelloPasteboard, AnItemTypeThatIsNotTextSurvivesTheLookForALaunchCommand)
 {
-    TemporaryFolder folder;
-    auto list = NSData::initWithBase64EncodedString(std::string_view(kTypeNotText), 0);
-    ASSERT_TRUE(list && list->writeToFile(folder.file("types.plist"), true));
-    auto started = startWithPasteboard(folder.file("types.plist"));
+    auto started = startWithPasteboard(base64Decoded(kTypeNotText));
     VitrelloProcess& first = *started;
     // An item of the launch command's type that is no command ends the
     // start-up: no runner is served in this lifetime.
@@ -113,7 +122,7 @@ TEST(VitrelloPasteboard, AnItemTypeThatIsNotTextSurvivesTheLookForALaunchCommand
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(value->byteData()), value->length()), "x");
     ASSERT_TRUE(first.terminate()) << first.log();
 
-    auto restarted = startWithPasteboard(pasteboardFile(first.home()));
+    auto restarted = startWithPasteboard(fileBytes(pasteboardFile(first.home())));
     VitrelloProcess& second = *restarted;
     BVTestRunnerClient runner;
     ASSERT_TRUE(second.connect(runner)) << second.log();
