@@ -58,6 +58,15 @@ std::unique_ptr<VitrelloProcess> startWithPasteboard(const std::string& pasteboa
     });
 }
 
+// Connects a runner to `app`, shakes hands and lists the elements.
+void expectServesARunner(VitrelloProcess& app, BVTestRunnerClient& runner)
+{
+    ASSERT_TRUE(app.connect(runner)) << app.log();
+    ASSERT_TRUE(runner.handshake()) << app.log();
+    auto reply = runner.command("ctrl.getElements", json::object(), 30);
+    EXPECT_EQ(BVTestRunnerClient::resultCode(reply), 100) << (reply ? reply->dump() : "no reply") << "\n" << app.log();
+}
+
 size_t linesNaming(const std::string& log, const std::string& path)
 {
     std::istringstream lines(log);
@@ -74,10 +83,9 @@ TEST(VitrelloPasteboard, ADamagedPasteboardNeitherStopsTheAppNorLaterLaunchComma
     auto started = startWithPasteboard(base64Decoded(kKeyWithZero));
     VitrelloProcess& first = *started;
     BVTestRunnerClient runner;
-    ASSERT_TRUE(first.connect(runner)) << first.log();
-    ASSERT_TRUE(runner.handshake()) << first.log();
-    auto reply = runner.command("ctrl.getElements", json::object(), 30);
-    EXPECT_EQ(BVTestRunnerClient::resultCode(reply), 100) << (reply ? reply->dump() : "no reply") << "\n" << first.log();
+    expectServesARunner(first, runner);
+    if (HasFatalFailure())
+        return;
     EXPECT_EQ(linesNaming(first.log(), pasteboardFile(first.home())), 1u) << first.log();
 
     // The companion's launch command replaces the damaged file; the next
@@ -125,10 +133,9 @@ TEST(VitrelloPasteboard, AnItemTypeThatIsNotTextSurvivesTheLookForALaunchCommand
     auto restarted = startWithPasteboard(fileBytes(pasteboardFile(first.home())));
     VitrelloProcess& second = *restarted;
     BVTestRunnerClient runner;
-    ASSERT_TRUE(second.connect(runner)) << second.log();
-    ASSERT_TRUE(runner.handshake()) << second.log();
-    auto reply = runner.command("ctrl.getElements", json::object(), 30);
-    EXPECT_EQ(BVTestRunnerClient::resultCode(reply), 100) << (reply ? reply->dump() : "no reply") << "\n" << second.log();
+    expectServesARunner(second, runner);
+    if (HasFatalFailure())
+        return;
     EXPECT_EQ(second.log().find("does not read"), std::string::npos) << second.log();
     EXPECT_TRUE(NSPropertyListSerialization::propertyListWithContentsOfFile(pasteboardFile(second.home())));
 }
