@@ -4,9 +4,8 @@
 #include "NSKeyedUnarchiver.h"
 #include "NSSet.h"
 #include "PropertyListReader.h"
+#include "PropertyListWriter.h"
 
-#include <cstdlib>
-#include <plist/plist.h>
 
 OBJC_IMPLEMENT_CLASS(NSKeyedArchiver)
 
@@ -16,18 +15,12 @@ std::string objc::escapeArchiveKey(std::string_view key)
 }
 
 NSKeyedArchiver::NSKeyedArchiver()
-    : m_objects(plist_new_array())
-    , m_top(plist_new_dict())
-    , m_current(m_top)
+    : m_current(&m_top)
 {
-    plist_array_append_item(m_objects, plist_new_string("$null"));
+    m_objects.push_back(m_writer.text("$null"));
 }
 
-NSKeyedArchiver::~NSKeyedArchiver()
-{
-    plist_free(m_objects);
-    plist_free(m_top);
-}
+NSKeyedArchiver::~NSKeyedArchiver() = default;
 
 Ref<NSKeyedArchiver> NSKeyedArchiver::initForWritingWithMutableData(NSMutableData* data)
 {
@@ -49,37 +42,42 @@ Ref<NSData> NSKeyedArchiver::archivedDataWithRootObject(NSObject* root, Ref<NSEr
     return data;
 }
 
-void NSKeyedArchiver::setValue(std::string_view key, plist_t node)
+void NSKeyedArchiver::setValue(std::string_view key, Index value)
 {
-    if (m_finished) {
-        plist_free(node);
+    if (m_finished)
         return;
+    std::string escaped = objc::escapeArchiveKey(key);
+    // A key encoded again takes its new value, in its first place.
+    for (auto& [existing, old] : *m_current) {
+        if (existing == escaped) {
+            old = value;
+            return;
+        }
     }
-    plist_dict_set_item(m_current, objc::escapeArchiveKey(key).c_str(), node);
+    m_current->emplace_back(std::move(escaped), value);
 }
 
 void NSKeyedArchiver::encodeObject(NSObject* object, std::string_view key)
 {
     if (m_finished)
         return;
-    setValue(key, plist_new_uid(encodeObjectReference(object)));
+    setValue(key, m_writer.uid(encodeObjectReference(object)));
 }
 
 void NSKeyedArchiver::encodeBool(bool value, std::string_view key)
 {
-    setValue(key, plist_new_bool(value));
+    setValue(key, m_writer.boolean(value));
 }
 
 void NSKeyedArchiver::encodeInt64(int64_t value, std::string_view key)
 {
-    // libplist keeps the bits; a negative value is written as the signed
-    // eight-byte integer the platform writes.
-    setValue(key, plist_new_uint(static_cast<uint64_t>(value)));
+    // Eight bytes read back signed, so a negative value keeps its bits.
+    setValue(key, m_writer.integer(static_cast<uint64_t>(value)));
 }
 
 void NSKeyedArchiver::encodeDouble(double value, std::string_view key)
 {
-    setValue(key, plist_new_real(value));
+    setValue(key, m_writer.real(value));
 }
 
 uint64_t NSKeyedArchiver::encodeObjectReference(NSObject* object)
@@ -90,82 +88,94 @@ uint64_t NSKeyedArchiver::encodeObjectReference(NSObject* object)
         return it->second;
     // The id is taken before the contents are written, so an object that
     // refers back to itself gets a reference rather than endless recursion.
-    uint64_t id = plist_array_get_size(m_objects);
+    uint64_t id = m_objects.size();
     m_objectIds.emplace(object, id);
     m_retained.emplace_back(object);
-    plist_array_append_item(m_objects, plist_new_string("$null"));
-    plist_t node = encodeObjectNode(object);
-    plist_array_set_item(m_objects, node, static_cast<uint32_t>(id));
+    m_objects.emplace_back();
+    Index node = encodeObjectNode(object);
+    m_objects[id] = node;
     return id;
 }
 
-plist_t NSKeyedArchiver::encodeObjectNode(NSObject* object)
+NSKeyedArchiver::Index NSKeyedArchiver::recordNode(const Record& record)
+{
+    std::vector<Index> keys, values;
+    keys.reserve(record.size());
+    values.reserve(record.size());
+    for (const auto& [key, value] : record) {
+        keys.push_back(m_writer.text(key));
+        values.push_back(value);
+    }
+    return m_writer.dictionary(keys, values);
+}
+
+NSKeyedArchiver::Index NSKeyedArchiver::encodeObjectNode(NSObject* object)
 {
     if (auto* string = objc_cast<NSString>(object)) {
         if (const char* problem = objc::plistTextProblem(string->UTF8String())) {
             failWithError(NSError::errorWithDescription(NSCocoaErrorDomain, NSCoderInvalidValueError, "A string cannot be archived.", problem));
-            return plist_new_string("$null");
+            return m_writer.text("$null");
         }
-        return plist_new_string(string->UTF8String().c_str());
+        return m_writer.text(string->UTF8String());
     }
     if (auto* number = objc_cast<NSNumber>(object)) {
         if (number->isBoolean())
-            return plist_new_bool(number->boolValue());
+            return m_writer.boolean(number->boolValue());
         if (number->isFloatingPoint())
-            return plist_new_real(number->doubleValue());
+            return m_writer.real(number->doubleValue());
         if (number->objCType()[0] == 'Q' || number->objCType()[0] == 'I' || number->objCType()[0] == 'S' || number->objCType()[0] == 'C')
-            return plist_new_uint(number->unsignedLongLongValue());
-        return plist_new_uint(static_cast<uint64_t>(number->longLongValue()));
+            return m_writer.integer(number->unsignedLongLongValue());
+        return m_writer.integer(static_cast<uint64_t>(number->longLongValue()));
     }
     if (auto* data = objc_cast<NSData>(object))
-        return plist_new_data(reinterpret_cast<const char*>(data->byteData()), data->length());
+        return m_writer.data(data->byteData(), data->length());
 
     auto referenceArray = [this](const std::vector<Ref<NSObject>>& members) {
-        plist_t refs = plist_new_array();
+        std::vector<Index> refs;
+        refs.reserve(members.size());
         for (auto& member : members)
-            plist_array_append_item(refs, plist_new_uid(encodeObjectReference(member.get())));
-        return refs;
+            refs.push_back(m_writer.uid(encodeObjectReference(member.get())));
+        return m_writer.array(std::move(refs));
     };
-    plist_t record = plist_new_dict();
+    Record record;
     if (auto* array = objc_cast<NSArray>(object)) {
-        plist_dict_set_item(record, "NS.objects", referenceArray(array->objects()));
+        record.emplace_back("NS.objects", referenceArray(array->objects()));
     } else if (auto* set = objc_cast<NSSet>(object)) {
-        plist_dict_set_item(record, "NS.objects", referenceArray(set->objects()));
+        record.emplace_back("NS.objects", referenceArray(set->objects()));
     } else if (auto* dictionary = objc_cast<NSDictionary>(object)) {
         std::vector<Ref<NSObject>> keys, values;
         for (auto& [key, value] : dictionary->entries()) {
             keys.push_back(key);
             values.push_back(value);
         }
-        plist_dict_set_item(record, "NS.keys", referenceArray(keys));
-        plist_dict_set_item(record, "NS.objects", referenceArray(values));
+        record.emplace_back("NS.keys", referenceArray(keys));
+        record.emplace_back("NS.objects", referenceArray(values));
     } else if (auto* coding = dynamic_cast<NSCoding*>(object); coding && object->conformsToProtocol(NSCoding::protocol())) {
-        plist_t outer = m_current;
-        m_current = record;
+        Record* outer = m_current;
+        m_current = &record;
         coding->encodeWithCoder(this);
         m_current = outer;
     } else {
-        plist_free(record);
         failWithError(NSError::errorWithDescription(NSCocoaErrorDomain, NSCoderInvalidValueError,
             objc::format("The object of class %s does not adopt NSCoding.", object->isa()->name().c_str())));
-        return plist_new_string("$null");
+        return m_writer.text("$null");
     }
-    plist_dict_set_item(record, "$class", plist_new_uid(classReference(object->isa())));
-    return record;
+    record.emplace_back("$class", m_writer.uid(classReference(object->isa())));
+    return recordNode(record);
 }
 
 uint64_t NSKeyedArchiver::classReference(const Class* cls)
 {
     if (auto it = m_classIds.find(cls); it != m_classIds.end())
         return it->second;
-    plist_t chain = plist_new_array();
+    std::vector<Index> chain;
     for (const Class* c = cls; c; c = c->superclass())
-        plist_array_append_item(chain, plist_new_string(c->name().c_str()));
-    plist_t record = plist_new_dict();
-    plist_dict_set_item(record, "$classes", chain);
-    plist_dict_set_item(record, "$classname", plist_new_string(cls->name().c_str()));
-    uint64_t id = plist_array_get_size(m_objects);
-    plist_array_append_item(m_objects, record);
+        chain.push_back(m_writer.text(c->name()));
+    Record record;
+    record.emplace_back("$classes", m_writer.array(std::move(chain)));
+    record.emplace_back("$classname", m_writer.text(cls->name()));
+    uint64_t id = m_objects.size();
+    m_objects.push_back(recordNode(record));
     m_classIds.emplace(cls, id);
     return id;
 }
@@ -175,17 +185,13 @@ void NSKeyedArchiver::finishEncoding()
     if (m_finished)
         return;
     m_finished = true;
-    plist_t root = plist_new_dict();
-    plist_dict_set_item(root, "$version", plist_new_uint(100000));
-    plist_dict_set_item(root, "$archiver", plist_new_string("NSKeyedArchiver"));
-    plist_dict_set_item(root, "$top", plist_copy(m_top));
-    plist_dict_set_item(root, "$objects", plist_copy(m_objects));
-    char* bytes = nullptr;
-    uint32_t length = 0;
-    plist_to_bin(root, &bytes, &length);
-    plist_free(root);
-    std::vector<uint8_t> out(reinterpret_cast<uint8_t*>(bytes), reinterpret_cast<uint8_t*>(bytes) + length);
-    free(bytes);
+    Record root;
+    root.emplace_back("$version", m_writer.integer(100000));
+    root.emplace_back("$archiver", m_writer.text("NSKeyedArchiver"));
+    root.emplace_back("$top", recordNode(m_top));
+    root.emplace_back("$objects", m_writer.array(std::move(m_objects)));
+    std::vector<uint8_t> out = m_writer.bytes(recordNode(root));
+    m_writer = {};
     m_retained.clear();
     m_objectIds.clear();
     if (std::string problem = NSKeyedUnarchiver::checkArchiveBytes(out.data(), out.size()); !problem.empty()) {

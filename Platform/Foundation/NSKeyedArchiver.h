@@ -2,13 +2,13 @@
 
 #include "NSCoder.h"
 #include "NSData.h"
+#include "PropertyListWriter.h"
 
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
-
-typedef void* plist_t;
 
 // Writes the platform's keyed-archive layout: a binary property list
 // {"$archiver": "NSKeyedArchiver", "$version": 100000, "$top": {key: UID},
@@ -40,15 +40,22 @@ public:
     Ref<NSData> encodedData();
 
 private:
-    uint64_t encodeObjectReference(NSObject* object);
-    plist_t encodeObjectNode(NSObject* object);
-    uint64_t classReference(const Class* cls);
-    void setValue(std::string_view key, plist_t node);
+    using Index = objc::BinaryPropertyListWriter::Index;
+    // A keyed record as it is filled: each key with its value in the list.
+    using Record = std::vector<std::pair<std::string, Index>>;
 
-    plist_t m_objects;
-    plist_t m_top;
+    uint64_t encodeObjectReference(NSObject* object);
+    Index encodeObjectNode(NSObject* object);
+    Index recordNode(const Record& record);
+    uint64_t classReference(const Class* cls);
+    void setValue(std::string_view key, Index value);
+
+    objc::BinaryPropertyListWriter m_writer;
+    // "$objects": each entry's value in the list, set once its members are.
+    std::vector<Index> m_objects;
+    Record m_top;
     // The keyed record being filled: $top, or the object encoding itself.
-    plist_t m_current;
+    Record* m_current;
     std::unordered_map<const NSObject*, uint64_t> m_objectIds;
     // Keeps archived objects alive so their addresses stay unique.
     std::vector<Ref<NSObject>> m_retained;

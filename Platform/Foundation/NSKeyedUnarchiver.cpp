@@ -16,7 +16,7 @@ namespace {
 
 // A keyed archive is flat: its deepest container is an array of references
 // inside an object record inside "$objects". Each object is decoded once.
-constexpr objc::PropertyListLimits kPlistLimits { 1 << 20, 16, objc::ObjectsMade::PerObject };
+constexpr objc::PropertyListLimits kPlistLimits { 1 << 20, 16, objc::ObjectsMade::PerArchiveEntry, NSKeyedUnarchiver::kMaxBuiltBytes };
 
 // The text in place, without the copy libplist's getter makes.
 std::string stringValue(plist_t node)

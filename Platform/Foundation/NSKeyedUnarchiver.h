@@ -21,6 +21,11 @@ class NSKeyedUnarchiver : public NSCoder {
 public:
     // Archives larger than this are refused unread.
     static constexpr size_t kMaxArchiveBytes = 16 * 1024 * 1024;
+    // What reading one archive may build: libplist's tree and the objects
+    // made from its entries. Twice a property list's: an archive is many small
+    // records, and the longest recording of touches the agent takes (ten
+    // thousand snapshots) needs most of it.
+    static constexpr uint64_t kMaxBuiltBytes = 64 << 20;
     // Objects nested inside objects, deeper than this, are refused.
     static constexpr int kMaxNesting = 64;
 

@@ -165,27 +165,12 @@ Ref<NSObject> fromNode(plist_t node, bool mutableContainers, int depth)
     }
     case PLIST_DICT: {
         std::vector<NSDictionary::Entry> entries;
-        plist_dict_iter iterator = nullptr;
-        plist_dict_new_iter(node, &iterator);
-        bool ok = true;
-        while (ok) {
-            char* key = nullptr;
-            plist_t value = nullptr;
-            plist_dict_next_item(node, iterator, &key, &value);
-            if (!value) {
-                free(key);
-                break;
-            }
-            Ref<NSObject> object = key ? fromNode(value, mutableContainers, depth + 1) : nullptr;
-            if (object)
-                entries.emplace_back(NSString::create(objc::sanitizeUtf8(key)), std::move(object));
-            else
-                ok = false;
-            free(key);
+        for (const auto& [key, value] : objc::plistDictItems(node)) {
+            Ref<NSObject> object = fromNode(value, mutableContainers, depth + 1);
+            if (!object)
+                return nullptr;
+            entries.emplace_back(NSString::create(objc::sanitizeUtf8(key)), std::move(object));
         }
-        free(iterator);
-        if (!ok)
-            return nullptr;
         if (mutableContainers)
             return make<NSMutableDictionary>(std::move(entries));
         return NSDictionary::dictionaryWithObjectsAndKeys(std::move(entries));

@@ -31,6 +31,26 @@ std::vector<plist_t> objc::plistArrayItems(plist_t array)
     return items;
 }
 
+std::vector<std::pair<std::string, plist_t>> objc::plistDictItems(plist_t dictionary)
+{
+    std::vector<std::pair<std::string, plist_t>> items;
+    items.reserve(plist_dict_get_size(dictionary));
+    plist_dict_iter iterator = nullptr;
+    plist_dict_new_iter(dictionary, &iterator);
+    while (true) {
+        char* key = nullptr;
+        plist_t value = nullptr;
+        plist_dict_next_item(dictionary, iterator, &key, &value);
+        if (value)
+            items.emplace_back(key ? key : "", value);
+        free(key);
+        if (!value)
+            break;
+    }
+    free(iterator);
+    return items;
+}
+
 std::string objc::plistText(plist_t node)
 {
     uint64_t length = 0;
@@ -127,16 +147,36 @@ std::string checkPayload(const uint8_t* bytes, uint8_t marker, size_t position, 
     return {};
 }
 
-// What reading one list may build: libplist's tree and the objects made from
-// it, both alive as the last objects are made. A node of the tree and an
-// object each take about 100 to 120 bytes with their allocations, and a text
-// or data its copies besides. The budget holds what the app reads (launch
-// commands and other pasteboard items, recorded touches, defaults,
-// Info.plist) many times over.
+// What a node of libplist's tree and an object each take, with their
+// allocations (about 100 to 120 bytes); a text or data takes its copies
+// besides.
 constexpr uint64_t kTreeNodeBytes = 128;
 constexpr uint64_t kObjectBytes = 128;
-constexpr uint64_t kMaxBuiltBytes = 32 << 20;
-const char* const kTooLarge = "the list would take more than 32 MiB to hold";
+
+std::string tooLarge(uint64_t budget)
+{
+    return objc::format("the list would take more than %llu MiB to hold", static_cast<unsigned long long>(budget >> 20));
+}
+
+// Whether the object at `offset` is the text `expected`, in either of the
+// forms a binary list holds texts in.
+bool isText(const uint8_t* bytes, uint64_t offset, size_t limit, std::string_view expected)
+{
+    uint8_t marker = bytes[offset];
+    uint8_t kind = marker >> 4;
+    size_t position = offset + 1;
+    uint64_t count = 0;
+    if ((kind != 0x5 && kind != 0x6) || !readCount(bytes, marker, position, limit, count) || count != expected.size())
+        return false;
+    size_t width = kind == 0x6 ? 2 : 1;
+    if ((limit - position) / width < count)
+        return false;
+    for (size_t i = 0; i < count; ++i) {
+        if (readBigEndian(bytes + position + i * width, width) != static_cast<unsigned char>(expected[i]))
+            return false;
+    }
+    return true;
+}
 
 // One container of a binary property list: where its references start and
 // how many there are.
@@ -189,17 +229,19 @@ std::string objc::checkBinaryPropertyList(const uint8_t* bytes, size_t length, c
 
     std::vector<ContainerRefs> containers(objectCount);
     std::vector<bool> isContainer(objectCount, false);
+    std::vector<uint64_t> offsets(objectCount);
     // What reading builds at each reference to an object: a node of
     // libplist's tree, and an object where one is made per reference, with
     // their copies of the value; for a container, its members' too. Where
-    // one object is made per object of the list, those count once.
+    // objects are made per entry of an archive, they count once per entry.
     bool perReference = limits.objects == ObjectsMade::PerReference;
     std::vector<uint64_t> built(objectCount, kTreeNodeBytes + (perReference ? kObjectBytes : 0));
-    uint64_t madeOnce = perReference ? 0 : objectCount * kObjectBytes;
+    std::vector<uint64_t> madeBytes(perReference ? 0 : objectCount, kObjectBytes);
     for (uint64_t i = 0; i < objectCount; ++i) {
         uint64_t offset = readBigEndian(bytes + tableOffset + i * offsetSize, offsetSize);
         if (offset < 8 || offset >= tableOffset)
             return "object offset out of range";
+        offsets[i] = offset;
         uint8_t marker = bytes[offset];
         uint8_t kind = marker >> 4;
         if (kind == 0x4 || kind == 0x5 || kind == 0x6) {
@@ -208,7 +250,8 @@ std::string objc::checkBinaryPropertyList(const uint8_t* bytes, size_t length, c
             if (!problem.empty())
                 return problem;
             built[i] += held.tree + (perReference ? held.object : 0);
-            madeOnce += perReference ? 0 : held.object;
+            if (!perReference)
+                madeBytes[i] += held.object;
             continue;
         }
         if (kind != 0xA && kind != 0xC && kind != 0xD)
@@ -228,13 +271,30 @@ std::string objc::checkBinaryPropertyList(const uint8_t* bytes, size_t length, c
         isContainer[i] = true;
     }
 
+    // The unarchiver makes one object for each entry of "$objects", however
+    // many entries name one object of the list.
+    uint64_t madeFromEntries = 0;
+    if (!perReference && isContainer[top] && (bytes[offsets[top]] >> 4) == 0xD) {
+        const ContainerRefs& refs = containers[top];
+        uint64_t keys = refs.count / 2;
+        for (uint64_t k = 0; k < keys; ++k) {
+            uint64_t key = readBigEndian(bytes + refs.start + k * refSize, refSize);
+            uint64_t value = readBigEndian(bytes + refs.start + (keys + k) * refSize, refSize);
+            if (!isText(bytes, offsets[key], tableOffset, "$objects") || !isContainer[value])
+                continue;
+            const ContainerRefs& entries = containers[value];
+            for (uint64_t e = 0; e < entries.count && madeFromEntries <= limits.maxBuiltBytes; ++e)
+                madeFromEntries += madeBytes[readBigEndian(bytes + entries.start + e * refSize, refSize)];
+        }
+    }
+
     // Depth-first walk from the top object without recursion. libplist builds
     // an object anew at every reference to it, so what it would build is
     // counted per reference: a value or container shared by many references
     // could otherwise multiply a small list into more than memory holds.
-    if (madeOnce > kMaxBuiltBytes)
-        return kTooLarge;
-    const uint64_t budget = kMaxBuiltBytes - madeOnce;
+    if (madeFromEntries > limits.maxBuiltBytes)
+        return tooLarge(limits.maxBuiltBytes);
+    const uint64_t budget = limits.maxBuiltBytes - madeFromEntries;
     enum : uint8_t { White, Grey, Black };
     std::vector<uint8_t> colour(objectCount, White);
     struct Frame {
@@ -252,7 +312,7 @@ std::string objc::checkBinaryPropertyList(const uint8_t* bytes, size_t length, c
             uint64_t whole = frame.built;
             stack.pop_back();
             if (!stack.empty() && (stack.back().built += whole) > budget)
-                return kTooLarge;
+                return tooLarge(limits.maxBuiltBytes);
             continue;
         }
         const ContainerRefs& refs = containers[frame.object];
@@ -262,7 +322,7 @@ std::string objc::checkBinaryPropertyList(const uint8_t* bytes, size_t length, c
             return "a container contains itself";
         if (colour[child] == Black || !isContainer[child]) {
             if ((frame.built += built[child]) > budget)
-                return kTooLarge;
+                return tooLarge(limits.maxBuiltBytes);
             continue;
         }
         if (static_cast<int>(stack.size()) >= limits.maxDepth)
@@ -532,8 +592,8 @@ std::string XMLTreeScan::run()
         // Every other element is a node (a key's included). The texts libplist
         // copies out of the document are no longer than it, and the objects'
         // at most three times as long, where each byte needs repair.
-        if ((built += kTreeNodeBytes + kObjectBytes) + 4 * static_cast<uint64_t>(m_end - m_begin) > kMaxBuiltBytes)
-            return kTooLarge;
+        if ((built += kTreeNodeBytes + kObjectBytes) + 4 * static_cast<uint64_t>(m_end - m_begin) > objc::kPropertyListBudget)
+            return tooLarge(objc::kPropertyListBudget);
         bool container = tag == "dict" || tag == "array";
         if (!container) {
             if (tag == "string" || tag == "key") {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 typedef void* plist_t;
@@ -24,18 +25,26 @@ enum class PropertyListForms {
 };
 
 // Whether the objects made from a list are made anew at each reference to
-// an object of the list, as from a property list, or at most once per
-// object, as from a keyed archive, whose reader keeps what it decoded.
+// an object of the list, as from a property list, or once for each entry of
+// a keyed archive's "$objects", as its reader keeps what it decoded by entry
+// (many entries may name one object of the list).
 enum class ObjectsMade {
     PerReference,
-    PerObject,
+    PerArchiveEntry,
 };
+
+// What reading a property list may build: libplist's tree and the objects
+// made from it, both alive as the last objects are made. It holds what the
+// app reads as property lists (the pasteboard, defaults, Info.plist) many
+// times over.
+inline constexpr uint64_t kPropertyListBudget = 32 << 20;
 
 struct PropertyListLimits {
     size_t maxObjects;
     // Containers nested in one another.
     int maxDepth;
     ObjectsMade objects { ObjectsMade::PerReference };
+    uint64_t maxBuiltBytes { kPropertyListBudget };
 };
 
 // The parsed tree, or null and the reason it was refused.
@@ -49,7 +58,9 @@ struct PropertyListRead {
 // of nesting while it parses, copies and frees, and builds a shared object
 // anew at each reference to it. So the bytes are checked first: no string or
 // key with a zero byte, no deeper and no more objects than `limits` say,
-// and no more than 32 MiB built by libplist and from its tree. What passes cannot reach an assertion of the library.
+// and no more built by libplist and from its tree than `limits` allow (an
+// XML list: the property list budget). What passes cannot reach an
+// assertion of the library.
 // A UTF-16 surrogate without its partner, which libplist would drop, is
 // given to it as U+FFFD. Binary and XML are told apart by their first bytes.
 PropertyListRead readPropertyList(const uint8_t* bytes, size_t length, PropertyListForms forms, const PropertyListLimits& limits);
@@ -70,6 +81,8 @@ std::optional<double> plistDateSeconds(plist_t node);
 // An array's members in order. A parsed binary array has no index: asking
 // for each member by position would take quadratic time.
 std::vector<plist_t> plistArrayItems(plist_t array);
+// A dictionary's keys, as libplist holds them, and values, in order.
+std::vector<std::pair<std::string, plist_t>> plistDictItems(plist_t dictionary);
 
 // The checks readPropertyList makes, by form; empty when sound, otherwise the
 // reason.

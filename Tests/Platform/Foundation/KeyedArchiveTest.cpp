@@ -2,9 +2,11 @@
 #include "NSKeyedArchiver.h"
 #include "NSKeyedUnarchiver.h"
 #include "NSSet.h"
+#include "PropertyListWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -421,7 +423,7 @@ std::vector<uint8_t> nestedBinaryPlist(uint32_t depth, int64_t cycleTo = -1)
 
 TEST(KeyedArchive, PropertyListStructureIsCheckedBeforeParsing)
 {
-    auto check = [](const std::vector<uint8_t>& bytes) { return objc::checkBinaryPropertyList(bytes.data(), bytes.size(), { 1 << 20, 16, objc::ObjectsMade::PerObject }); };
+    auto check = [](const std::vector<uint8_t>& bytes) { return objc::checkBinaryPropertyList(bytes.data(), bytes.size(), { 1 << 20, 16, objc::ObjectsMade::PerArchiveEntry }); };
     EXPECT_EQ(check(nestedBinaryPlist(10)), "");
     EXPECT_NE(check(nestedBinaryPlist(17)), "");
     EXPECT_NE(check(nestedBinaryPlist(3, 0)), "");
@@ -439,6 +441,40 @@ TEST(KeyedArchive, PropertyListStructureIsCheckedBeforeParsing)
     auto hugeCount = nestedBinaryPlist(2);
     hugeCount[hugeCount.size() - 17] = 0xFF;
     EXPECT_NE(check(hugeCount), "");
+}
+
+// The reader makes one object for each entry of "$objects", and many entries
+// may name one object of the list: a small archive could otherwise build far
+// more than its budget.
+TEST(KeyedArchive, EntriesSharingOneObjectCountOnceEach)
+{
+    auto shared = [](int entries) {
+        objc::BinaryPropertyListWriter writer;
+        // A text marked ASCII whose every byte reads as U+FFFD, three bytes.
+        auto text = writer.text(std::string(1 << 20, 'x'));
+        std::vector<objc::BinaryPropertyListWriter::Index> objects { writer.text("$null") }, members;
+        for (int i = 1; i <= entries; ++i) {
+            objects.push_back(text);
+            members.push_back(writer.uid(static_cast<uint64_t>(i)));
+        }
+        auto classes = writer.array({ writer.text("NSArray"), writer.text("NSObject") });
+        objects.push_back(writer.dictionary({ writer.text("$classes"), writer.text("$classname") }, { classes, writer.text("NSArray") }));
+        objects.push_back(writer.dictionary({ writer.text("NS.objects"), writer.text("$class") },
+            { writer.array(std::move(members)), writer.uid(static_cast<uint64_t>(entries + 1)) }));
+        auto top = writer.dictionary({ writer.text("root") }, { writer.uid(static_cast<uint64_t>(entries + 2)) });
+        auto root = writer.dictionary({ writer.text("$version"), writer.text("$archiver"), writer.text("$top"), writer.text("$objects") },
+            { writer.integer(100000), writer.text("NSKeyedArchiver"), top, writer.array(std::move(objects)) });
+        std::vector<uint8_t> bytes = writer.bytes(root);
+        std::replace(bytes.begin(), bytes.end(), uint8_t('x'), uint8_t(0xB5));
+        return NSData::dataWithVector(std::move(bytes));
+    };
+    Ref<NSError> error;
+    auto few = objc_cast<NSArray>(unarchive(shared(4).get(), &error));
+    ASSERT_TRUE(few) << error->description();
+    EXPECT_EQ(objc_cast<NSString>(few->objectAtIndex(3))->UTF8String().size(), 3u << 20);
+    EXPECT_FALSE(unarchive(shared(28).get(), &error));
+    ASSERT_TRUE(error);
+    EXPECT_NE(error->localizedFailureReason().find("more than 64 MiB"), std::string::npos) << error->description();
 }
 
 TEST(KeyedArchive, RandomCorruptionNeverCrashes)

@@ -420,8 +420,13 @@ TEST(PropertyListReader, WhatWouldNotReadIsNotWritten)
         EXPECT_EQ(error->code(), 3851);
         EXPECT_NE(error->localizedFailureReason().find("would not read"), std::string::npos) << error->localizedFailureReason();
     }
+    // An archive stores equal texts once, and its reader makes one for each
+    // entry that names it.
+    std::vector<Ref<NSObject>> copies;
+    for (int i = 0; i < 28; ++i)
+        copies.push_back(NSString::create(std::string(1 << 20, 't')));
     Ref<NSError> error;
-    EXPECT_FALSE(NSKeyedArchiver::archivedDataWithRootObject(list.get(), &error));
+    EXPECT_FALSE(NSKeyedArchiver::archivedDataWithRootObject(NSArray::arrayWithObjects(std::move(copies)).get(), &error));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code(), NSCoderInvalidValueError);
 
