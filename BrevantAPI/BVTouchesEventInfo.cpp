@@ -7,6 +7,8 @@
 #include "NSKeyedUnarchiver.h"
 #include "UIEvent.h"
 
+#include <algorithm>
+
 OBJC_IMPLEMENT_CLASS(BVTouchesEventInfo)
 
 BVTouchesEventInfo::BVTouchesEventInfo()
@@ -58,8 +60,8 @@ bool BVTouchesEventInfo::initWithCoder(NSCoder* coder)
         coder->failWithReason("BVTouchesEventInfo: \"touch\" is not a set");
         return false;
     }
-    if (m_touchSet->count() > kMaxTouchesPerEvent) {
-        coder->failWithReason(objc::format("BVTouchesEventInfo: more than %lu touches in one event", kMaxTouchesPerEvent));
+    if (m_touchSet->count() > kMaxTouches) {
+        coder->failWithReason(objc::format("BVTouchesEventInfo: more than %lu touches in one event", kMaxTouches));
         return false;
     }
     for (auto& member : *m_touchSet) {
@@ -71,12 +73,40 @@ bool BVTouchesEventInfo::initWithCoder(NSCoder* coder)
     return true;
 }
 
-std::string BVTouchesEventInfo::archivedTouchesText(const NSArray* events)
+NSUInteger BVTouchesEventInfo::touchCount() const
 {
+    return std::max<NSUInteger>(m_touchSet ? m_touchSet->count() : 0, 1);
+}
+
+NSUInteger BVTouchesEventInfo::totalTouchCount(const NSArray* events)
+{
+    NSUInteger count = 0;
+    if (events) {
+        for (auto& event : *events) {
+            auto* info = objc_cast<BVTouchesEventInfo>(event.get());
+            count += info ? info->touchCount() : 1;
+        }
+    }
+    return count;
+}
+
+std::string BVTouchesEventInfo::archivedTouchesText(const NSArray* events, Ref<NSError>* error)
+{
+    auto fail = [error](const std::string& reason) {
+        if (error)
+            *error = BVErrorWithFailure("Cannot archive touches: " + reason);
+        return std::string();
+    };
+    if (totalTouchCount(events) > kMaxTouches)
+        return fail(objc::format("more than %lu touches.", kMaxTouches));
     auto data = NSMutableData::data();
     auto archiver = NSKeyedArchiver::initForWritingWithMutableData(data.get());
     archiver->encodeObject(const_cast<NSArray*>(events), "touches");
     archiver->finishEncoding();
+    if (archiver->hasFailed()) {
+        std::string reason = archiver->error()->localizedFailureReason();
+        return fail((reason.empty() ? archiver->error()->localizedDescription() : reason) + ".");
+    }
     return data->base64EncodedString();
 }
 
@@ -103,12 +133,12 @@ Ref<NSArray> BVTouchesEventInfo::touchesFromArchivedText(std::string_view text, 
     if (!object)
         return fail("the archive has no \"touches\".");
     auto* events = objc_cast<NSArray>(object.get());
-    if (events->count() > kMaxEvents)
-        return fail(objc::format("more than %lu events.", kMaxEvents));
     for (auto& event : *events) {
         if (!objc_cast<BVTouchesEventInfo>(event.get()))
             return fail("an event is not a BVTouchesEventInfo.");
     }
+    if (totalTouchCount(events) > kMaxTouches)
+        return fail(objc::format("more than %lu touches.", kMaxTouches));
     return Ref<NSArray>(events);
 }
 

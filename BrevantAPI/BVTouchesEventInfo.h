@@ -17,9 +17,11 @@ class UIEvent;
 class BVTouchesEventInfo : public NSObject, public NSCoding, public NSCopying {
     OBJC_CLASS(BVTouchesEventInfo, NSObject)
 public:
-    // Limits on an archive from outside.
-    static constexpr NSUInteger kMaxEvents = 10000;
-    static constexpr NSUInteger kMaxTouchesPerEvent = 20;
+    // The most touch snapshots one recording holds, over all its events (an
+    // event without touches counts as one): the recorder stops a sequence
+    // there, and archiving and reading refuse more. The unarchiver's budget
+    // holds this many at the largest the class reads.
+    static constexpr NSUInteger kMaxTouches = 10000;
 
     BVTouchesEventInfo();
     // A snapshot of every touch of the event's allTouches.
@@ -35,16 +37,22 @@ public:
 
     void encodeWithCoder(NSCoder* coder) const override;
     // Refuses a "touch" value that is not a set of BVTouch or holds more than
-    // kMaxTouchesPerEvent; an absent one reads as the empty set.
+    // kMaxTouches; an absent one reads as the empty set.
     bool initWithCoder(NSCoder* coder) override;
 
+    // What the info counts against kMaxTouches: its touches, at least one.
+    NSUInteger touchCount() const;
+    // What a list of infos counts.
+    static NSUInteger totalTouchCount(const NSArray* events);
     // The wire form of a list of infos: standard base64 without line breaks.
-    static std::string archivedTouchesText(const NSArray* events);
+    // Empty, with an error in the agent domain whose failure reason says why,
+    // for more than kMaxTouches or what the archiver refuses.
+    static std::string archivedTouchesText(const NSArray* events, Ref<NSError>* error = nullptr);
     // Reads the wire form. Nil, with an error in the agent domain whose
     // failure reason says why, for text that is not base64, bytes that are
     // not a keyed archive, classes other than the infos, touches, arrays,
     // sets, strings and numbers, values of the wrong kind, phases outside 0
-    // to 4, or more than kMaxEvents events.
+    // to 4, or more than kMaxTouches.
     static Ref<NSArray> touchesFromArchivedText(std::string_view text, Ref<NSError>* error = nullptr);
 
     std::string description() const override;

@@ -5,6 +5,7 @@
 #include "BVTouchesEventInfo.h"
 #include "ClassBuilder.h"
 #include "NSError.h"
+#include "NSLog.h"
 #include "NSThread.h"
 
 OBJC_IMPLEMENT_CLASS(BVTouchesDescriptor)
@@ -86,7 +87,15 @@ void BVTouchesDescriptor::encodeWithJSONCoder(BVJSONCoder* coder)
 {
     BVDescriptorAutomationHandler::encodeWithJSONCoder(coder);
     Ref<NSArray> infos = m_touchEventInfos ? m_touchEventInfos : NSArray::array();
-    coder->encodeObject(NSString::create(BVTouchesEventInfo::archivedTouchesText(infos.get())).get(), "touches");
+    Ref<NSError> error;
+    std::string text = BVTouchesEventInfo::archivedTouchesText(infos.get(), &error);
+    // Without "touches" the command is refused when sent; an empty text would
+    // replay as nothing.
+    if (error) {
+        NSLog("BVTouchesDescriptor: %@", error->localizedFailureReason());
+        return;
+    }
+    coder->encodeObject(NSString::create(text).get(), "touches");
 }
 
 void BVTouchesDescriptor::describe(objc::ClassBuilder<BVTouchesDescriptor>& builder)

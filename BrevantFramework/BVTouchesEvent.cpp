@@ -2,6 +2,7 @@
 
 #include "BVTouchesEventInfo.h"
 #include "ClassBuilder.h"
+#include "NSLog.h"
 #include "UIEvent.h"
 
 OBJC_IMPLEMENT_CLASS(BVTouchesEvent)
@@ -16,7 +17,22 @@ BVTouchesEvent::BVTouchesEvent(UIEvent* event, UIView* view)
     : BVEvent(view, BVEventTypeTouches, BVEventSubtypeTouchesBegan)
     , m_touchesEventInfos(NSMutableArray::array())
 {
-    m_touchesEventInfos->addObject(BVTouchesEventInfo::touchesEventWithEvent(event));
+    addSnapshot(event);
+}
+
+void BVTouchesEvent::addSnapshot(UIEvent* event)
+{
+    if (m_tooLong)
+        return;
+    Ref<BVTouchesEventInfo> snapshot = BVTouchesEventInfo::touchesEventWithEvent(event);
+    NSUInteger touches = snapshot->touchCount();
+    if (m_touchCount + touches > BVTouchesEventInfo::kMaxTouches) {
+        m_tooLong = true;
+        NSLog("Brevant: a touch sequence passed %lu touches; it is not recorded for replay.", BVTouchesEventInfo::kMaxTouches);
+        return;
+    }
+    m_touchCount += touches;
+    m_touchesEventInfos->addObject(std::move(snapshot));
 }
 
 bool BVTouchesEvent::allTouchesEnded(UIEvent* event)
@@ -38,13 +54,15 @@ bool BVTouchesEvent::endIfAllTouchesEnded(UIEvent* event)
 
 bool BVTouchesEvent::updateWithEvent(UIEvent* event)
 {
-    m_touchesEventInfos->addObject(BVTouchesEventInfo::touchesEventWithEvent(event));
+    addSnapshot(event);
     return endIfAllTouchesEnded(event);
 }
 
 void BVTouchesEvent::setTouchesEventInfos(NSArray* infos)
 {
     m_touchesEventInfos = make<NSMutableArray>(infos ? infos->objects() : std::vector<Ref<NSObject>> {});
+    m_touchCount = BVTouchesEventInfo::totalTouchCount(m_touchesEventInfos.get());
+    m_tooLong = m_touchCount > BVTouchesEventInfo::kMaxTouches;
 }
 
 std::string BVTouchesEvent::description() const

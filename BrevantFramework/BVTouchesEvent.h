@@ -15,8 +15,10 @@ public:
 
     // Appends a snapshot; answers YES, and the subtype becomes ended, when
     // every touch of the event has ended or been cancelled (also when it has
-    // none).
+    // none). A sequence that would pass BVTouchesEventInfo::kMaxTouches takes
+    // no more snapshots and is too long to replay; the log says so once.
     bool updateWithEvent(UIEvent* event);
+    bool isTooLongToReplay() const { return m_tooLong; }
     // Marks the sequence ended when every touch of the event has ended or
     // been cancelled, without a snapshot; answers whether it did.
     bool endIfAllTouchesEnded(UIEvent* event);
@@ -31,5 +33,9 @@ public:
     static void describe(objc::ClassBuilder<BVTouchesEvent>& builder);
 
 private:
+    void addSnapshot(UIEvent* event);
+
     Ref<NSMutableArray> m_touchesEventInfos;
+    NSUInteger m_touchCount { 0 };
+    bool m_tooLong { false };
 };

@@ -8,6 +8,7 @@
 #include "BVSetRangeValueDescriptor.h"
 #include "BVSetTextDescriptor.h"
 #include "BVTapDescriptor.h"
+#include "BVTouchesDescriptor.h"
 #include "BVTouch.h"
 #include "BVTouchesEvent.h"
 #include "BVTouchesEventInfo.h"
@@ -137,6 +138,18 @@ bool BVTranslator::recordRangeValue(BVElement* element, double value)
         Ref<BVSetRangeValueDescriptor> setValue = BVSetRangeValueDescriptor::setRangeValueDescriptorWithQuery(query);
         setValue->setValue(value);
         return setValue;
+    });
+}
+
+bool BVTranslator::recordTouches(BVTouchesEvent* sequence)
+{
+    if (!sequence || sequence->isTooLongToReplay())
+        return false;
+    Ref<BVTouchesEvent> kept(sequence);
+    return recordWithQueryOf(sequence->element(), [&kept](BVJSONQuery* query) {
+        Ref<BVTouchesDescriptor> touches = BVTouchesDescriptor::touchesDescriptorWithQuery(query);
+        touches->setTouchEventInfos(kept->touchesEventInfos());
+        return touches;
     });
 }
 

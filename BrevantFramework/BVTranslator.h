@@ -95,6 +95,9 @@ protected:
     bool recordText(BVElement* element, NSString* text);
     // "ios.range.setValue" with the value, on the element's query.
     bool recordRangeValue(BVElement* element, double value);
+    // "ios.touches" replaying the sequence, on its element's query; nothing
+    // for a sequence too long to replay (its recording said so).
+    bool recordTouches(BVTouchesEvent* sequence);
     // The rule of the accessory translators: a tap when the sequence ended
     // inside its view. The offer is theirs either way.
     bool recordTapIfEndedInside(BVTouchesEvent* ended);

@@ -3,7 +3,6 @@
 #include "BVScrollToRowDescriptor.h"
 #include "BVSelectRowDescriptor.h"
 #include "BVTableEvent.h"
-#include "BVTouchesDescriptor.h"
 #include "BVTouchesEvent.h"
 #include "ClassBuilder.h"
 #include "UITableView.h"
@@ -83,11 +82,7 @@ bool UITableViewTranslator::translateFinishedTouch(BVEvent* event, UITableView* 
     }
     // Neither a selection nor a scroll: the touch itself is what happened.
     Ref<BVTouchesEvent> touches(ended);
-    recordWithQueryOf(touches->element(), [&touches](BVJSONQuery* query) {
-        Ref<BVTouchesDescriptor> replay = BVTouchesDescriptor::touchesDescriptorWithQuery(query);
-        replay->setTouchEventInfos(touches->touchesEventInfos());
-        return replay;
-    });
+    recordTouches(touches.get());
     m_tableViewStates.finishTouch(tableView);
     return false;
 }

@@ -1,6 +1,5 @@
 #include "UIViewTranslator.h"
 
-#include "BVTouchesDescriptor.h"
 #include "BVTouchesEvent.h"
 #include "ClassBuilder.h"
 
@@ -41,11 +40,7 @@ bool UIViewTranslator::translateEvent(BVEvent* event, NSUInteger eventOrder)
         return false;
     Ref<BVTouchesEvent> waiting(ended);
     drop(m_events.get(), ended);
-    recordWithQueryOf(waiting->element(), [&](BVJSONQuery* query) {
-        Ref<BVTouchesDescriptor> touches = BVTouchesDescriptor::touchesDescriptorWithQuery(query);
-        touches->setTouchEventInfos(waiting->touchesEventInfos());
-        return touches;
-    });
+    recordTouches(waiting.get());
     return true;
 }
 

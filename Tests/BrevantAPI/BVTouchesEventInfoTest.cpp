@@ -44,6 +44,29 @@ std::map<std::string, BVTouch*> byId(const NSSet* set)
     return out;
 }
 
+// As a runner may send it: archived without the class's own checks.
+std::string archivedByHand(const NSArray* events)
+{
+    auto archiver = make<NSKeyedArchiver>();
+    archiver->encodeObject(const_cast<NSArray*>(events), "touches");
+    return archiver->encodedData()->base64EncodedString();
+}
+
+// `count` events of one finger each, a fresh touch and texts for each as the
+// recorder makes them; `longest` gives each the longest id the class reads
+// and locations whose texts are as long as a number gets.
+Ref<NSArray> oneFingerEvents(NSUInteger count, bool longest = false)
+{
+    std::vector<Ref<NSObject>> events;
+    events.reserve(count);
+    for (NSUInteger i = 0; i < count; ++i) {
+        std::string id = longest ? std::string(BVTouch::kMaxIdLength, 'f') : "0x55d5c8a1b2c0";
+        CGPoint location = longest ? CGPoint { 1.0 / 3.0 + static_cast<double>(i), -2.0 / 3.0e-300 } : CGPoint { static_cast<double>(i % 320), 0.5 };
+        events.push_back(info({ touch(id.c_str(), 1000 + 0.008 * static_cast<double>(i), i == 0 ? 0 : i + 1 == count ? 3 : 1, location) }));
+    }
+    return NSArray::arrayWithObjects(std::move(events));
+}
+
 Ref<NSArray> twoEvents()
 {
     return NSArray::arrayWithObjects({
@@ -185,9 +208,10 @@ TEST(BVTouchesEventInfo, BadTouchesTextIsAFailureNeverACrash)
     };
     auto text = [](const char* s) { return NSData::dataUsingUTF8(s)->base64EncodedString(); };
     std::vector<Ref<NSObject>> tooManyTouches;
-    for (int i = 0; i < 21; ++i)
-        tooManyTouches.push_back(touch(objc::format("0x%d", i).c_str(), 1, 0, {}));
-    std::vector<Ref<NSObject>> tooManyEvents(BVTouchesEventInfo::kMaxEvents + 1, info({ touch("0x1", 1, 0, {}) }));
+    for (NSUInteger i = 0; i <= BVTouchesEventInfo::kMaxTouches; ++i)
+        tooManyTouches.push_back(touch(objc::format("0x%lu", i).c_str(), 1, 0, {}));
+    std::vector<Ref<NSObject>> tooManyEvents(BVTouchesEventInfo::kMaxTouches + 1, info({ touch("0x1", 1, 0, {}) }));
+    std::vector<Ref<NSObject>> tooManyEmptyEvents(BVTouchesEventInfo::kMaxTouches + 1, info({}));
     struct Case {
         const char* name;
         std::string text;
@@ -221,8 +245,9 @@ TEST(BVTouchesEventInfo, BadTouchesTextIsAFailureNeverACrash)
         { "timestamp NaN", replaceInTouch("timestamp", [] { return plist_new_real(std::nan("")); }) },
         { "id as inline number", replaceInTouch("uiTouchId", [] { return plist_new_uint(5); }) },
         { "location as number", replaceInTouch("locationInWindow", [] { return plist_new_real(1.0); }) },
-        { "too many touches", BVTouchesEventInfo::archivedTouchesText(NSArray::arrayWithObjects({ info(tooManyTouches) }).get()) },
-        { "too many events", BVTouchesEventInfo::archivedTouchesText(NSArray::arrayWithObjects(tooManyEvents).get()) },
+        { "too many touches in one event", archivedByHand(NSArray::arrayWithObjects({ info(tooManyTouches) }).get()) },
+        { "too many events", archivedByHand(NSArray::arrayWithObjects(tooManyEvents).get()) },
+        { "too many events without touches", archivedByHand(NSArray::arrayWithObjects(tooManyEmptyEvents).get()) },
     };
     for (const auto& c : cases) {
         Ref<NSError> error;
@@ -230,5 +255,46 @@ TEST(BVTouchesEventInfo, BadTouchesTextIsAFailureNeverACrash)
         ASSERT_TRUE(error) << c.name;
         EXPECT_EQ(error->domain(), BVErrorDomain) << c.name;
         EXPECT_EQ(error->localizedFailureReason().rfind("Invalid touches archive: ", 0), 0u) << c.name << ": " << error->localizedFailureReason();
+    }
+}
+
+// The longest recording the limit lets through archives and reads back
+// whole, at its usual size and at the largest the class reads: the
+// unarchiver's budget holds it.
+TEST(BVTouchesEventInfo, TheLongestRecordingArchivesAndReadsBackEqual)
+{
+    for (bool longest : { false, true }) {
+        SCOPED_TRACE(longest ? "longest texts" : "recorded texts");
+        auto events = oneFingerEvents(BVTouchesEventInfo::kMaxTouches, longest);
+        Ref<NSError> error;
+        std::string text = BVTouchesEventInfo::archivedTouchesText(events.get(), &error);
+        ASSERT_FALSE(text.empty()) << error->localizedFailureReason();
+        auto back = BVTouchesEventInfo::touchesFromArchivedText(text, &error);
+        ASSERT_TRUE(back) << error->localizedFailureReason();
+        ASSERT_EQ(back->count(), events->count());
+        for (NSUInteger i = 0; i < events->count(); ++i) {
+            auto* original = objc_cast<BVTouch>(objc_cast<BVTouchesEventInfo>(events->objectAtIndex(i))->touchSet()->anyObject());
+            auto* read = objc_cast<BVTouch>(objc_cast<BVTouchesEventInfo>(back->objectAtIndex(i))->touchSet()->anyObject());
+            ASSERT_TRUE(read);
+            ASSERT_EQ(read->uiTouchId()->UTF8String(), original->uiTouchId()->UTF8String()) << i;
+            ASSERT_EQ(read->timestamp(), original->timestamp()) << i;
+            ASSERT_EQ(read->phase(), original->phase()) << i;
+            ASSERT_EQ(read->locationInWindow(), original->locationInWindow()) << i;
+        }
+    }
+}
+
+// Past the limit, archiving answers why rather than a text that replays as
+// nothing.
+TEST(BVTouchesEventInfo, MoreThanTheLimitIsRefusedWhereItIsArchived)
+{
+    std::vector<Ref<NSObject>> fingers;
+    for (NSUInteger i = 0; i <= BVTouchesEventInfo::kMaxTouches; ++i)
+        fingers.push_back(touch(objc::format("0x%lu", i).c_str(), 1, 0, {}));
+    for (const auto& events : { oneFingerEvents(BVTouchesEventInfo::kMaxTouches + 1), NSArray::arrayWithObjects({ info(fingers) }) }) {
+        Ref<NSError> error;
+        EXPECT_EQ(BVTouchesEventInfo::archivedTouchesText(events.get(), &error), "");
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->localizedFailureReason(), "Cannot archive touches: more than 10000 touches.");
     }
 }

@@ -5,6 +5,7 @@
 #include "BVTouchesEventInfo.h"
 #include "ClassBuilder.h"
 #include "Dispatch.h"
+#include "NSLog.h"
 #include "UIApplication.h"
 #include "UIBarButtonItem.h"
 #include "UIButton.h"
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace bv_translator_test;
@@ -147,6 +149,41 @@ TEST_F(TouchTranslatorsTest, TheFallbackKeepsNoSequenceAcrossTheSwitch)
     tapView(view.get());
     EXPECT_EQ(commands(), (std::vector<std::string> { "ios.touches" }));
     EXPECT_EQ(fallback->events()->count(), 0u);
+}
+
+// A touch held on a plain view for as many events as a replay holds is
+// recorded whole; one event more and the recorder says once that it does not
+// record it, rather than posting a command whose archive would not read.
+TEST_F(TouchTranslatorsTest, ASequencePastTheLongestReplayIsNotRecorded)
+{
+    auto view = add<TouchTranslatorsTestView>(CGRectMake(20, 100, 280, 300));
+    std::vector<std::string> logs;
+    auto previous = NSLogSetSink([&logs](const std::string& line) { logs.push_back(line); });
+    for (NSUInteger snapshots : { BVTouchesEventInfo::kMaxTouches, BVTouchesEventInfo::kMaxTouches + 1 }) {
+        SCOPED_TRACE(snapshots);
+        recorded.clear();
+        logs.clear();
+        Ref<UITouch> touch = uikit_test::makeTouch(window.get(), centerOf(view.get()));
+        uikit_test::send({ touch.get() });
+        for (NSUInteger i = 2; i < snapshots; ++i) {
+            uikit_test::move(touch.get(), centerOf(view.get(), CGPointMake(static_cast<double>(i % 50), 0)));
+            uikit_test::send({ touch.get() });
+        }
+        uikit_test::move(touch.get(), centerOf(view.get()), UITouchPhaseEnded);
+        uikit_test::send({ touch.get() });
+        uikit_test::spin(0.01);
+        auto tooLong = std::count_if(logs.begin(), logs.end(), [](const std::string& line) { return line.find("not recorded for replay") != std::string::npos; });
+        if (snapshots == BVTouchesEventInfo::kMaxTouches) {
+            ASSERT_EQ(commands(), (std::vector<std::string> { "ios.touches" }));
+            EXPECT_EQ(objc_cast<BVTouchesDescriptor>(recorded[0].descriptor.get())->touchEventInfos()->count(), snapshots);
+            EXPECT_TRUE(BVTouchesEventInfo::touchesFromArchivedText(recorded[0].params.value("touches", "")));
+            EXPECT_EQ(tooLong, 0);
+        } else {
+            EXPECT_TRUE(commands().empty());
+            EXPECT_EQ(tooLong, 1);
+        }
+    }
+    NSLogSetSink(previous);
 }
 
 TEST_F(TouchTranslatorsTest, ToolbarAndTabBarItemsRecordTheirIndexOnTheBar)
