@@ -115,7 +115,16 @@ void BM_SharedArraysOfIntegers(benchmark::State& state)
     int fanOut = static_cast<int>(state.range(0));
     readList(state, sharedArrays(fanOut, "\x10\x01"), sharedNodes(fanOut));
 }
-BENCHMARK(BM_SharedArraysOfIntegers)->DenseRange(4, 14, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SharedArraysOfIntegers)->DenseRange(4, 14, 2)->Unit(benchmark::kMillisecond);
+
+// A date read exactly costs more than an integer only once per value: the
+// other references to it are answered by a comparison.
+void BM_SharedArraysOfDates(benchmark::State& state)
+{
+    int fanOut = static_cast<int>(state.range(0));
+    readList(state, sharedArrays(fanOut, std::string("\x33\x41\xC8\x1C\xC0\x00\x00\x00\x00", 9)), sharedNodes(fanOut));
+}
+BENCHMARK(BM_SharedArraysOfDates)->DenseRange(4, 14, 2)->Unit(benchmark::kMillisecond);
 
 void BM_SharedArraysOfTexts(benchmark::State& state)
 {

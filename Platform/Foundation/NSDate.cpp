@@ -63,6 +63,8 @@ Ref<NSDate> NSDate::dateByAddingTimeInterval(NSTimeInterval seconds) const
 NSComparisonResult NSDate::compare(const NSDate* other) const
 {
     double theirs = other ? other->m_sinceReferenceDate : 0;
+    if (std::isnan(m_sinceReferenceDate) || std::isnan(theirs))
+        return std::isnan(m_sinceReferenceDate) == std::isnan(theirs) ? NSOrderedSame : std::isnan(m_sinceReferenceDate) ? NSOrderedAscending : NSOrderedDescending;
     if (m_sinceReferenceDate < theirs)
         return NSOrderedAscending;
     if (m_sinceReferenceDate > theirs)
@@ -103,7 +105,7 @@ bool NSDate::isEqual(const NSObject* other) const
 
 size_t NSDate::hash() const
 {
-    return std::hash<double>()(m_sinceReferenceDate);
+    return std::isnan(m_sinceReferenceDate) ? 0x7ff8 : std::hash<double>()(m_sinceReferenceDate);
 }
 
 void NSDate::encodeWithCoder(NSCoder* coder) const

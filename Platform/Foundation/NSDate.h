@@ -49,7 +49,10 @@ public:
     // The earlier (later) of the two; the receiver when they are equal or other is nil.
     Ref<NSDate> earlierDate(const NSDate* other) const;
     Ref<NSDate> laterDate(const NSDate* other) const;
-    bool isEqualToDate(const NSDate* other) const { return other && other->m_sinceReferenceDate == m_sinceReferenceDate; }
+    // A time that is not a number equals only another such, and sorts first,
+    // as a number does: otherwise a date read that way would equal nothing,
+    // itself included.
+    bool isEqualToDate(const NSDate* other) const { return other && compare(other) == NSOrderedSame; }
 
     // "2026-12-16 11:05:55 +0000": always UTC, whole seconds.
     std::string description() const override;

@@ -6,6 +6,7 @@
 #include "NSValue.h"
 #include "StringFormat.h"
 #include "PropertyListReader.h"
+#include "PropertyListWriter.h"
 
 #include <cerrno>
 #include <cmath>
@@ -28,8 +29,8 @@ void setError(Ref<NSError>* error, NSInteger code, std::string description, std:
         *error = NSError::errorWithDescription(NSCocoaErrorDomain, code, std::move(description), std::move(reason));
 }
 
-// Dates are kept to the microsecond: what the binary form holds exactly,
-// from 2001 back and forth, within 32-bit whole seconds.
+// Dates are kept to the microsecond, which the binary form holds exactly
+// for dates within 285 years of 2001; beyond, the double as it is.
 constexpr double kMicrosPerSecond = 1e6;
 
 double toWholeMicroseconds(double seconds)
@@ -38,41 +39,62 @@ double toWholeMicroseconds(double seconds)
     return std::fabs(micros) < 0x1p53 ? micros / kMicrosPerSecond : seconds;
 }
 
-plist_t dateNode(double seconds, NSPropertyListFormat format, std::string& problem)
+// What the XML form's text holds: whole seconds of the years 1 to 9999.
+constexpr double kFirstXMLDate = -63113904000;
+constexpr double kLastXMLDate = 252423993599;
+
+// Builds libplist's tree of a property list, refusing what the form cannot
+// hold. A list that shares containers is written out in full at each
+// reference, as it reads back: building stops once the tree passes what the
+// reader would hold, long before a shared list's tree fills memory.
+class TreeBuilder {
+public:
+    explicit TreeBuilder(NSPropertyListFormat format)
+        : m_format(format)
+    {
+    }
+
+    plist_t build(const NSObject* object, int depth);
+    const std::string& problem() const { return m_problem; }
+
+private:
+    plist_t fail(std::string problem)
+    {
+        m_problem = std::move(problem);
+        return nullptr;
+    }
+    plist_t date(double seconds);
+
+    NSPropertyListFormat m_format;
+    std::string m_problem;
+    uint64_t m_nodes { 0 };
+};
+
+plist_t TreeBuilder::date(double seconds)
 {
-    double micros = std::nearbyint(seconds * kMicrosPerSecond);
-    constexpr double kLimit = (static_cast<double>(std::numeric_limits<int32_t>::max()) + 1) * kMicrosPerSecond;
-    if (!(micros >= -kLimit && micros < kLimit)) {
-        problem = "a date lies beyond what the format holds";
-        return nullptr;
+    double written = toWholeMicroseconds(seconds);
+    if (m_format == NSPropertyListXMLFormat_v1_0) {
+        if (!(written >= kFirstXMLDate && written <= kLastXMLDate))
+            return fail("a date lies beyond what the format holds");
+        if (written != std::floor(written))
+            return fail("a date with a fraction of a second cannot be written as XML");
     }
-    auto count = static_cast<int64_t>(micros);
-    int64_t whole = count / 1'000'000 - (count % 1'000'000 < 0 ? 1 : 0);
-    int64_t fraction = count - whole * 1'000'000;
-    // The XML form writes whole seconds only.
-    if (format == NSPropertyListXMLFormat_v1_0 && fraction != 0) {
-        problem = "a date with a fraction of a second cannot be written as XML";
-        return nullptr;
-    }
-    return plist_new_date(static_cast<int32_t>(whole), static_cast<int32_t>(fraction));
+    return objc::plistNewDate(written);
 }
 
-plist_t toNode(const NSObject* object, NSPropertyListFormat format, int depth, std::string& problem)
+plist_t TreeBuilder::build(const NSObject* object, int depth)
 {
-    if (!object) {
-        problem = "a value is nil";
-        return nullptr;
-    }
-    if (depth > NSPropertyListSerialization::kMaxNesting) {
-        problem = "containers nested too deeply";
-        return nullptr;
-    }
+    if (!object)
+        return fail("a value is nil");
+    if (depth > NSPropertyListSerialization::kMaxNesting)
+        return fail("containers nested too deeply");
+    // Each node costs the reader at least its tree node and its object.
+    if (++m_nodes > objc::kPropertyListBudget / 256)
+        return fail("the list written would not read: " + objc::propertyListTooLarge(objc::kPropertyListBudget));
     auto* o = const_cast<NSObject*>(object);
     if (auto* string = objc_cast<NSString>(o)) {
-        if (const char* bad = objc::plistTextProblem(string->UTF8String())) {
-            problem = bad;
-            return nullptr;
-        }
+        if (const char* bad = objc::plistTextProblem(string->UTF8String()))
+            return fail(bad);
         return plist_new_string(string->UTF8String().c_str());
     }
     if (auto* number = objc_cast<NSNumber>(o)) {
@@ -84,12 +106,12 @@ plist_t toNode(const NSObject* object, NSPropertyListFormat format, int depth, s
     }
     if (auto* data = objc_cast<NSData>(o))
         return plist_new_data(reinterpret_cast<const char*>(data->byteData()), data->length());
-    if (auto* date = objc_cast<NSDate>(o))
-        return dateNode(date->timeIntervalSinceReferenceDate(), format, problem);
+    if (auto* when = objc_cast<NSDate>(o))
+        return date(when->timeIntervalSinceReferenceDate());
     if (auto* array = objc_cast<NSArray>(o)) {
         objc::PlistTree node(plist_new_array());
         for (const auto& member : array->objects()) {
-            plist_t child = toNode(member.get(), format, depth + 1, problem);
+            plist_t child = build(member.get(), depth + 1);
             if (!child)
                 return nullptr;
             plist_array_append_item(node.get(), child);
@@ -99,27 +121,22 @@ plist_t toNode(const NSObject* object, NSPropertyListFormat format, int depth, s
     if (auto* dictionary = objc_cast<NSDictionary>(o)) {
         objc::PlistTree node(plist_new_dict());
         for (const auto& [key, value] : dictionary->entries()) {
-            auto* text = objc_cast<NSString>(key.get());
-            if (!text) {
-                problem = "a dictionary key is not a text";
-                return nullptr;
-            }
-            if (const char* bad = objc::plistTextProblem(text->UTF8String())) {
-                problem = bad;
-                return nullptr;
-            }
-            plist_t child = toNode(value.get(), format, depth + 1, problem);
+            auto* name = objc_cast<NSString>(key.get());
+            if (!name)
+                return fail("a dictionary key is not a text");
+            if (const char* bad = objc::plistTextProblem(name->UTF8String()))
+                return fail(bad);
+            plist_t child = build(value.get(), depth + 1);
             if (!child)
                 return nullptr;
-            plist_dict_set_item(node.get(), text->UTF8String().c_str(), child);
+            plist_dict_set_item(node.get(), name->UTF8String().c_str(), child);
         }
         return node.release();
     }
-    problem = objc::format("an object of class %s is not a property list value", o->isa()->name().c_str());
-    return nullptr;
+    return fail(objc::format("an object of class %s is not a property list value", o->isa()->name().c_str()));
 }
 
-Ref<NSObject> fromNode(plist_t node, bool mutableContainers, int depth)
+Ref<NSObject> fromNode(plist_t node, bool mutableContainers, int depth, objc::PlistDateCache& dates)
 {
     if (!node || depth > NSPropertyListSerialization::kMaxNesting)
         return nullptr;
@@ -148,13 +165,13 @@ Ref<NSObject> fromNode(plist_t node, bool mutableContainers, int depth)
         return NSData::dataWithBytes(bytes, length);
     }
     case PLIST_DATE: {
-        std::optional<double> seconds = objc::plistDateSeconds(node);
+        std::optional<double> seconds = dates.seconds(node);
         return seconds ? NSDate::dateWithTimeIntervalSinceReferenceDate(toWholeMicroseconds(*seconds)) : nullptr;
     }
     case PLIST_ARRAY: {
         std::vector<Ref<NSObject>> members;
         for (plist_t item : objc::plistArrayItems(node)) {
-            Ref<NSObject> member = fromNode(item, mutableContainers, depth + 1);
+            Ref<NSObject> member = fromNode(item, mutableContainers, depth + 1, dates);
             if (!member)
                 return nullptr;
             members.push_back(std::move(member));
@@ -166,7 +183,7 @@ Ref<NSObject> fromNode(plist_t node, bool mutableContainers, int depth)
     case PLIST_DICT: {
         std::vector<NSDictionary::Entry> entries;
         for (const auto& [key, value] : objc::plistDictItems(node)) {
-            Ref<NSObject> object = fromNode(value, mutableContainers, depth + 1);
+            Ref<NSObject> object = fromNode(value, mutableContainers, depth + 1, dates);
             if (!object)
                 return nullptr;
             entries.emplace_back(NSString::create(objc::sanitizeUtf8(key)), std::move(object));
@@ -184,32 +201,34 @@ Ref<NSObject> fromNode(plist_t node, bool mutableContainers, int depth)
 
 bool NSPropertyListSerialization::propertyListIsValid(const NSObject* plist)
 {
-    std::string problem;
-    return objc::PlistTree(toNode(plist, NSPropertyListBinaryFormat_v1_0, 0, problem)) != nullptr;
+    return objc::PlistTree(TreeBuilder(NSPropertyListBinaryFormat_v1_0).build(plist, 0)) != nullptr;
 }
 
 Ref<NSData> NSPropertyListSerialization::dataWithPropertyList(const NSObject* plist, NSPropertyListFormat format, Ref<NSError>* error)
 {
-    std::string problem;
-    objc::PlistTree tree(toNode(plist, format, 0, problem));
+    TreeBuilder builder(format);
+    objc::PlistTree tree(builder.build(plist, 0));
     if (!tree) {
-        setError(error, kPropertyListWriteInvalidError, "Property list invalid for format", std::move(problem));
+        setError(error, kPropertyListWriteInvalidError, "Property list invalid for format", builder.problem());
         return nullptr;
     }
-    char* bytes = nullptr;
-    uint32_t length = 0;
-    if (format == NSPropertyListXMLFormat_v1_0)
+    Ref<NSData> data;
+    if (format == NSPropertyListXMLFormat_v1_0) {
+        char* bytes = nullptr;
+        uint32_t length = 0;
         plist_to_xml(tree.get(), &bytes, &length);
-    else
-        plist_to_bin(tree.get(), &bytes, &length);
-    if (!bytes) {
-        setError(error, kPropertyListWriteInvalidError, "Property list could not be written");
-        return nullptr;
+        if (!bytes) {
+            setError(error, kPropertyListWriteInvalidError, "Property list could not be written");
+            return nullptr;
+        }
+        data = NSData::dataWithBytes(bytes, length);
+        free(bytes);
+    } else {
+        data = NSData::dataWithVector(objc::binaryPropertyListBytes(tree.get()));
     }
-    Ref<NSData> data = NSData::dataWithBytes(bytes, length);
-    free(bytes);
     // What is written must read again: a list may be larger written than it
     // was read.
+    std::string problem;
     if (data->length() > kMaxBytes)
         problem = "larger than a list that is read";
     else if (format == NSPropertyListXMLFormat_v1_0)
@@ -234,7 +253,8 @@ Ref<NSObject> NSPropertyListSerialization::propertyListWithData(const NSData* da
         setError(error, NSPropertyListReadCorruptError, "The data couldn\u2019t be read because it isn\u2019t in the correct format.", read.problem);
         return nullptr;
     }
-    Ref<NSObject> object = fromNode(read.tree.get(), options & NSPropertyListMutableContainers, 0);
+    objc::PlistDateCache dates;
+    Ref<NSObject> object = fromNode(read.tree.get(), options & NSPropertyListMutableContainers, 0, dates);
     if (!object)
         setError(error, NSPropertyListReadCorruptError, "The data is not a property list of the supported kinds.");
     return object;

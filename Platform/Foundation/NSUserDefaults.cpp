@@ -118,7 +118,12 @@ bool NSUserDefaults::synchronize()
 {
     std::lock_guard lock(m_mutex);
     loadLocked();
-    return NSPropertyListSerialization::writePropertyListToFile(m_values.get(), m_path, 0600);
+    Ref<NSError> error;
+    if (NSPropertyListSerialization::writePropertyListToFile(m_values.get(), m_path, 0600, &error))
+        return true;
+    std::string reason = error ? error->localizedFailureReason() : std::string();
+    NSLog("NSUserDefaults: could not save %s: %s", m_path, reason.empty() && error ? error->localizedDescription() : reason);
+    return false;
 }
 
 void NSUserDefaults::describe(objc::ClassBuilder<NSUserDefaults>& builder)

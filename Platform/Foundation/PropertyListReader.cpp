@@ -51,6 +51,11 @@ std::vector<std::pair<std::string, plist_t>> objc::plistDictItems(plist_t dictio
     return items;
 }
 
+std::string objc::propertyListTooLarge(uint64_t budget)
+{
+    return objc::format("the list would take more than %llu MiB to hold", static_cast<unsigned long long>(budget >> 20));
+}
+
 std::string objc::plistText(plist_t node)
 {
     uint64_t length = 0;
@@ -153,11 +158,6 @@ std::string checkPayload(const uint8_t* bytes, uint8_t marker, size_t position, 
 constexpr uint64_t kTreeNodeBytes = 128;
 constexpr uint64_t kObjectBytes = 128;
 
-std::string tooLarge(uint64_t budget)
-{
-    return objc::format("the list would take more than %llu MiB to hold", static_cast<unsigned long long>(budget >> 20));
-}
-
 // Whether the object at `offset` is the text `expected`, in either of the
 // forms a binary list holds texts in.
 bool isText(const uint8_t* bytes, uint64_t offset, size_t limit, std::string_view expected)
@@ -204,6 +204,22 @@ std::optional<double> objc::plistDateSeconds(plist_t node)
     }
     free(bytes);
     return seconds;
+}
+
+std::optional<double> objc::PlistDateCache::seconds(plist_t node)
+{
+    constexpr size_t kDatesPerKey = 4;
+    int32_t whole = 0, micros = 0;
+    plist_get_date_val(node, &whole, &micros);
+    std::vector<Known>& known = m_known[static_cast<uint64_t>(static_cast<uint32_t>(whole)) << 32 | static_cast<uint32_t>(micros)];
+    for (const Known& date : known) {
+        if (plist_compare_node_value(node, date.node))
+            return date.seconds;
+    }
+    std::optional<double> exact = plistDateSeconds(node);
+    if (exact && known.size() < kDatesPerKey)
+        known.push_back({ node, *exact });
+    return exact;
 }
 
 std::string objc::checkBinaryPropertyList(const uint8_t* bytes, size_t length, const PropertyListLimits& limits, std::vector<size_t>* loneSurrogates)
@@ -293,7 +309,7 @@ std::string objc::checkBinaryPropertyList(const uint8_t* bytes, size_t length, c
     // counted per reference: a value or container shared by many references
     // could otherwise multiply a small list into more than memory holds.
     if (madeFromEntries > limits.maxBuiltBytes)
-        return tooLarge(limits.maxBuiltBytes);
+        return objc::propertyListTooLarge(limits.maxBuiltBytes);
     const uint64_t budget = limits.maxBuiltBytes - madeFromEntries;
     enum : uint8_t { White, Grey, Black };
     std::vector<uint8_t> colour(objectCount, White);
@@ -312,7 +328,7 @@ std::string objc::checkBinaryPropertyList(const uint8_t* bytes, size_t length, c
             uint64_t whole = frame.built;
             stack.pop_back();
             if (!stack.empty() && (stack.back().built += whole) > budget)
-                return tooLarge(limits.maxBuiltBytes);
+                return objc::propertyListTooLarge(limits.maxBuiltBytes);
             continue;
         }
         const ContainerRefs& refs = containers[frame.object];
@@ -322,7 +338,7 @@ std::string objc::checkBinaryPropertyList(const uint8_t* bytes, size_t length, c
             return "a container contains itself";
         if (colour[child] == Black || !isContainer[child]) {
             if ((frame.built += built[child]) > budget)
-                return tooLarge(limits.maxBuiltBytes);
+                return objc::propertyListTooLarge(limits.maxBuiltBytes);
             continue;
         }
         if (static_cast<int>(stack.size()) >= limits.maxDepth)
@@ -593,7 +609,7 @@ std::string XMLTreeScan::run()
         // copies out of the document are no longer than it, and the objects'
         // at most three times as long, where each byte needs repair.
         if ((built += kTreeNodeBytes + kObjectBytes) + 4 * static_cast<uint64_t>(m_end - m_begin) > objc::kPropertyListBudget)
-            return tooLarge(objc::kPropertyListBudget);
+            return objc::propertyListTooLarge(objc::kPropertyListBudget);
         bool container = tag == "dict" || tag == "array";
         if (!container) {
             if (tag == "string" || tag == "key") {

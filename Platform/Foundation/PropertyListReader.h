@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,9 @@ enum class ObjectsMade {
 // app reads as property lists (the pasteboard, defaults, Info.plist) many
 // times over.
 inline constexpr uint64_t kPropertyListBudget = 32 << 20;
+
+// Why a list that would build more than `budget` is refused.
+std::string propertyListTooLarge(uint64_t budget);
 
 struct PropertyListLimits {
     size_t maxObjects;
@@ -77,6 +81,24 @@ const char* plistTextProblem(std::string_view text);
 // A date node's seconds since 2001, as the node holds them; none when
 // libplist cannot give them.
 std::optional<double> plistDateSeconds(plist_t node);
+
+// The same, for the date nodes of one tree. libplist gives a date's seconds
+// only cut to 32 bits and whole microseconds, so the exact value costs a
+// serialization of the node; but a list that refers to one date many times
+// holds one node for each reference, all equal, and those are answered at
+// the cost of a comparison with the first.
+class PlistDateCache {
+public:
+    std::optional<double> seconds(plist_t node);
+
+private:
+    struct Known {
+        plist_t node;
+        double seconds;
+    };
+    // By libplist's cut value; a few dates each, as many may share one.
+    std::unordered_map<uint64_t, std::vector<Known>> m_known;
+};
 
 // An array's members in order. A parsed binary array has no index: asking
 // for each member by position would take quadratic time.

@@ -231,3 +231,12 @@ std::vector<uint8_t> objc::binaryPropertyListBytes(plist_t root)
     Index top = addNode(writer, root);
     return writer.bytes(top);
 }
+
+plist_t objc::plistNewDate(double seconds)
+{
+    BinaryPropertyListWriter writer;
+    std::vector<uint8_t> list = writer.bytes(writer.date(seconds));
+    plist_t node = nullptr;
+    plist_from_bin(reinterpret_cast<const char*>(list.data()), static_cast<uint32_t>(list.size()), &node);
+    return node;
+}

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <iomanip>
+#include <limits>
 #include <plist/plist.h>
 
 namespace {
@@ -351,8 +352,9 @@ TEST(PropertyListReader, WhatReadingWouldBuildIsBounded)
 }
 
 // Dates are read to the microsecond on both sides of 2001 and written to the
-// nearest one, so reading, writing and reading again changes nothing. The
-// XML form holds whole seconds: a fraction is refused there, not dropped.
+// nearest one, so reading, writing and reading again changes nothing, however
+// far from 2001. The XML form holds whole seconds of the years 1 to 9999:
+// anything else is refused there, not changed.
 TEST(PropertyListReader, DatesKeepTheirMicroseconds)
 {
     auto binaryDate = [](double seconds) {
@@ -375,7 +377,14 @@ TEST(PropertyListReader, DatesKeepTheirMicroseconds)
         { 12344.4765635, 12344.476564 },
         { -978307200.000001, -978307200.000001 },
         { 2147483647.999999, 2147483647.999999 },
-        { 3e9, 3e9 },
+        { 2209075200, 2209075200 },
+        { 3e9 + 0.25, 3e9 + 0.25 },
+        { -3e9, -3e9 },
+        { -63113904000, -63113904000 },
+        { 252423993599, 252423993599 },
+        { 252423993600, 252423993600 },
+        { 1e300, 1e300 },
+        { std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity() },
     };
     for (const Case& test : cases) {
         Ref<NSError> error;
@@ -383,10 +392,6 @@ TEST(PropertyListReader, DatesKeepTheirMicroseconds)
         ASSERT_TRUE(date) << test.stored << ": " << (error ? error->description() : "");
         EXPECT_EQ(date->timeIntervalSinceReferenceDate(), test.read) << std::setprecision(17) << test.stored;
         auto written = NSPropertyListSerialization::dataWithPropertyList(date.get(), NSPropertyListBinaryFormat_v1_0, &error);
-        if (std::fabs(test.read) >= 2147483648.0) {
-            EXPECT_FALSE(written) << test.stored;
-            continue;
-        }
         ASSERT_TRUE(written) << test.stored << ": " << error->description();
         auto again = objc_cast<NSDate>(NSPropertyListSerialization::propertyListWithData(written.get()));
         ASSERT_TRUE(again);
@@ -394,9 +399,25 @@ TEST(PropertyListReader, DatesKeepTheirMicroseconds)
 
         error = nullptr;
         auto asXML = NSPropertyListSerialization::dataWithPropertyList(date.get(), NSPropertyListXMLFormat_v1_0, &error);
-        EXPECT_EQ(bool(asXML), test.read == std::floor(test.read)) << test.stored;
+        bool xmlHoldsIt = test.read == std::floor(test.read) && test.read >= -63113904000 && test.read <= 252423993599;
+        EXPECT_EQ(bool(asXML), xmlHoldsIt) << test.stored;
         EXPECT_NE(bool(asXML), bool(error)) << test.stored;
+        if (asXML) {
+            auto fromXML = objc_cast<NSDate>(NSPropertyListSerialization::propertyListWithData(asXML.get()));
+            ASSERT_TRUE(fromXML) << test.stored;
+            EXPECT_EQ(fromXML->timeIntervalSinceReferenceDate(), test.read) << std::setprecision(17) << test.stored;
+        }
     }
+    // A time that is not a number reads, equals itself, and writes back.
+    Ref<NSError> error;
+    auto notANumber = objc_cast<NSDate>(readList(binaryDate(std::nan("")), &error));
+    ASSERT_TRUE(notANumber);
+    EXPECT_TRUE(notANumber->isEqual(notANumber.get()));
+    auto holding = NSDictionary::dictionaryWithObjectsAndKeys({ { "d"_ns, notANumber } });
+    EXPECT_TRUE(holding->isEqual(holding.get()));
+    auto written = NSPropertyListSerialization::dataWithPropertyList(holding.get(), NSPropertyListBinaryFormat_v1_0, &error);
+    ASSERT_TRUE(written);
+    EXPECT_TRUE(NSPropertyListSerialization::propertyListWithData(written.get())->isEqual(holding.get()));
     // Whole seconds before 2001 go through XML unchanged.
     auto date = NSDate::dateWithTimeIntervalSinceReferenceDate(-86401);
     auto asXML = NSPropertyListSerialization::dataWithPropertyList(date.get(), NSPropertyListXMLFormat_v1_0);

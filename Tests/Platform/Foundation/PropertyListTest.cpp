@@ -1,5 +1,6 @@
 #include "NSBundle.h"
 #include "NSDate.h"
+#include "NSLog.h"
 #include "NSPropertyListSerialization.h"
 #include "NSURL.h"
 #include "NSUserDefaults.h"
@@ -52,14 +53,16 @@ TEST(NSPropertyListSerialization, RefusesWhatIsNotAPropertyList)
     EXPECT_TRUE(error);
     EXPECT_FALSE(NSPropertyListSerialization::propertyListIsValid(NSArray::arrayWithObjects({ NSURL::URLWithString("https://example.com/") }).get()));
 
-    // Dates are written with 32-bit whole seconds.
-    for (double seconds : { 3e9, -3e9, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN() }) {
+    // The XML form writes a date as text of the years 1 to 9999; the binary
+    // form holds any.
+    for (double seconds : { 3e11, -7e10, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN() }) {
         error = nullptr;
         auto withDate = NSArray::arrayWithObjects({ NSDate::dateWithTimeIntervalSinceReferenceDate(seconds) });
         EXPECT_FALSE(NSPropertyListSerialization::dataWithPropertyList(withDate.get(), NSPropertyListXMLFormat_v1_0, &error)) << seconds;
-        EXPECT_TRUE(error);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->localizedFailureReason(), "a date lies beyond what the format holds");
+        EXPECT_TRUE(NSPropertyListSerialization::dataWithPropertyList(withDate.get(), NSPropertyListBinaryFormat_v1_0)) << seconds;
     }
-    EXPECT_TRUE(NSPropertyListSerialization::propertyListIsValid(NSArray::arrayWithObjects({ NSDate::dateWithTimeIntervalSinceReferenceDate(2e9) }).get()));
 
     for (std::string bytes : { std::string(), std::string("bplist00garbage-garbage-garbage-garbage-garbage"), std::string("<plist><dict><key>a</key>"), std::string(100, '\xff') }) {
         error = nullptr;
@@ -90,6 +93,34 @@ TEST(NSUserDefaults, KeepsValuesInAnOwnerOnlyFileAcrossInstances)
     again->removeObjectForKey("k");
     again->synchronize();
     EXPECT_FALSE(make<NSUserDefaults>(path)->objectForKey("k"));
+}
+
+// A defaults file holding a date past 2069 (beyond 32-bit seconds from
+// 2001) still saves; a store that cannot be saved says so in the log.
+TEST(NSUserDefaults, WhatWasReadSavesAgainAndAFailedSaveIsLogged)
+{
+    TemporaryFolder folder;
+    std::string path = folder.file("app.plist");
+    auto file = NSData::initWithBase64EncodedString("YnBsaXN0MDDSAQIDBFlCVkxhc3RSdW5XQlZPdGhlcjNB4DkpYAAAAFF4CA0XHygAAAAAAAABAQAAAAAAAAAFAAAAAAAAAAAAAAAAAAAAKg==");
+    ASSERT_TRUE(file && file->writeToFile(path, true, 0600));
+    auto defaults = make<NSUserDefaults>(path);
+    auto lastRun = objc_cast<NSDate>(defaults->objectForKey("BVLastRun").get());
+    ASSERT_TRUE(lastRun);
+    EXPECT_EQ(lastRun->description(), "2070-01-01 00:00:00 +0000");
+    defaults->setBool(true, "b");
+    ASSERT_TRUE(defaults->synchronize());
+    auto again = make<NSUserDefaults>(path);
+    EXPECT_TRUE(again->objectForKey("BVLastRun")->isEqual(lastRun));
+    EXPECT_TRUE(again->boolForKey("b"));
+
+    std::vector<std::string> logs;
+    NSLogSink previous = NSLogSetSink([&](const std::string& line) { logs.push_back(line); });
+    auto unsaved = make<NSUserDefaults>(folder.file("missing/app.plist"));
+    unsaved->setBool(true, "b");
+    EXPECT_FALSE(unsaved->synchronize());
+    NSLogSetSink(previous);
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_NE(logs[0].find("could not save " + folder.file("missing/app.plist")), std::string::npos) << logs[0];
 }
 
 TEST(NSBundle, ReadsInfoPlistOfItsFolder)
