@@ -43,34 +43,101 @@ double toWholeMicroseconds(double seconds)
 constexpr double kFirstXMLDate = -63113904000;
 constexpr double kLastXMLDate = 252423993599;
 
-// Builds libplist's tree of a property list, refusing what the form cannot
-// hold. A list that shares containers is written out in full at each
-// reference, as it reads back: building stops once the tree passes what the
-// reader would hold, long before a shared list's tree fills memory.
-class TreeBuilder {
+// The binary form, written by our own writer; values it has seen are written
+// once.
+class BinarySink {
 public:
-    explicit TreeBuilder(NSPropertyListFormat format)
-        : m_format(format)
+    using Node = objc::BinaryPropertyListWriter::Index;
+
+    Node text(const std::string& utf8) { return m_writer.text(utf8); }
+    Node boolean(bool value) { return m_writer.boolean(value); }
+    Node integer(uint64_t bits) { return m_writer.integer(bits); }
+    Node real(double value) { return m_writer.real(value); }
+    Node data(const NSData* data) { return m_writer.data(data->byteData(), data->length()); }
+    Node date(double seconds) { return m_writer.date(seconds); }
+    Node array(std::vector<Node> members) { return m_writer.array(std::move(members)); }
+    Node dictionary(const std::vector<std::string>& keys, std::vector<Node> values)
+    {
+        std::vector<Node> names;
+        names.reserve(keys.size());
+        for (const std::string& key : keys)
+            names.push_back(m_writer.text(key));
+        return m_writer.dictionary(names, values);
+    }
+    std::vector<uint8_t> bytes(Node top) const { return m_writer.bytes(top); }
+
+private:
+    objc::BinaryPropertyListWriter m_writer;
+};
+
+// libplist's tree, which its XML writer writes.
+class TreeSink {
+public:
+    using Node = objc::PlistTree;
+
+    Node text(const std::string& utf8) { return Node(plist_new_string(utf8.c_str())); }
+    Node boolean(bool value) { return Node(plist_new_bool(value)); }
+    Node integer(uint64_t bits) { return Node(plist_new_uint(bits)); }
+    Node real(double value) { return Node(plist_new_real(value)); }
+    Node data(const NSData* data) { return Node(plist_new_data(reinterpret_cast<const char*>(data->byteData()), data->length())); }
+    Node date(double seconds)
+    {
+        // libplist's constructor holds 32-bit whole seconds; the years
+        // beyond come through its binary reader.
+        if (seconds >= std::numeric_limits<int32_t>::min() && seconds <= std::numeric_limits<int32_t>::max() && seconds == std::floor(seconds))
+            return Node(plist_new_date(static_cast<int32_t>(seconds), 0));
+        return Node(objc::plistNewDate(seconds));
+    }
+    Node array(std::vector<Node> members)
+    {
+        Node node(plist_new_array());
+        for (Node& member : members)
+            plist_array_append_item(node.get(), member.release());
+        return node;
+    }
+    Node dictionary(const std::vector<std::string>& keys, std::vector<Node> values)
+    {
+        Node node(plist_new_dict());
+        for (size_t i = 0; i < keys.size(); ++i)
+            plist_dict_set_item(node.get(), keys[i].c_str(), values[i].release());
+        return node;
+    }
+};
+
+// Turns a property list into `Sink`'s nodes, refusing what the form cannot
+// hold. A list that shares containers is written out in full at each
+// reference, as it reads back: building stops once it passes what the reader
+// would hold, long before a shared list fills memory.
+template<typename Sink>
+class ListBuilder {
+public:
+    using Node = typename Sink::Node;
+
+    ListBuilder(Sink& sink, NSPropertyListFormat format)
+        : m_sink(sink)
+        , m_format(format)
     {
     }
 
-    plist_t build(const NSObject* object, int depth);
+    std::optional<Node> build(const NSObject* object, int depth);
     const std::string& problem() const { return m_problem; }
 
 private:
-    plist_t fail(std::string problem)
+    std::optional<Node> fail(std::string problem)
     {
         m_problem = std::move(problem);
-        return nullptr;
+        return std::nullopt;
     }
-    plist_t date(double seconds);
+    std::optional<Node> date(double seconds);
 
+    Sink& m_sink;
     NSPropertyListFormat m_format;
     std::string m_problem;
     uint64_t m_nodes { 0 };
 };
 
-plist_t TreeBuilder::date(double seconds)
+template<typename Sink>
+auto ListBuilder<Sink>::date(double seconds) -> std::optional<Node>
 {
     double written = toWholeMicroseconds(seconds);
     if (m_format == NSPropertyListXMLFormat_v1_0) {
@@ -79,10 +146,11 @@ plist_t TreeBuilder::date(double seconds)
         if (written != std::floor(written))
             return fail("a date with a fraction of a second cannot be written as XML");
     }
-    return objc::plistNewDate(written);
+    return m_sink.date(written);
 }
 
-plist_t TreeBuilder::build(const NSObject* object, int depth)
+template<typename Sink>
+auto ListBuilder<Sink>::build(const NSObject* object, int depth) -> std::optional<Node>
 {
     if (!object)
         return fail("a value is nil");
@@ -95,43 +163,46 @@ plist_t TreeBuilder::build(const NSObject* object, int depth)
     if (auto* string = objc_cast<NSString>(o)) {
         if (const char* bad = objc::plistTextProblem(string->UTF8String()))
             return fail(bad);
-        return plist_new_string(string->UTF8String().c_str());
+        return m_sink.text(string->UTF8String());
     }
     if (auto* number = objc_cast<NSNumber>(o)) {
         if (number->isBoolean())
-            return plist_new_bool(number->boolValue());
+            return m_sink.boolean(number->boolValue());
         if (number->isFloatingPoint())
-            return plist_new_real(number->doubleValue());
-        return plist_new_uint(static_cast<uint64_t>(number->longLongValue()));
+            return m_sink.real(number->doubleValue());
+        return m_sink.integer(static_cast<uint64_t>(number->longLongValue()));
     }
     if (auto* data = objc_cast<NSData>(o))
-        return plist_new_data(reinterpret_cast<const char*>(data->byteData()), data->length());
+        return m_sink.data(data);
     if (auto* when = objc_cast<NSDate>(o))
         return date(when->timeIntervalSinceReferenceDate());
     if (auto* array = objc_cast<NSArray>(o)) {
-        objc::PlistTree node(plist_new_array());
+        std::vector<Node> members;
+        members.reserve(array->count());
         for (const auto& member : array->objects()) {
-            plist_t child = build(member.get(), depth + 1);
+            std::optional<Node> child = build(member.get(), depth + 1);
             if (!child)
-                return nullptr;
-            plist_array_append_item(node.get(), child);
+                return std::nullopt;
+            members.push_back(std::move(*child));
         }
-        return node.release();
+        return m_sink.array(std::move(members));
     }
     if (auto* dictionary = objc_cast<NSDictionary>(o)) {
-        objc::PlistTree node(plist_new_dict());
+        std::vector<std::string> keys;
+        std::vector<Node> values;
         for (const auto& [key, value] : dictionary->entries()) {
             auto* name = objc_cast<NSString>(key.get());
             if (!name)
                 return fail("a dictionary key is not a text");
             if (const char* bad = objc::plistTextProblem(name->UTF8String()))
                 return fail(bad);
-            plist_t child = build(value.get(), depth + 1);
+            std::optional<Node> child = build(value.get(), depth + 1);
             if (!child)
-                return nullptr;
-            plist_dict_set_item(node.get(), name->UTF8String().c_str(), child);
+                return std::nullopt;
+            keys.push_back(name->UTF8String());
+            values.push_back(std::move(*child));
         }
-        return node.release();
+        return m_sink.dictionary(keys, std::move(values));
     }
     return fail(objc::format("an object of class %s is not a property list value", o->isa()->name().c_str()));
 }
@@ -201,34 +272,45 @@ Ref<NSObject> fromNode(plist_t node, bool mutableContainers, int depth, objc::Pl
 
 bool NSPropertyListSerialization::propertyListIsValid(const NSObject* plist)
 {
-    return objc::PlistTree(TreeBuilder(NSPropertyListBinaryFormat_v1_0).build(plist, 0)) != nullptr;
+    BinarySink sink;
+    return ListBuilder(sink, NSPropertyListBinaryFormat_v1_0).build(plist, 0).has_value();
 }
 
 Ref<NSData> NSPropertyListSerialization::dataWithPropertyList(const NSObject* plist, NSPropertyListFormat format, Ref<NSError>* error)
 {
-    TreeBuilder builder(format);
-    objc::PlistTree tree(builder.build(plist, 0));
-    if (!tree) {
-        setError(error, kPropertyListWriteInvalidError, "Property list invalid for format", builder.problem());
-        return nullptr;
-    }
     Ref<NSData> data;
+    std::string problem;
     if (format == NSPropertyListXMLFormat_v1_0) {
+        TreeSink sink;
+        ListBuilder builder(sink, format);
+        std::optional<objc::PlistTree> tree = builder.build(plist, 0);
+        problem = builder.problem();
         char* bytes = nullptr;
         uint32_t length = 0;
-        plist_to_xml(tree.get(), &bytes, &length);
-        if (!bytes) {
-            setError(error, kPropertyListWriteInvalidError, "Property list could not be written");
-            return nullptr;
+        if (tree)
+            plist_to_xml(tree->get(), &bytes, &length);
+        if (bytes) {
+            data = NSData::dataWithBytes(bytes, length);
+            free(bytes);
         }
-        data = NSData::dataWithBytes(bytes, length);
-        free(bytes);
     } else {
-        data = NSData::dataWithVector(objc::binaryPropertyListBytes(tree.get()));
+        BinarySink sink;
+        ListBuilder builder(sink, format);
+        std::optional<objc::BinaryPropertyListWriter::Index> top = builder.build(plist, 0);
+        problem = builder.problem();
+        if (top)
+            data = NSData::dataWithVector(sink.bytes(*top));
+    }
+    if (!problem.empty()) {
+        setError(error, kPropertyListWriteInvalidError, "Property list invalid for format", std::move(problem));
+        return nullptr;
+    }
+    if (!data) {
+        setError(error, kPropertyListWriteInvalidError, "Property list could not be written");
+        return nullptr;
     }
     // What is written must read again: a list may be larger written than it
     // was read.
-    std::string problem;
     if (data->length() > kMaxBytes)
         problem = "larger than a list that is read";
     else if (format == NSPropertyListXMLFormat_v1_0)

@@ -1,7 +1,6 @@
 #include "PropertyListWriter.h"
 
 #include "NSString.h"
-#include "PropertyListReader.h"
 
 #include <cstring>
 #include <plist/plist.h>
@@ -53,59 +52,6 @@ std::string eightByteValue(uint8_t marker, double value)
     std::string out(1, static_cast<char>(marker));
     appendBigEndian(out, bits, 8);
     return out;
-}
-
-Index addNode(objc::BinaryPropertyListWriter& writer, plist_t node)
-{
-    switch (plist_get_node_type(node)) {
-    case PLIST_BOOLEAN: {
-        uint8_t value = 0;
-        plist_get_bool_val(node, &value);
-        return writer.boolean(value != 0);
-    }
-    case PLIST_UINT: {
-        uint64_t value = 0;
-        plist_get_uint_val(node, &value);
-        return writer.integer(value);
-    }
-    case PLIST_REAL: {
-        double value = 0;
-        plist_get_real_val(node, &value);
-        return writer.real(value);
-    }
-    case PLIST_DATE:
-        return writer.date(objc::plistDateSeconds(node).value_or(0));
-    case PLIST_DATA: {
-        uint64_t length = 0;
-        const char* data = plist_get_data_ptr(node, &length);
-        return writer.data(data, length);
-    }
-    case PLIST_UID: {
-        uint64_t value = 0;
-        plist_get_uid_val(node, &value);
-        return writer.uid(value);
-    }
-    case PLIST_ARRAY: {
-        std::vector<Index> members;
-        for (plist_t item : objc::plistArrayItems(node))
-            members.push_back(addNode(writer, item));
-        return writer.array(std::move(members));
-    }
-    case PLIST_DICT: {
-        std::vector<Index> keys, values;
-        for (const auto& [key, value] : objc::plistDictItems(node)) {
-            keys.push_back(writer.text(key));
-            values.push_back(addNode(writer, value));
-        }
-        return writer.dictionary(keys, values);
-    }
-    default: {
-        // Keys and strings; libplist's trees hold nothing else.
-        uint64_t length = 0;
-        const char* text = plist_get_string_ptr(node, &length);
-        return writer.text(std::string_view(text ? text : "", text ? length : 0));
-    }
-    }
 }
 
 }
@@ -223,13 +169,6 @@ std::vector<uint8_t> objc::BinaryPropertyListWriter::bytes(Index top) const
     appendBigEndian(out, top, 8);
     appendBigEndian(out, table, 8);
     return { out.begin(), out.end() };
-}
-
-std::vector<uint8_t> objc::binaryPropertyListBytes(plist_t root)
-{
-    BinaryPropertyListWriter writer;
-    Index top = addNode(writer, root);
-    return writer.bytes(top);
 }
 
 plist_t objc::plistNewDate(double seconds)

@@ -55,9 +55,6 @@ private:
     std::unordered_map<std::string_view, Index> m_values;
 };
 
-// The binary form of a tree libplist holds, by the writer above.
-std::vector<uint8_t> binaryPropertyListBytes(plist_t root);
-
 // A date node holding exactly `seconds` since 2001. libplist's constructor
 // takes 32-bit whole seconds and whole microseconds; its binary reader any
 // double.

@@ -1,7 +1,8 @@
 // Keyed archives under each allow-list the agent reads them with: recorded
 // "touches" and launch commands (with their connection infos and crash
-// reports), each of which must archive again as it decoded; and the crash
-// reporter's stored report with its rendering.
+// reports), each of which must read within the unarchiver's budget and
+// archive again as it decoded; and the crash reporter's stored report with
+// its rendering.
 #include "FuzzSupport.h"
 
 #include "BVCommand.h"
@@ -58,7 +59,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 0: {
         // Recorded touches arrive as base64 text inside a command.
         Ref<NSError> error;
-        Ref<NSArray> touches = BVTouchesEventInfo::touchesFromArchivedText(bytes->base64EncodedString(), &error);
+        std::string text = bytes->base64EncodedString();
+        Ref<NSArray> touches;
+        {
+            bv_fuzz::ReadMeter meter("reading recorded touches", NSKeyedUnarchiver::kMaxBuiltBytes);
+            touches = BVTouchesEventInfo::touchesFromArchivedText(text, &error);
+        }
         if (!touches && !error)
             std::abort();
         if (touches) {
@@ -74,7 +80,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     case 1: {
         Ref<NSError> error;
-        Ref<NSObject> object = NSKeyedUnarchiver::unarchivedObjectOfClasses(BVCommand::archiveClasses(), bytes.get(), &error);
+        Ref<NSObject> object;
+        {
+            bv_fuzz::ReadMeter meter("reading a launch command", NSKeyedUnarchiver::kMaxBuiltBytes);
+            object = NSKeyedUnarchiver::unarchivedObjectOfClasses(BVCommand::archiveClasses(), bytes.get(), &error);
+        }
         if (!object && !error)
             std::abort();
         if (auto* command = objc_cast<BVCommand>(object.get()))

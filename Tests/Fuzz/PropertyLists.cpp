@@ -1,6 +1,6 @@
 // Property lists as the app reads them from disk: the bundle's Info.plist and
-// the user-defaults file, in binary or XML form. What reads must write back
-// and read again the same.
+// the user-defaults file, in binary or XML form. What reads must read within
+// the reader's budget, and write back and read again the same.
 #include "FuzzSupport.h"
 
 #include "NSBundle.h"
@@ -52,8 +52,9 @@ void checkXMLNestingScan(const uint8_t* data, size_t size)
     }
 }
 
-// Equal as property lists: the kinds of numbers kept apart, a real equal to
-// itself when not a number, texts and data byte for byte, dates exactly.
+// Equal as property lists: the kinds of numbers kept apart, a real or a date
+// equal to itself when not a number, texts and data byte for byte, dates
+// exactly.
 bool samePropertyList(NSObject* a, NSObject* b)
 {
     if (auto* x = objc_cast<NSString>(a)) {
@@ -75,7 +76,7 @@ bool samePropertyList(NSObject* a, NSObject* b)
     }
     if (auto* x = objc_cast<NSDate>(a)) {
         auto* y = objc_cast<NSDate>(b);
-        return y && x->timeIntervalSinceReferenceDate() == y->timeIntervalSinceReferenceDate();
+        return y && x->isEqualToDate(y);
     }
     if (auto* x = objc_cast<NSArray>(a)) {
         auto* y = objc_cast<NSArray>(b);
@@ -150,7 +151,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     checkXMLNestingScan(data, size);
     Ref<NSData> bytes = NSData::dataWithBytes(data, size);
     Ref<NSError> error;
-    Ref<NSObject> plist = NSPropertyListSerialization::propertyListWithData(bytes.get(), NSPropertyListImmutable, &error);
+    Ref<NSObject> plist;
+    {
+        bv_fuzz::ReadMeter meter("reading a property list", objc::kPropertyListBudget);
+        plist = NSPropertyListSerialization::propertyListWithData(bytes.get(), NSPropertyListImmutable, &error);
+    }
     if (!plist && !error)
         std::abort();
     if (plist)
