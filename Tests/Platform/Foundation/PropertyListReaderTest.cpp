@@ -408,6 +408,23 @@ TEST(PropertyListReader, DatesKeepTheirMicroseconds)
             EXPECT_EQ(fromXML->timeIntervalSinceReferenceDate(), test.read) << std::setprecision(17) << test.stored;
         }
     }
+    // A small list may refer to one date a hundred thousand times: each
+    // reads as it is.
+    auto shared = NSData::initWithBase64EncodedString("YnBsaXN0MDAzQMgcwAAAAACuAAAAAAAAAAAAAAAAAACuAQEBAQEBAQEBAQEBAQGuAgICAgICAgICAgICAgKuAwMDAwMDAwMDAwMDAwOjBAQECBEgLz5NAAAAAAAAAQEAAAAAAAAABgAAAAAAAAAFAAAAAAAAAFE=");
+    auto levels = objc_cast<NSArray>(NSPropertyListSerialization::propertyListWithData(shared.get()));
+    ASSERT_TRUE(levels);
+    size_t dates = 0;
+    std::function<void(NSObject*)> count = [&](NSObject* object) {
+        if (auto* array = objc_cast<NSArray>(object)) {
+            for (const auto& member : *array)
+                count(member.get());
+        } else if (auto* date = objc_cast<NSDate>(object)) {
+            dates += date->timeIntervalSinceReferenceDate() == 12345.5;
+        }
+    };
+    count(levels.get());
+    EXPECT_EQ(dates, 115248u);
+
     // A time that is not a number reads, equals itself, and writes back.
     Ref<NSError> error;
     auto notANumber = objc_cast<NSDate>(readList(binaryDate(std::nan("")), &error));
