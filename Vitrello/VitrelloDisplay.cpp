@@ -9,14 +9,18 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 
-// How often the screen is rendered to see whether it changed.
-constexpr unsigned refreshMilliseconds = 40;
+// How often the screen is rendered to see whether it changed. A rendering
+// that runs late makes the next one wait as long as it took: renderings
+// never follow each other back to back, and commands and input keep at
+// least half of the main thread however long the screen takes to draw.
+constexpr guint refreshMilliseconds = 40;
 // A press this soon after, and this near to, the last release adds a tap.
 constexpr double multiTapSeconds = 0.35;
 constexpr double multiTapDistance = 12;
@@ -71,8 +75,17 @@ struct VitrelloDisplay::Impl {
     }
     static gboolean tick(gpointer data)
     {
-        static_cast<Impl*>(data)->owner->refresh();
-        return G_SOURCE_CONTINUE;
+        auto* self = static_cast<Impl*>(data);
+        self->timer = 0;
+        self->refreshAndWait();
+        return G_SOURCE_REMOVE;
+    }
+    void refreshAndWait()
+    {
+        gint64 start = g_get_monotonic_time();
+        owner->refresh();
+        gint64 took = (g_get_monotonic_time() - start) / 1000;
+        timer = g_timeout_add(static_cast<guint>(std::clamp<gint64>(took, refreshMilliseconds, G_MAXUINT)), &Impl::tick, this);
     }
     static gboolean closing(GtkWidget*, GdkEvent*, gpointer data)
     {
@@ -113,9 +126,8 @@ std::unique_ptr<VitrelloDisplay> VitrelloDisplay::open(CGSize screenSize, std::f
     g_signal_connect(self->area, "motion-notify-event", G_CALLBACK(&Impl::moved), self);
     g_signal_connect(self->area, "button-release-event", G_CALLBACK(&Impl::released), self);
     g_signal_connect(self->window, "delete-event", G_CALLBACK(&Impl::closing), self);
-    display->refresh();
+    self->refreshAndWait();
     gtk_widget_show_all(self->window);
-    self->timer = g_timeout_add(refreshMilliseconds, &Impl::tick, self);
     return display;
 }
 

@@ -14,6 +14,13 @@ namespace {
 
 constexpr CGFloat caretWidth = 2;
 
+// Where the text goes: the caret keeps its place after it.
+CGRect textRoom(CGRect area)
+{
+    area.size.width = std::max<CGFloat>(0, area.size.width - caretWidth);
+    return area;
+}
+
 }
 
 UIFieldEditor::UIFieldEditor(CGRect frame)
@@ -36,14 +43,17 @@ CGRect UIFieldEditor::caretRect() const
     UITextStyle style = field->textStyle(nullptr);
     std::string text = field->displayText();
     CGFloat lineHeight = UITextSize("Xg", style, CGSizeZero).height;
-    CGFloat width = text.empty() ? 0 : UITextSize(text, style, CGSizeZero).width;
     CGRect area = bounds();
-    CGFloat x = area.origin.x + std::min(width, area.size.width - caretWidth);
+    CGRect room = textRoom(area);
+    // A text wider than the room is scrolled to show its end at the caret,
+    // so it is measured no wider than the room.
+    CGFloat width = text.empty() || room.size.width <= 0 ? 0 : UITextSize(text, style, { room.size.width, 0 }).width;
+    CGFloat x = room.origin.x + width;
     if (field->textAlignment() == NSTextAlignmentCenter)
-        x = CGRectGetMidX(area) + width / 2;
+        x = room.origin.x + std::floor((room.size.width + width) / 2);
     else if (field->textAlignment() == NSTextAlignmentRight)
-        x = CGRectGetMaxX(area) - caretWidth;
-    return CGRectMake(std::max(area.origin.x, x), area.origin.y + std::floor((area.size.height - lineHeight) / 2), caretWidth, lineHeight);
+        x = CGRectGetMaxX(room);
+    return CGRectMake(x, area.origin.y + std::floor((area.size.height - lineHeight) / 2), caretWidth, lineHeight);
 }
 
 void UIFieldEditor::drawRect(CGRect)
@@ -52,11 +62,12 @@ void UIFieldEditor::drawRect(CGRect)
     if (!field)
         return;
     std::string text = field->displayText();
-    if (!text.empty()) {
+    CGRect room = textRoom(bounds());
+    if (!text.empty() && room.size.width > 0) {
         UITextStyle style = field->textStyle(field->textColor());
-        CGFloat height = UITextSize(text, style, CGSizeZero).height;
-        CGRect area = bounds();
-        UITextDrawInRect(text, CGRectMake(area.origin.x, area.origin.y + std::floor((area.size.height - height) / 2), area.size.width, height), style);
+        style.showsLineEnd = true;
+        CGFloat height = UITextSize(text, style, { room.size.width, 0 }).height;
+        UITextDrawInRect(text, CGRectMake(room.origin.x, room.origin.y + std::floor((room.size.height - height) / 2), room.size.width, height), style);
     }
     UIColor::colorWithRed(0.0, 0.48, 1.0, 1.0)->setFill();
     UIBezierPath::bezierPathWithRect(caretRect())->fill();

@@ -6,7 +6,8 @@ class UITextField;
 
 // The private view that edits a text field: it lies over the field's text
 // rectangle while the field is editing and draws the text with the caret
-// after it. Touches pass through it to the field.
+// after it, a text too long for it scrolled to show its end at the caret.
+// Touches pass through it to the field.
 class UIFieldEditor : public UIView {
     OBJC_CLASS(UIFieldEditor, UIView)
 public:

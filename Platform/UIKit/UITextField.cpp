@@ -420,13 +420,13 @@ void UITextField::drawRect(CGRect)
     if (!empty && !m_editing) {
         std::string text = displayText();
         UITextStyle style = textStyle(m_textColor.get());
-        CGFloat height = UITextSize(text, style, CGSizeZero).height;
+        CGFloat height = UITextSize(text, style, { textRect.size.width, 0 }).height;
         UITextDrawInRect(text, CGRectMake(textRect.origin.x, textRect.origin.y + std::floor((textRect.size.height - height) / 2), textRect.size.width, height), style);
     } else if (empty && m_placeholder && !m_placeholder->UTF8String().empty()) {
         Ref<UIColor> gray = UIColor::colorWithWhite(0.7, 1);
         UITextStyle style = textStyle(gray.get());
         const std::string& text = m_placeholder->UTF8String();
-        CGFloat height = UITextSize(text, style, CGSizeZero).height;
+        CGFloat height = UITextSize(text, style, { textRect.size.width, 0 }).height;
         UITextDrawInRect(text, CGRectMake(textRect.origin.x, textRect.origin.y + std::floor((textRect.size.height - height) / 2), textRect.size.width, height), style);
     }
 

@@ -27,4 +27,14 @@ CGRect inkBox(const CGImage* image, IsInk isInk)
     return CGRectMake(static_cast<CGFloat>(minX), static_cast<CGFloat>(minY), static_cast<CGFloat>(maxX - minX + 1), static_cast<CGFloat>(maxY - minY + 1));
 }
 
+// How many pixels two images of one size differ in.
+inline size_t differingPixels(const CGImage* a, const CGImage* b)
+{
+    size_t differing = 0;
+    for (size_t y = 0; y < a->height(); ++y)
+        for (size_t x = 0; x < a->width(); ++x)
+            differing += a->pixelAt(x, y) != b->pixelAt(x, y);
+    return differing;
+}
+
 }

@@ -7,6 +7,8 @@
 #include "UIGraphics.h"
 #include "UIImage.h"
 #include "UILayoutLoader.h"
+#include "UISearchBar.h"
+#include "UISearchBarTextField.h"
 
 #include <gtest/gtest.h>
 
@@ -233,4 +235,41 @@ TEST_F(TextFieldTest, ScreenshotShowsTheTypedTextAndTheKeyboard)
     EXPECT_FALSE(CGRectIsNull(fieldInk));
     CGRect keyInk = inkBox(shot->CGImage(), dark, CGRectMake(0, 568 - UIKeyboard::height, 320, UIKeyboard::height));
     EXPECT_GT(keyInk.size.width, 200);
+}
+
+// A long text (a pasted token) in a one-line field: while editing, the field
+// is scrolled to the caret at its end, so texts that end alike look alike
+// and the text reaches the caret; otherwise the field shows the start. On a
+// plain field and on a search bar's.
+TEST_F(TextFieldTest, ALongTextShowsItsEndWhileEditingAndItsStartOtherwise)
+{
+    auto bar = make<UISearchBar>(CGRectMake(0, 400, 320, 44));
+    window->addSubview(bar.get());
+    bar->layoutIfNeeded();
+    std::string ending;
+    for (int i = 0; i < 8; ++i)
+        ending += "0123456789";
+    const std::string one = std::string(3000, 'a') + ending;
+    const std::string other = std::string(3000, 'b') + ending;
+    auto dark = [](uint32_t pixel) { return ((pixel >> 8) & 0xff) < 0x60; };
+    for (UITextField* subject : { field.get(), static_cast<UITextField*>(bar->searchField()) }) {
+        const std::string name = NSStringFromClass(subject->isa());
+        auto look = [&](const std::string& text, const char* state) {
+            subject->setText(text);
+            return uikit_test::screenshot(window.get(), ("long-text-" + name + "-" + state).c_str());
+        };
+        ASSERT_TRUE(subject->becomeFirstResponder()) << name;
+        Ref<UIImage> editingOne = look(one, "editing");
+        Ref<UIImage> editingOther = look(other, "editing-other");
+        EXPECT_EQ(differingPixels(editingOne->CGImage(), editingOther->CGImage()), 0u) << name;
+        CGRect caret = subject->fieldEditor()->convertRectToView(subject->fieldEditor()->caretRect(), window.get());
+        CGRect text = subject->convertRectToView(subject->textRectForBounds(subject->bounds()), window.get());
+        EXPECT_EQ(CGRectGetMaxX(caret), CGRectGetMaxX(text)) << name << ": the caret at the end of the room";
+        CGRect ink = inkBox(editingOne->CGImage(), dark, text);
+        EXPECT_LE(ink.origin.x, text.origin.x + 2) << name << ": the text fills the field";
+        EXPECT_GE(CGRectGetMaxX(ink), caret.origin.x - 3) << name << ": and reaches the caret";
+
+        subject->resignFirstResponder();
+        EXPECT_NE(differingPixels(look(one, "shown")->CGImage(), look(other, "shown-other")->CGImage()), 0u) << name;
+    }
 }
