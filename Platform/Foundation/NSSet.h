@@ -35,7 +35,7 @@ public:
 
     std::string description() const override;
     bool isEqual(const NSObject* other) const override;
-    size_t hash() const override { return m_objects.size(); }
+    size_t hash() const override;
 
 protected:
     void add(Ref<NSObject> object);
@@ -49,6 +49,7 @@ protected:
     };
     std::vector<Ref<NSObject>> m_objects;
     std::unordered_map<const NSObject*, size_t, MemberHash, MemberEqual> m_index;
+    objc::HashCache m_hashCache;
 };
 
 class NSMutableSet : public NSSet {

@@ -44,6 +44,7 @@ protected:
     };
     std::vector<Entry> m_entries;
     std::unordered_map<const NSObject*, size_t, KeyHash, KeyEqual> m_index;
+    objc::HashCache m_hashCache;
 };
 
 class NSMutableDictionary : public NSDictionary {
