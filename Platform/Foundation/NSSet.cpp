@@ -13,6 +13,14 @@ NSSet::NSSet(const std::vector<Ref<NSObject>>& objects)
         add(object);
 }
 
+NSSet::NSSet(const NSSet* other)
+{
+    if (!other)
+        return;
+    m_objects = other->m_objects;
+    m_index = other->m_index;
+}
+
 Ref<NSSet> NSSet::setWithArray(const NSArray* array)
 {
     return array ? make<NSSet>(array->objects()) : set();
@@ -20,12 +28,12 @@ Ref<NSSet> NSSet::setWithArray(const NSArray* array)
 
 Ref<NSSet> NSSet::setWithSet(const NSSet* other)
 {
-    return other ? make<NSSet>(other->m_objects) : set();
+    return make<NSSet>(other);
 }
 
 Ref<NSMutableSet> NSSet::mutableCopy() const
 {
-    return make<NSMutableSet>(m_objects);
+    return make<NSMutableSet>(this);
 }
 
 NSObject* NSSet::member(const NSObject* object) const

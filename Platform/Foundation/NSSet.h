@@ -13,6 +13,8 @@ class NSSet : public NSObject {
 public:
     NSSet() = default;
     explicit NSSet(const std::vector<Ref<NSObject>>& objects);
+    // The members of `other`, taken as they are: they are already distinct.
+    explicit NSSet(const NSSet* other);
     static Ref<NSSet> set() { return make<NSSet>(); }
     static Ref<NSSet> setWithObjects(const std::vector<Ref<NSObject>>& objects) { return make<NSSet>(objects); }
     static Ref<NSSet> setWithArray(const NSArray* array);

@@ -12,6 +12,14 @@ NSDictionary::NSDictionary(std::vector<Entry> entries)
         set(std::move(key), std::move(value));
 }
 
+NSDictionary::NSDictionary(const NSDictionary* other)
+{
+    if (!other)
+        return;
+    m_entries = other->m_entries;
+    m_index = other->m_index;
+}
+
 NSObject* NSDictionary::objectForKey(const NSObject* key) const
 {
     if (!key)

@@ -1,5 +1,6 @@
 // Sets in graphs that share their members, sets and dictionaries of many
 // members nested alike, and their copies: each costs what it holds.
+#include "ClassBuilder.h"
 #include "NSKeyedUnarchiver.h"
 #include "NSValue.h"
 #include "RunLoopTestSupport.h"
@@ -34,7 +35,27 @@ Ref<NSObject> unarchived(const NSData* archive)
     return NSKeyedUnarchiver::unarchivedObjectOfClasses(classes, archive);
 }
 
+// Hashes alike and counts how often it is hashed and compared.
+class SGCounted : public NSObject {
+    OBJC_CLASS(SGCounted, NSObject)
+public:
+    static inline int s_comparisons = 0;
+    static inline int s_hashes = 0;
+    bool isEqual(const NSObject* other) const override
+    {
+        ++s_comparisons;
+        return other == this;
+    }
+    size_t hash() const override
+    {
+        ++s_hashes;
+        return 1;
+    }
+};
+
 }
+
+OBJC_IMPLEMENT_CLASS(SGCounted)
 
 TEST(SharedGraph, SetsInSharedGraphsCompareHashAndDescribeAtOnce)
 {
@@ -132,6 +153,40 @@ TEST(SharedGraph, ManyMembersNestedAlikeFillSetsAndDictionariesAtOnce)
         }
         EXPECT_TRUE(set->isEqual(NSSet::setWithObjects(members).get()));
     }
+}
+
+// A copy of a set or a dictionary takes its members as they are: they are
+// distinct already, and none is hashed or compared again.
+TEST(SharedGraph, CopiesTakeTheirMembersAsTheyAre)
+{
+    std::vector<Ref<NSObject>> members;
+    std::vector<NSDictionary::Entry> entries;
+    for (int i = 0; i < 100; ++i) {
+        members.push_back(make<SGCounted>());
+        entries.emplace_back(members.back(), NSNumber::numberWith(static_cast<long>(i)));
+    }
+    auto set = NSSet::setWithObjects(members);
+    auto dictionary = NSDictionary::dictionaryWithObjectsAndKeys(std::move(entries));
+    SGCounted::s_comparisons = SGCounted::s_hashes = 0;
+    std::vector<Ref<NSSet>> setCopies { set->copy(), set->mutableCopy(), NSSet::setWithSet(set.get()) };
+    std::vector<Ref<NSDictionary>> dictionaryCopies { NSDictionary::dictionaryWithDictionary(dictionary.get()), NSMutableDictionary::dictionaryWithDictionary(dictionary.get()) };
+    EXPECT_EQ(SGCounted::s_comparisons, 0);
+    EXPECT_EQ(SGCounted::s_hashes, 0);
+    for (const auto& copy : setCopies) {
+        EXPECT_EQ(copy->objects(), set->objects());
+        EXPECT_TRUE(copy->containsObject(members[42].get()));
+    }
+    for (const auto& copy : dictionaryCopies) {
+        EXPECT_EQ(copy->entries(), dictionary->entries());
+        EXPECT_TRUE(NSNumber::numberWith(42L)->isEqual(copy->objectForKey(members[42].get())));
+    }
+    // Apart from the original in later changes.
+    auto mutableCopy = NSMutableDictionary::dictionaryWithDictionary(dictionary.get());
+    mutableCopy->removeObjectForKey(members[0].get());
+    mutableCopy->setObject("new"_ns, members[1]);
+    EXPECT_EQ(dictionary->count(), 100u);
+    EXPECT_TRUE(NSNumber::numberWith(1L)->isEqual(dictionary->objectForKey(members[1].get())));
+    EXPECT_FALSE(NSDictionary::dictionaryWithDictionary(nullptr)->count());
 }
 
 // A collection keeps no hash that rests on bytes that change unseen.
