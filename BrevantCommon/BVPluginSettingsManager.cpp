@@ -32,13 +32,13 @@ void BVPluginSettingsManager::removeObjectForKey(std::string_view key)
 Ref<NSDictionary> BVPluginSettingsManager::settingsDictionary()
 {
     std::lock_guard lock(m_mutex);
-    return m_settingsProperties ? NSDictionary::dictionaryWithObjectsAndKeys(m_settingsProperties->entries()) : nullptr;
+    return m_settingsProperties ? NSDictionary::dictionaryWithDictionary(m_settingsProperties.get()) : nullptr;
 }
 
 void BVPluginSettingsManager::setSettingsDictionary(NSDictionary* dictionary)
 {
     std::lock_guard lock(m_mutex);
-    m_settingsProperties = dictionary ? make<NSMutableDictionary>(dictionary->entries()) : nullptr;
+    m_settingsProperties = dictionary ? NSMutableDictionary::dictionaryWithDictionary(dictionary) : nullptr;
 }
 
 bool BVPluginSettingsManager::boolForKey(std::string_view key)

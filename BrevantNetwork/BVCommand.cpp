@@ -150,7 +150,7 @@ bool BVCommand::initWithCoder(NSCoder* coder)
     m_appToken = decodeText(coder, "bvCommandAppToken");
     m_settingsDictionary = coder->decodeObjectOfClass<NSDictionary>("bvCommandSettings");
     auto state = coder->decodeObjectOfClass<NSDictionary>("bvCommandBrevantState");
-    m_brevantState = state ? make<NSMutableDictionary>(state->entries()) : nullptr;
+    m_brevantState = state ? NSMutableDictionary::dictionaryWithDictionary(state.get()) : nullptr;
     return !coder->hasFailed();
 }
 

@@ -56,6 +56,8 @@ public:
 
     bool isEqual(const NSObject* other) const override;
     size_t hash() const override;
+    // A path grows in place.
+    bool hashMayChangeUnseen() const override { return true; }
     std::string description() const override;
 
 private:

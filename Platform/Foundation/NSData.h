@@ -88,4 +88,6 @@ public:
     void appendData(const NSData* other);
     // New bytes are zero.
     void setLength(NSUInteger length) { m_bytes.resize(length); }
+    // Its bytes change through mutableBytes() unseen.
+    bool hashMayChangeUnseen() const override { return true; }
 };

@@ -13,6 +13,14 @@ NSSet::NSSet(const std::vector<Ref<NSObject>>& objects)
         add(object);
 }
 
+NSSet::NSSet(const NSSet* other)
+{
+    if (!other)
+        return;
+    m_objects = other->m_objects;
+    m_index = other->m_index;
+}
+
 Ref<NSSet> NSSet::setWithArray(const NSArray* array)
 {
     return array ? make<NSSet>(array->objects()) : set();
@@ -20,12 +28,12 @@ Ref<NSSet> NSSet::setWithArray(const NSArray* array)
 
 Ref<NSSet> NSSet::setWithSet(const NSSet* other)
 {
-    return other ? make<NSSet>(other->m_objects) : set();
+    return make<NSSet>(other);
 }
 
 Ref<NSMutableSet> NSSet::mutableCopy() const
 {
-    return make<NSMutableSet>(m_objects);
+    return make<NSMutableSet>(this);
 }
 
 NSObject* NSSet::member(const NSObject* object) const
@@ -49,27 +57,39 @@ bool NSSet::isSubsetOfSet(const NSSet* other) const
 
 bool NSSet::isEqualToSet(const NSSet* other) const
 {
-    return other && other->count() == count() && isSubsetOfSet(other);
+    if (!other || other->count() != count())
+        return false;
+    return objc::compareOnce(this, other, [&] { return isSubsetOfSet(other); });
 }
 
 bool NSSet::isEqual(const NSObject* other) const
 {
-    return other == this || isEqualToSet(objc_cast<NSSet>(const_cast<NSObject*>(other)));
+    return isEqualToSet(objc_cast<NSSet>(const_cast<NSObject*>(other)));
+}
+
+size_t NSSet::hash() const
+{
+    return objc::hashOnce(this, m_hashCache, isKindOf<NSMutableSet>(), m_objects.size(), [&] {
+        // A sum, as equal sets may hold their members in any order.
+        size_t hash = m_objects.size();
+        for (const auto& member : m_objects)
+            hash += objc::hashMix(objc::memberHash(member.get()));
+        return hash;
+    });
 }
 
 std::string NSSet::description() const
 {
-    std::string text = "{(\n";
-    for (size_t i = 0; i < m_objects.size(); ++i)
-        text += "    " + m_objects[i]->description() + (i + 1 < m_objects.size() ? ",\n" : "\n");
-    return text + ")}";
+    return objc::describeMembers(this, "{(", m_objects, ")}");
 }
 
 void NSSet::add(Ref<NSObject> object)
 {
-    if (!object || m_index.contains(object.get()))
+    if (!object)
         return;
-    m_index.emplace(object.get(), m_objects.size());
+    if (!m_index.try_emplace(object.get(), m_objects.size()).second)
+        return;
+    m_hashCache.membersWillChange();
     m_objects.push_back(std::move(object));
 }
 
@@ -80,6 +100,7 @@ void NSSet::remove(const NSObject* object)
     auto it = m_index.find(object);
     if (it == m_index.end())
         return;
+    m_hashCache.membersWillChange();
     size_t index = it->second;
     m_index.erase(it);
     m_objects.erase(m_objects.begin() + static_cast<std::ptrdiff_t>(index));
@@ -114,6 +135,7 @@ void NSMutableSet::addObjectsFromArray(const NSArray* array)
 
 void NSMutableSet::removeAllObjects()
 {
+    m_hashCache.membersWillChange();
     m_index.clear();
     m_objects.clear();
 }

@@ -13,6 +13,8 @@ class NSSet : public NSObject {
 public:
     NSSet() = default;
     explicit NSSet(const std::vector<Ref<NSObject>>& objects);
+    // The members of `other`, taken as they are: they are already distinct.
+    explicit NSSet(const NSSet* other);
     static Ref<NSSet> set() { return make<NSSet>(); }
     static Ref<NSSet> setWithObjects(const std::vector<Ref<NSObject>>& objects) { return make<NSSet>(objects); }
     static Ref<NSSet> setWithArray(const NSArray* array);
@@ -35,7 +37,7 @@ public:
 
     std::string description() const override;
     bool isEqual(const NSObject* other) const override;
-    size_t hash() const override { return m_objects.size(); }
+    size_t hash() const override;
 
 protected:
     void add(Ref<NSObject> object);
@@ -49,6 +51,7 @@ protected:
     };
     std::vector<Ref<NSObject>> m_objects;
     std::unordered_map<const NSObject*, size_t, MemberHash, MemberEqual> m_index;
+    objc::HashCache m_hashCache;
 };
 
 class NSMutableSet : public NSSet {

@@ -44,10 +44,7 @@ NSUInteger NSArray::indexOfObjectIdenticalTo(const NSObject* object) const
 
 std::string NSArray::description() const
 {
-    std::string text = "(\n";
-    for (size_t i = 0; i < m_objects.size(); ++i)
-        text += "    " + (m_objects[i] ? m_objects[i]->description() : std::string("(null)")) + (i + 1 < m_objects.size() ? ",\n" : "\n");
-    return text + ")";
+    return objc::describeMembers(this, "(", m_objects, ")");
 }
 
 bool NSArray::isEqual(const NSObject* other) const
@@ -55,39 +52,30 @@ bool NSArray::isEqual(const NSObject* other) const
     auto* array = objc_cast<NSArray>(const_cast<NSObject*>(other));
     if (!array || array->count() != count())
         return false;
-    for (size_t i = 0; i < m_objects.size(); ++i) {
-        const NSObject* a = m_objects[i].get();
-        const NSObject* b = array->m_objects[i].get();
-        if (a != b && !(a && b && a->isEqual(b)))
-            return false;
-    }
-    return true;
+    return objc::compareOnce(this, array, [&] {
+        for (size_t i = 0; i < m_objects.size(); ++i) {
+            if (!objc::membersEqual(m_objects[i].get(), array->m_objects[i].get()))
+                return false;
+        }
+        return true;
+    });
 }
 
 size_t NSArray::hash() const
 {
-    size_t hash = m_objects.size();
-    for (const auto& member : m_objects)
-        hash = objc::hashCombine(hash, objc::memberHash(member.get()));
-    return hash;
-}
-
-size_t objc::memberHash(const NSObject* member)
-{
-    auto* object = const_cast<NSObject*>(member);
-    if (!object)
-        return 0;
-    if (auto* array = objc_cast<NSArray>(object))
-        return array->count();
-    if (auto* dictionary = objc_cast<NSDictionary>(object))
-        return dictionary->count();
-    return object->hash();
+    return objc::hashOnce(this, m_hashCache, isKindOf<NSMutableArray>(), m_objects.size(), [&] {
+        size_t hash = m_objects.size();
+        for (const auto& member : m_objects)
+            hash = objc::hashCombine(hash, objc::memberHash(member.get()));
+        return hash;
+    });
 }
 
 void NSMutableArray::addObject(Ref<NSObject> object)
 {
     if (!object)
         NSException::raise(NSInvalidArgumentException, "*** -[NSMutableArray addObject:]: object cannot be nil");
+    m_hashCache.membersWillChange();
     m_objects.push_back(std::move(object));
 }
 
@@ -97,6 +85,7 @@ void NSMutableArray::insertObject(Ref<NSObject> object, NSUInteger index)
         NSException::raise(NSInvalidArgumentException, "*** -[NSMutableArray insertObject:atIndex:]: object cannot be nil");
     if (index > m_objects.size())
         outOfBounds("-[NSMutableArray insertObject:atIndex:]", index, m_objects.size());
+    m_hashCache.membersWillChange();
     m_objects.insert(m_objects.begin() + static_cast<long>(index), std::move(object));
 }
 
@@ -104,11 +93,13 @@ void NSMutableArray::removeObjectAtIndex(NSUInteger index)
 {
     if (index >= m_objects.size())
         outOfBounds("-[NSMutableArray removeObjectAtIndex:]", index, m_objects.size());
+    m_hashCache.membersWillChange();
     m_objects.erase(m_objects.begin() + static_cast<long>(index));
 }
 
 void NSMutableArray::removeObject(const NSObject* object)
 {
+    m_hashCache.membersWillChange();
     std::erase_if(m_objects, [&](const Ref<NSObject>& candidate) {
         return candidate.get() == object || (candidate && object && candidate->isEqual(object));
     });
@@ -120,5 +111,6 @@ void NSMutableArray::replaceObjectAtIndex(NSUInteger index, Ref<NSObject> object
         outOfBounds("-[NSMutableArray replaceObjectAtIndex:withObject:]", index, m_objects.size());
     if (!object)
         NSException::raise(NSInvalidArgumentException, "*** -[NSMutableArray replaceObjectAtIndex:withObject:]: object cannot be nil");
+    m_hashCache.membersWillChange();
     m_objects[index] = std::move(object);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NSString.h"
+#include "ObjectGraph.h"
 
 #include <initializer_list>
 #include <vector>
@@ -37,19 +38,10 @@ public:
 
 protected:
     std::vector<Ref<NSObject>> m_objects;
+    objc::HashCache m_hashCache;
 };
 
 inline constexpr NSUInteger NSNotFound = NSArray::NSNotFound;
-
-namespace objc {
-
-// What a collection's hash takes from one of its members: the member's hash,
-// but only the count of a member that is an array or a dictionary. Equal
-// collections still hash alike, hashing stays linear in the members, and a
-// collection that holds itself cannot recurse without end.
-size_t memberHash(const NSObject* member);
-
-}
 
 class NSMutableArray : public NSArray {
     OBJC_CLASS(NSMutableArray, NSArray)
@@ -61,6 +53,10 @@ public:
     void insertObject(Ref<NSObject> object, NSUInteger index);
     void removeObjectAtIndex(NSUInteger index);
     void removeObject(const NSObject* object);
-    void removeAllObjects() { m_objects.clear(); }
+    void removeAllObjects()
+    {
+        m_hashCache.membersWillChange();
+        m_objects.clear();
+    }
     void replaceObjectAtIndex(NSUInteger index, Ref<NSObject> object);
 };

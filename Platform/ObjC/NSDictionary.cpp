@@ -12,6 +12,14 @@ NSDictionary::NSDictionary(std::vector<Entry> entries)
         set(std::move(key), std::move(value));
 }
 
+NSDictionary::NSDictionary(const NSDictionary* other)
+{
+    if (!other)
+        return;
+    m_entries = other->m_entries;
+    m_index = other->m_index;
+}
+
 NSObject* NSDictionary::objectForKey(const NSObject* key) const
 {
     if (!key)
@@ -49,12 +57,13 @@ void NSDictionary::set(Ref<NSObject> key, Ref<NSObject> value)
 {
     if (!key || !value)
         NSException::raise(NSInvalidArgumentException, "*** setObject:forKey: key or object cannot be nil");
-    if (auto it = m_index.find(key.get()); it != m_index.end()) {
+    m_hashCache.membersWillChange();
+    auto [it, added] = m_index.try_emplace(key.get(), m_entries.size());
+    if (!added) {
         m_entries[it->second].second = std::move(value);
         return;
     }
     m_entries.emplace_back(std::move(key), std::move(value));
-    m_index.emplace(m_entries.back().first.get(), m_entries.size() - 1);
 }
 
 void NSDictionary::remove(const NSObject* key)
@@ -64,6 +73,7 @@ void NSDictionary::remove(const NSObject* key)
     auto it = m_index.find(key);
     if (it == m_index.end())
         return;
+    m_hashCache.membersWillChange();
     m_entries.erase(m_entries.begin() + static_cast<long>(it->second));
     m_index.clear();
     for (size_t i = 0; i < m_entries.size(); ++i)
@@ -72,10 +82,21 @@ void NSDictionary::remove(const NSObject* key)
 
 std::string NSDictionary::description() const
 {
-    std::string text = "{\n";
-    for (auto& [key, value] : m_entries)
-        text += "    " + key->description() + " = " + value->description() + ";\n";
-    return text + "}";
+    objc::GraphDescription out(this);
+    if (out.repeated())
+        return NSObject::description();
+    out.text("{\n");
+    for (auto& [key, value] : m_entries) {
+        if (out.full())
+            break;
+        out.text("    ");
+        out.member(key.get());
+        out.text(" = ");
+        out.member(value.get());
+        out.text(";\n");
+    }
+    out.text("}");
+    return out.finish();
 }
 
 bool NSDictionary::isEqual(const NSObject* other) const
@@ -83,21 +104,25 @@ bool NSDictionary::isEqual(const NSObject* other) const
     auto* dictionary = objc_cast<NSDictionary>(const_cast<NSObject*>(other));
     if (!dictionary || dictionary->count() != count())
         return false;
-    for (auto& [key, value] : m_entries) {
-        NSObject* theirs = dictionary->objectForKey(key.get());
-        if (!theirs || !theirs->isEqual(value.get()))
-            return false;
-    }
-    return true;
+    return objc::compareOnce(this, dictionary, [&] {
+        for (auto& [key, value] : m_entries) {
+            NSObject* theirs = dictionary->objectForKey(key.get());
+            if (!theirs || !objc::membersEqual(theirs, value.get()))
+                return false;
+        }
+        return true;
+    });
 }
 
 size_t NSDictionary::hash() const
 {
-    // A sum, as equal dictionaries may hold their entries in any order.
-    size_t hash = m_entries.size();
-    for (const auto& [key, value] : m_entries)
-        hash += objc::hashCombine(objc::memberHash(key.get()), objc::memberHash(value.get()));
-    return hash;
+    return objc::hashOnce(this, m_hashCache, isKindOf<NSMutableDictionary>(), m_entries.size(), [&] {
+        // A sum, as equal dictionaries may hold their entries in any order.
+        size_t hash = m_entries.size();
+        for (const auto& [key, value] : m_entries)
+            hash += objc::hashMix(objc::hashCombine(objc::memberHash(key.get()), objc::memberHash(value.get())));
+        return hash;
+    });
 }
 
 void NSMutableDictionary::setObject(Ref<NSObject> object, Ref<NSObject> key)
@@ -119,6 +144,7 @@ void NSMutableDictionary::removeObjectForKey(std::string_view key)
 
 void NSMutableDictionary::removeAllObjects()
 {
+    m_hashCache.membersWillChange();
     m_entries.clear();
     m_index.clear();
 }

@@ -16,8 +16,11 @@ public:
 
     NSDictionary() = default;
     explicit NSDictionary(std::vector<Entry> entries);
+    // The entries of `other`, taken as they are: its keys are already distinct.
+    explicit NSDictionary(const NSDictionary* other);
     static Ref<NSDictionary> dictionary() { return make<NSDictionary>(); }
     static Ref<NSDictionary> dictionaryWithObjectsAndKeys(std::vector<Entry> entries) { return make<NSDictionary>(std::move(entries)); }
+    static Ref<NSDictionary> dictionaryWithDictionary(const NSDictionary* other) { return make<NSDictionary>(other); }
 
     NSUInteger count() const { return m_entries.size(); }
     NSObject* objectForKey(const NSObject* key) const;
@@ -44,6 +47,7 @@ protected:
     };
     std::vector<Entry> m_entries;
     std::unordered_map<const NSObject*, size_t, KeyHash, KeyEqual> m_index;
+    objc::HashCache m_hashCache;
 };
 
 class NSMutableDictionary : public NSDictionary {
@@ -51,6 +55,7 @@ class NSMutableDictionary : public NSDictionary {
 public:
     using NSDictionary::NSDictionary;
     static Ref<NSMutableDictionary> dictionary() { return make<NSMutableDictionary>(); }
+    static Ref<NSMutableDictionary> dictionaryWithDictionary(const NSDictionary* other) { return make<NSMutableDictionary>(other); }
 
     void setObject(Ref<NSObject> object, Ref<NSObject> key);
     void setObject(Ref<NSObject> object, std::string_view key);

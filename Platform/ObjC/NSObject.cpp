@@ -3,30 +3,16 @@
 #include "ClassBuilder.h"
 #include "NSException.h"
 #include "Runtime.h"
+#include "RuntimeInternal.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
-#include <thread>
 #include <unordered_map>
 
 namespace {
 
 objc::ClassRegistration s_registration = objc::registrationFor<NSObject>();
-
-class SpinLock {
-public:
-    explicit SpinLock(std::atomic_flag& flag)
-        : m_flag(flag)
-    {
-        while (m_flag.test_and_set(std::memory_order_acquire))
-            std::this_thread::yield();
-    }
-    ~SpinLock() { m_flag.clear(std::memory_order_release); }
-
-private:
-    std::atomic_flag& m_flag;
-};
 
 }
 
@@ -51,7 +37,7 @@ void WeakControl::release()
 
 Ref<NSObject> WeakControl::lock()
 {
-    SpinLock guard(m_lock);
+    objc::SpinLock guard(m_lock);
     if (m_object && m_object->tryRetain())
         return Ref<NSObject>::adopt(m_object);
     return nullptr;
@@ -60,7 +46,7 @@ Ref<NSObject> WeakControl::lock()
 void WeakControl::objectDying()
 {
     {
-        SpinLock guard(m_lock);
+        objc::SpinLock guard(m_lock);
         m_object = nullptr;
     }
     release();
@@ -68,7 +54,7 @@ void WeakControl::objectDying()
 
 NSObject* WeakControl::unsafeObject() const
 {
-    SpinLock guard(m_lock);
+    objc::SpinLock guard(m_lock);
     return m_object;
 }
 

@@ -23,6 +23,17 @@ inline size_t hashCombine(size_t seed, size_t value)
 {
     return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
 }
+
+// Spreads each bit of `value` over the whole word, one to one. Terms of a
+// sum are mixed first: the low bits of a plain sum of like terms cancel out.
+inline size_t hashMix(size_t value)
+{
+    value ^= value >> 33;
+    value *= 0xff51afd7ed558ccdULL;
+    value ^= value >> 33;
+    value *= 0xc4ceb9fe1a85ec53ULL;
+    return value ^ (value >> 33);
+}
 }
 
 // Declares a runtime class inside its C++ class. The C++ base must be the
@@ -83,6 +94,10 @@ public:
     virtual std::string description() const;
     virtual bool isEqual(const NSObject* other) const { return other == this; }
     virtual size_t hash() const { return reinterpret_cast<size_t>(this); }
+    // Whether hash() may change while the object lives without the
+    // collections holding it being told (mutable data, paths): a collection
+    // keeps no hash that rests on such a member.
+    virtual bool hashMayChangeUnseen() const { return false; }
 
     // Key-value coding over declared properties, registered getters and ivars
     // only; an unknown key throws NSException "NSUndefinedKeyException".

@@ -5,11 +5,27 @@
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 namespace objc {
+// Holds `flag` over a few instructions; a waiter yields.
+class SpinLock {
+public:
+    explicit SpinLock(std::atomic_flag& flag)
+        : m_flag(flag)
+    {
+        while (m_flag.test_and_set(std::memory_order_acquire))
+            std::this_thread::yield();
+    }
+    ~SpinLock() { m_flag.clear(std::memory_order_release); }
+
+private:
+    std::atomic_flag& m_flag;
+};
+
 // Splits a method encoding into its types, skipping offsets and qualifiers.
 std::vector<std::string> splitTypes(std::string_view types);
 bool selectorFitsTypes(SEL sel, const std::string& types);
