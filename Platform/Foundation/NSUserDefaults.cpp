@@ -111,7 +111,7 @@ Ref<NSDictionary> NSUserDefaults::dictionaryRepresentation()
 {
     std::lock_guard lock(m_mutex);
     loadLocked();
-    return NSDictionary::dictionaryWithObjectsAndKeys(m_values->entries());
+    return NSDictionary::dictionaryWithDictionary(m_values.get());
 }
 
 bool NSUserDefaults::synchronize()
