@@ -6,7 +6,6 @@
 #include "PropertyListReader.h"
 #include "PropertyListWriter.h"
 
-
 OBJC_IMPLEMENT_CLASS(NSKeyedArchiver)
 
 std::string objc::escapeArchiveKey(std::string_view key)

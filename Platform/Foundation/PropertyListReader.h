@@ -73,9 +73,9 @@ PropertyListRead readPropertyList(const uint8_t* bytes, size_t length, PropertyL
 // encoding, a lone surrogate from an XML character reference) repaired with
 // U+FFFD, as both readers of property lists give texts.
 std::string plistText(plist_t node);
-// Null when libplist writes `text` whole and reads it back unchanged;
-// otherwise why not: it cuts a text at a zero byte, and at the first byte
-// that is not UTF-8.
+// Null when a list holding `text` reads it back unchanged; otherwise why
+// not: libplist cuts a text at a zero byte, and a text that is not UTF-8
+// cannot be written as one.
 const char* plistTextProblem(std::string_view text);
 
 // A date node's seconds since 2001, as the node holds them; none when
