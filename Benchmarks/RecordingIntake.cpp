@@ -37,6 +37,9 @@ void* operator new(size_t size)
     throw std::bad_alloc();
 }
 
+// gcc sees free() meet a pointer from new; this program's new is malloc.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* memory) noexcept
 {
     std::free(memory);
@@ -46,6 +49,7 @@ void operator delete(void* memory, size_t) noexcept
 {
     std::free(memory);
 }
+#pragma GCC diagnostic pop
 
 namespace {
 

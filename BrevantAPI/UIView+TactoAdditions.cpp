@@ -466,10 +466,11 @@ bool playTouchEvents(UIView* self, const NSArray* events, std::string* failure)
                 if (touch->phase() < UITouchPhaseBegan || touch->phase() > UITouchPhaseCancelled)
                     return refuse(failure, "Recorded touches must have phases from 0 to 4.");
             }
-            time = objc_cast<BVTouch>(set->anyObject())->timestamp();
-            if (lastTime && *time - *lastTime > kTactoMaxRecordedGapSeconds)
+            double at = objc_cast<BVTouch>(set->anyObject())->timestamp();
+            if (lastTime && at - *lastTime > kTactoMaxRecordedGapSeconds)
                 return refuse(failure, "Recorded touches are more than 10 seconds apart.");
-            lastTime = time;
+            lastTime = at;
+            time = at;
         }
         infos.push_back(info);
         times.push_back(time);
@@ -478,13 +479,13 @@ bool playTouchEvents(UIView* self, const NSArray* events, std::string* failure)
     GestureTouches down(self);
     std::map<std::string, Ref<UITouch>> liveTouches;
     std::string mode = currentMode();
-    lastTime.reset();
+    std::optional<double> lastPlayed;
     for (size_t k = 0; k < infos.size(); ++k) {
         // The recorded gap comes before the event it led to.
-        if (times[k] && lastTime)
-            runStep(mode, *times[k] - *lastTime);
+        if (times[k] && lastPlayed)
+            runStep(mode, *times[k] - *lastPlayed);
         if (times[k])
-            lastTime = times[k];
+            lastPlayed = times[k];
         std::vector<Ref<UITouch>> touches;
         NSSet* set = infos[k]->touchSet();
         for (const Ref<NSObject>& element : set ? set->objects() : std::vector<Ref<NSObject>> {}) {

@@ -9,8 +9,8 @@
 // sender, and whether the answer carries a screenshot.
 struct BVSessionIdentity {
     std::string sharedKey;
-    std::optional<std::string> resumeId;
-    std::optional<std::string> messageId;
-    std::optional<std::string> testerId;
+    std::optional<std::string> resumeId {};
+    std::optional<std::string> messageId {};
+    std::optional<std::string> testerId {};
     bool takeScreenshot { false };
 };

@@ -182,7 +182,7 @@ void buildItems(UIView* view, const json& list, NSObject* owner, const std::stri
             Ref<UIBarButtonItem> button;
             if (const json* system = member(entry, "system", where, &json::is_number)) {
                 double number = system->get<double>();
-                if (number < UIBarButtonSystemItemDone || number > UIBarButtonSystemItemRedo)
+                if (number < double(UIBarButtonSystemItemDone) || number > double(UIBarButtonSystemItemRedo))
                     fail(where + ".system is not a system item");
                 button = make<UIBarButtonItem>(static_cast<UIBarButtonSystemItem>(number), owner, action);
             } else {

@@ -32,7 +32,7 @@ enum NSLineBreakMode : NSInteger {
 // stays drawable for as long as the style lives.
 struct UITextStyle {
     Ref<UIFont> font;
-    Ref<CGColor> color;
+    Ref<CGColor> color {};
     NSTextAlignment alignment { NSTextAlignmentNatural };
     NSLineBreakMode lineBreakMode { NSLineBreakByWordWrapping };
     // 0: as many lines as the text needs (and the height allows). One line

@@ -89,8 +89,9 @@ TEST_F(BVSettingsManagerTest, ManagersFollowTheirStoreRules)
         BVSettingsManager* m = row.manager;
         m->setObject(NSString::create("early").get(), "early");
         EXPECT_EQ(m->objectForKey("early") != nullptr, row.storesBeforeDictionary);
-        if (!row.storesBeforeDictionary)
+        if (!row.storesBeforeDictionary) {
             EXPECT_FALSE(m->settingsDictionary());
+        }
 
         m->setSettingsDictionary(settings().get());
         EXPECT_EQ(m->objectForKey("a")->description(), "1");
@@ -105,8 +106,9 @@ TEST_F(BVSettingsManagerTest, ManagersFollowTheirStoreRules)
         m->removeObjectForKey("a");
         EXPECT_FALSE(m->objectForKey("a"));
         // A snapshot: the removal after listing does not reach it.
-        if (row.listsSettings)
+        if (row.listsSettings) {
             EXPECT_TRUE(listed->objectForKey("a"));
+        }
     }
     // The user-defaults manager wrote through to the file at every change.
     auto reread = make<NSUserDefaults>(m_folder.file("defaults.plist"));

@@ -352,8 +352,9 @@ TEST_F(TouchTranslatorsTest, APageControlTapCountsItsHalvesWidenedAboveAndBelow)
         recorded.clear();
         uikit_test::drag(window.get(), c.start, c.lift, 3, 0.02);
         ASSERT_EQ(commands(), c.expected);
-        if (!recorded.empty())
+        if (!recorded.empty()) {
             EXPECT_EQ(recorded[0].params.value("tapType", -1), c.type);
+        }
     }
 }
 

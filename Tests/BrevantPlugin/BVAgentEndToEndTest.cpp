@@ -217,8 +217,9 @@ TEST_F(BVAgentEndToEndTest, ResumedConnectionAnswersThePendingMessage)
             EXPECT_EQ((*reply)["toId"], "runner");
             EXPECT_EQ(BVTestRunnerClient::resultCode((*reply)["data"]), 100);
             EXPECT_EQ((*reply)["data"].contains("params"), c.takeScreenshot);
-            if (c.takeScreenshot)
+            if (c.takeScreenshot) {
                 EXPECT_GT((*reply)["data"]["params"]["screenshot"].get<std::string>().size(), 100u);
+            }
         }
         BrevantPlugin::sharedBrevantPlugin()->shutdown();
         pass(0.5);

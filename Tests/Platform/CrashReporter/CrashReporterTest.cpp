@@ -282,9 +282,14 @@ void say(const char* text)
     [[maybe_unused]] ssize_t ignored = ::write(s_childPipe, text, std::strlen(text));
 }
 
-// Thrown where nothing catches it: the program terminates.
+// Thrown where nothing catches it: the program terminates, as intended
+// (gcc and clang name that warning apart).
 #pragma GCC diagnostic push
+#if defined(__clang__)
+#pragma GCC diagnostic ignored "-Wexceptions"
+#else
 #pragma GCC diagnostic ignored "-Wterminate"
+#endif
 void throwUncaught() noexcept
 {
     throw std::runtime_error("went wrong");

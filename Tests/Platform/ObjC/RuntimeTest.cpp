@@ -381,8 +381,9 @@ TEST(Runtime, LookupsFindEveryMethodOfTheChain)
             for (const objc::Method& method : owner->methods()) {
                 const objc::Method* found = cls->instanceMethod(method.sel);
                 ASSERT_TRUE(found) << cls->name() << " " << method.sel->name;
-                if (nearer.insert(method.sel).second)
+                if (nearer.insert(method.sel).second) {
                     EXPECT_EQ(found->impl.imp, method.impl.imp) << cls->name() << " " << method.sel->name;
+                }
             }
             for (const objc::Method& method : owner->classMethods())
                 ASSERT_TRUE(cls->classMethod(method.sel)) << cls->name() << " +" << method.sel->name;
