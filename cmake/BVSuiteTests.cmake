@@ -3,7 +3,8 @@
 # program that links the whole platform costs more than most of its tests,
 # several times more under the sanitizers.
 #   FILTER   a --gtest_filter on suite names, choosing the suites registered
-#   TIMEOUT  seconds for the whole suite
+#   TIMEOUT  seconds for the whole suite in the optimised tree (grown by
+#            BV_TEST_TIME_SCALE, as every limit of the tests is)
 #   LOCK     a resource the suites hold one at a time
 #   SUFFIX   appended to each test name (programs that share suites)
 #   COST     a larger cost starts the suite earlier
@@ -17,7 +18,10 @@ function(bv_discover_suites target)
     set_property(GLOBAL APPEND PROPERTY BV_IN_PROCESS_TEST_PROGRAMS ${target})
   endif()
   if(NOT ARG_TIMEOUT)
-    set(ARG_TIMEOUT 900)
+    set(ARG_TIMEOUT 120)
+  endif()
+  if(BV_TEST_TIME_SCALE)
+    math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * ${BV_TEST_TIME_SCALE}")
   endif()
   string(MAKE_C_IDENTIFIER "${target}${ARG_SUFFIX}${ARG_FILTER}" id)
   set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${id}_suites.cmake")
@@ -26,6 +30,7 @@ function(bv_discover_suites target)
     COMMAND "${CMAKE_COMMAND}"
       "-DPROGRAM=$<TARGET_FILE:${target}>" "-DFILTER=${ARG_FILTER}" "-DTIMEOUT=${ARG_TIMEOUT}"
       "-DLOCK=${ARG_LOCK}" "-DSUFFIX=${ARG_SUFFIX}" "-DCOST=${ARG_COST}" "-DOUTPUT=${list_file}"
+      "-DREPORTS=${CMAKE_BINARY_DIR}/test-reports"
       -P "${BV_SUITE_LIST_SCRIPT}"
     BYPRODUCTS "${list_file}"
     VERBATIM)

@@ -1,5 +1,6 @@
 # Run after a test program is built: lists its suites and writes the ctest
-# lines that run them, one process per suite.
+# lines that run them, one process per suite, each leaving its report (the
+# time of every test and its limit) in REPORTS for scripts/slowest-tests.
 set(arguments --gtest_list_tests)
 if(FILTER)
   list(APPEND arguments "--gtest_filter=${FILTER}")
@@ -27,7 +28,7 @@ foreach(line IN LISTS lines)
     set(suite "${CMAKE_MATCH_1}")
     set(name "${suite}${SUFFIX}")
     string(APPEND content
-      "add_test([==[${name}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
+      "add_test([==[${name}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${suite}.*]==] [==[--gtest_output=json:${REPORTS}/${name}.json]==])\n"
       "set_tests_properties([==[${name}]==] PROPERTIES ${properties})\n")
   endif()
 endforeach()

@@ -3,6 +3,7 @@
 #include "BVJSONCoder.h"
 
 #include "RunLoopTestSupport.h"
+#include "TestTime.h"
 
 #include "ClassBuilder.h"
 #include "MessageSend.h"
@@ -147,7 +148,7 @@ Ref<BVAutomation> makeAutomation()
 template<typename T>
 bool replied(std::future<T>& done)
 {
-    auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto giveUp = bv_test::Deadline(std::chrono::seconds(10)).end();
     while (done.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
         if (std::chrono::steady_clock::now() > giveUp)
             return false;

@@ -1,5 +1,6 @@
 #include "BVTestRunnerClient.h"
 #include "TemporaryFolder.h"
+#include "TestTime.h"
 #include "TestURLSchemes.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +51,7 @@ public:
     // The exit status once the process has ended, within `seconds`.
     std::optional<int> wait(double seconds)
     {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+        auto deadline = bv_test::Deadline(seconds).end();
         while (!m_status && std::chrono::steady_clock::now() < deadline) {
             int status = 0;
             if (::waitpid(m_pid, &status, WNOHANG) == m_pid)
@@ -68,7 +69,7 @@ private:
 
 bool connectWithin(BVTestRunnerClient& runner, uint16_t port, double seconds)
 {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+    auto deadline = bv_test::Deadline(seconds).end();
     while (std::chrono::steady_clock::now() < deadline) {
         if (runner.connect(port))
             return true;

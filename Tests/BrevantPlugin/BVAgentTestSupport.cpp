@@ -1,4 +1,5 @@
 #include "BVAgentTestSupport.h"
+#include "TestTime.h"
 
 #include "BVRemoteAutomationHandshakeState1.h"
 #include "BVTranslation.h"
@@ -90,7 +91,7 @@ void AgentTest::post(const char* notification)
 
 void AgentTest::pumpUntil(const std::function<bool()>& done, double seconds)
 {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+    auto deadline = bv_test::Deadline(seconds).end();
     while (!done() && std::chrono::steady_clock::now() < deadline) {
         loop()->runMode(NSDefaultRunLoopMode, 0);
         std::this_thread::sleep_for(std::chrono::microseconds(200));

@@ -8,6 +8,7 @@
 #include "BVTestRunnerClient.h"
 #include "RunLoopTestSupport.h"
 #include "TemporaryFolder.h"
+#include "TestTime.h"
 
 #include "BVAutomation.h"
 #include "BVAutomationHandler.h"
@@ -51,17 +52,13 @@ struct Gate {
     {
         ++entered;
         std::unique_lock lock(mutex);
-        condition.wait_for(lock, std::chrono::seconds(10), [this] { return open; });
+        condition.wait_for(lock, bv_test::hangLimit(std::chrono::seconds(10)), [this] { return open; });
     }
 };
 Gate& gate();
 
 class AgentTest : public RunLoopTestBase {
 protected:
-    AgentTest()
-        : RunLoopTestBase(std::chrono::seconds(60))
-    {
-    }
     void SetUp() override;
     void TearDown() override;
 

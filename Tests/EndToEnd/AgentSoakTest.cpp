@@ -2,6 +2,7 @@
 // connection, many runners one after another, and runners that vanish in the
 // middle of a frame or of a command. Afterwards the agent still answers, and
 // it holds no more descriptors and not much more memory than after warming up.
+#include "TestTime.h"
 #include "VitrelloProcess.h"
 
 #include <gtest/gtest.h>
@@ -127,7 +128,7 @@ TEST_F(AgentSoakTest, RunnersComingAndGoingLeaveNoDescriptorsOrMemoryBehind)
     EXPECT_EQ((*last)["params"]["value"], "UIButton") << last->dump();
 
     // The agent closes a departed runner's socket when its loop next turns.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto deadline = bv_test::Deadline(std::chrono::seconds(10)).end();
     while (openDescriptors(app.pid()) > descriptorsBefore && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_LE(openDescriptors(app.pid()), descriptorsBefore) << app.log();

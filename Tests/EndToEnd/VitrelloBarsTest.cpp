@@ -4,6 +4,7 @@
 #include "VitrelloSession.h"
 
 #include "NSData.h"
+#include "TestTime.h"
 
 #include <cstdlib>
 #include <optional>
@@ -89,7 +90,7 @@ protected:
             return nullptr;
         json recorded;
         if (clickLabel(parent, text)) {
-            auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            auto deadline = bv_test::Deadline(std::chrono::seconds(30)).end();
             while (recorded.is_null() && std::chrono::steady_clock::now() < deadline) {
                 auto message = session.runner().receive(1);
                 if (message && (*message)["data"].is_object() && (*message)["data"].value("cmd", "") == "notify.descriptorRecorded")
@@ -127,14 +128,17 @@ TEST(VitrelloBarTexts, TitlesBarButtonsAndItemsAreFoundByTheirTexts)
         ASSERT_TRUE(session.open(entry));
         EXPECT_TRUE(session.waitForExists(labelIn("UINavigationBar", title), true)) << entry;
         EXPECT_TRUE(session.exists(kBackButton)) << entry;
-        if (entry == std::string("UITableView"))
+        if (entry == std::string("UITableView")) {
             EXPECT_TRUE(session.exists(buttonTitled("Edit")));
-        if (entry == std::string("UIToolbar"))
+        }
+        if (entry == std::string("UIToolbar")) {
             for (const char* item : { "Item 1", "Item 2", "Item 3" })
                 EXPECT_TRUE(session.exists(labelIn("UIToolbar", item))) << item;
-        if (entry == std::string("UITabBar"))
+        }
+        if (entry == std::string("UITabBar")) {
             for (const char* item : { "Favorites", "More" })
                 EXPECT_TRUE(session.exists(labelIn("UITabBar", item))) << item;
+        }
         // The back button found by its text takes the runner back.
         ASSERT_EQ(VitrelloSession::code(session.tap(kBackButton)), 100) << entry;
         ASSERT_EQ(session.waitForValue(VitrelloSession::menuRow(entry), entry, "text", 30), entry) << "back on the menu from " << entry;
@@ -225,7 +229,7 @@ TEST(VitrelloBarTexts, TapOnTheUIKitWebViewClicksThePage)
     };
     // The button's middle in the page's viewport, once the page is there.
     json middle;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    auto deadline = bv_test::Deadline(std::chrono::seconds(60)).end();
     while (!middle.is_string() && std::chrono::steady_clock::now() < deadline) {
         middle = script("(function () { var b = document.getElementById('greet'); if (!b) return null;"
                         " var r = b.getBoundingClientRect(); return Math.round(r.left + r.width / 2) + ',' + Math.round(r.top + r.height / 2); })()");
@@ -238,7 +242,7 @@ TEST(VitrelloBarTexts, TapOnTheUIKitWebViewClicksThePage)
     json reply = session.tap(web, { { "tapType", 1 }, { "point", { { "x", x }, { "y", y } } } });
     ASSERT_EQ(VitrelloSession::code(reply), 100) << reply.dump();
     json greeting;
-    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    deadline = bv_test::Deadline(std::chrono::seconds(30)).end();
     while (greeting != "Hello, stranger!" && std::chrono::steady_clock::now() < deadline) {
         greeting = script("document.getElementById('greeting').textContent");
         std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -4,6 +4,7 @@
 
 #include "CGImage.h"
 #include "NSData.h"
+#include "TestTime.h"
 #include "UIImage.h"
 
 #include <cstdlib>
@@ -115,7 +116,7 @@ TEST(VitrelloDevice, PointerClickOnTheWindowIsARecordedTouch)
     EXPECT_EQ(session.waitForValue(label, "Button Tapped: OK", "text", 30), "Button Tapped: OK") << session.app().log();
 
     json recorded;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    auto deadline = bv_test::Deadline(std::chrono::seconds(30)).end();
     while (recorded.is_null() && std::chrono::steady_clock::now() < deadline) {
         auto message = session.runner().receive(1);
         if (message && (*message)["data"].is_object() && (*message)["data"].value("cmd", "") == "notify.descriptorRecorded")

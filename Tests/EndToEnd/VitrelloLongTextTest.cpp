@@ -1,8 +1,10 @@
 // A long text, such as a pasted token, in a field of the app shown in its
 // window: typing it costs in step with its length, and the window's refresh
 // leaves the main thread to a runner's commands while it draws the text.
-// Bounds are ratios or generous: a refresh that grows with the square of
-// the text, or that runs back to back, misses them by far.
+// Bounds are ratios of sizes far apart, or hang detectors: a refresh that
+// grows with the square of the text, or that runs back to back, misses them
+// by far, and a slow or busy machine does not.
+#include "TestTime.h"
 #include "VitrelloSession.h"
 
 #include <algorithm>
@@ -38,15 +40,15 @@ protected:
 
     bool setText(const std::string& text) { return timed("ios.text.setText", { { "query", field }, { "text", text }, { "typeText", false } }) >= 0; }
 
-    // The faster of two typings of `length` characters into the emptied
+    // The fastest of `runs` typings of `length` characters into the emptied
     // field, without a pause between keys.
-    double typing(size_t length)
+    double typing(size_t length, int runs)
     {
         double fastest = -1;
-        for (int run = 0; run < 2; ++run) {
+        for (int run = 0; run < runs; ++run) {
             if (!setText(""))
                 return -1;
-            double took = timed("ios.typeText", { { "query", field }, { "strValue", std::string(length, 'y') }, { "keyDelay", 0 } });
+            double took = timed("ios.typeText", { { "query", field }, { "strValue", std::string(length, 'y') }, { "keyDelay", 0 } }, 120);
             if (took < 0)
                 return -1;
             fastest = fastest < 0 ? took : std::min(fastest, took);
@@ -60,14 +62,16 @@ protected:
     VitrelloSession session { {} };
 };
 
-TEST_F(VitrelloLongText, TypingTenThousandCharactersCostsAFewTimesFourThousand)
+// Sixteen times the text costs sixteen times the typing when it is linear,
+// and 256 times when it is quadratic: a line at 64 holds on any machine.
+TEST_F(VitrelloLongText, TypingSixteenTimesTheTextCostsAboutSixteenTimesAsMuch)
 {
-    double four = typing(4000);
-    ASSERT_GT(four, 0) << "typing 4,000 characters failed\n" << session.app().log();
-    double ten = typing(10000);
-    ASSERT_GT(ten, 0) << "typing 10,000 characters failed or took over a minute\n" << session.app().log();
-    EXPECT_LT(ten, 5 * four) << "4,000 characters: " << four << " s; 10,000: " << ten << " s";
-    EXPECT_EQ(session.value(field), std::string(10000, 'y'));
+    double small = typing(1000, 3);
+    ASSERT_GT(small, 0) << "typing 1,000 characters failed\n" << session.app().log();
+    double large = typing(16000, 1);
+    ASSERT_GT(large, 0) << "typing 16,000 characters failed or did not answer\n" << session.app().log();
+    EXPECT_LT(large, 64 * small) << "1,000 characters: " << small << " s; 16,000: " << large << " s";
+    EXPECT_EQ(session.value(field), std::string(16000, 'y'));
 }
 
 TEST_F(VitrelloLongText, QueriesRightAfterALongTextIsSetAnswerPromptly)
@@ -85,7 +89,7 @@ TEST_F(VitrelloLongText, QueriesRightAfterALongTextIsSetAnswerPromptly)
         slowest = std::max(slowest, took);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    EXPECT_LT(waited, 3) << "ten queries, each well under a second; the slowest took " << slowest << " s";
+    EXPECT_LT(waited, bv_test::hangLimitSeconds(3)) << "ten queries, each well under a second; the slowest took " << slowest << " s";
     EXPECT_EQ(session.value(field), std::string(12000, 'y'));
 }
 

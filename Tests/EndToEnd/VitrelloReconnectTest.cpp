@@ -1,6 +1,7 @@
 // Runners one after another against the host app: each new runner is served
 // however soon it comes, with or without a handshake of its own, and never
 // gets an answer meant for the runner before it.
+#include "TestTime.h"
 #include "VitrelloProcess.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ protected:
     // Waits (bounded) until the app's log holds `part`.
     bool logShows(const std::string& part, double seconds = 15)
     {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        auto deadline = bv_test::Deadline(seconds).end();
         while (app.log().find(part) == std::string::npos) {
             if (std::chrono::steady_clock::now() >= deadline)
                 return false;
@@ -59,8 +60,9 @@ TEST_F(VitrelloReconnectTest, TheReadmeSequenceRunsTwiceInARow)
         EXPECT_EQ(elements["result"], json({ { "code", 100 }, { "reason", "success" } }));
         json tapped = nextAnswers(runner.send({ { "cmd", "ios.tap" }, { "params", { { "query", kMenuLabel }, { "tapType", 0 } } } }));
         EXPECT_TRUE(tapped.contains("result")) << tapped.dump();
-        if (run == 0)
+        if (run == 0) {
             EXPECT_EQ(tapped["result"]["code"], 100) << tapped.dump();
+        }
         runner.close();
     }
 }

@@ -4,6 +4,7 @@
 // handshake, with the commands a test uses to move through the screens and
 // read what they show.
 
+#include "TestTime.h"
 #include "VitrelloProcess.h"
 
 #include <gtest/gtest.h>
@@ -91,9 +92,9 @@ public:
     // Reads the property until it shows `expected` or the time is up; answers the last value read.
     json waitForValue(const json& query, const json& expected, const std::string& property = "text", double seconds = 15)
     {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        bv_test::Deadline deadline(seconds);
         json seen = value(query, property);
-        while (seen != expected && std::chrono::steady_clock::now() < deadline) {
+        while (seen != expected && !deadline.passed()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             seen = value(query, property);
         }
@@ -103,9 +104,9 @@ public:
     // Reads the property until it can be read or the time is up; null when it never could.
     json waitForReadable(const json& query, const std::string& property, double seconds = 15)
     {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        bv_test::Deadline deadline(seconds);
         json seen = value(query, property);
-        while (seen.is_null() && std::chrono::steady_clock::now() < deadline) {
+        while (seen.is_null() && !deadline.passed()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             seen = value(query, property);
         }
@@ -122,9 +123,9 @@ public:
     // Asks until the query finds a view (or none, for `expected` false) or the time is up.
     bool waitForExists(const json& query, bool expected, double seconds = 30)
     {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        bv_test::Deadline deadline(seconds);
         while (exists(query) != expected) {
-            if (std::chrono::steady_clock::now() >= deadline)
+            if (deadline.passed())
                 return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }

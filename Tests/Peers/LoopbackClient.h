@@ -1,7 +1,8 @@
 #pragma once
 
 // A blocking test client on 127.0.0.1 with time-outs on every wait, so a test
-// that expects bytes never hangs.
+// that expects bytes never hangs; they are hang detectors (TestTime.h), but
+// for staysQuiet's, which is the wait itself.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -10,6 +11,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+
+#include "TestTime.h"
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -81,7 +84,7 @@ public:
     {
         std::vector<uint8_t> bytes(length);
         size_t got = 0;
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+        auto deadline = bv_test::Deadline(seconds).end();
         while (got < length) {
             if (!waitReadable(deadline))
                 return std::nullopt;
@@ -109,7 +112,7 @@ public:
     // before the end are skipped.
     bool waitClosed(double seconds = 5)
     {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+        auto deadline = bv_test::Deadline(seconds).end();
         uint8_t scratch[4096];
         for (;;) {
             if (!waitReadable(deadline))

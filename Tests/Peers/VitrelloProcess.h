@@ -8,6 +8,7 @@
 
 #include "BVTestRunnerClient.h"
 #include "TemporaryFolder.h"
+#include "TestTime.h"
 
 #include <chrono>
 #include <csignal>
@@ -76,17 +77,9 @@ public:
     VitrelloProcess(const VitrelloProcess&) = delete;
     VitrelloProcess& operator=(const VitrelloProcess&) = delete;
 
-    // Polls `done` until it holds or `seconds` passed; answers whether it held.
-    static bool waitUntil(double seconds, const std::function<bool()>& done)
-    {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return true;
-    }
+    // Polls `done` until it holds or the hang detector of `seconds` fires;
+    // answers whether it held.
+    static bool waitUntil(double seconds, const std::function<bool()>& done) { return bv_test::pollUntil(seconds, done); }
 
     uint16_t port() const { return m_port; }
     pid_t pid() const { return m_pid; }
@@ -126,7 +119,7 @@ public:
         // A session's window is its app's, not the companion's.
         auto apps = processesOf();
         pid_t owner = apps.size() == 1 ? apps.front() : m_pid;
-        std::string click = "timeout 20 xdotool search --sync --onlyvisible --pid " + std::to_string(owner)
+        std::string click = "timeout " + std::to_string(int(bv_test::hangLimitSeconds(20))) + " xdotool search --sync --onlyvisible --pid " + std::to_string(owner)
             + " | head -n 1 | xargs -I{} xdotool windowraise {} mousemove --window {} " + std::to_string(x) + " "
             + std::to_string(y) + " click 1";
         return std::system(click.c_str()) == 0;
@@ -137,8 +130,8 @@ public:
     // got through before `seconds` passed or the app ended.
     bool connect(BVTestRunnerClient& runner, double seconds = 30)
     {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < deadline) {
+        bv_test::Deadline deadline(seconds);
+        while (!deadline.passed()) {
             if (runner.connect(m_port))
                 return true;
             if (exited())
@@ -155,8 +148,8 @@ public:
         if (m_status)
             return m_status;
         ::kill(m_pid, SIGTERM);
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < deadline) {
+        bv_test::Deadline deadline(seconds);
+        while (!deadline.passed()) {
             if (exited())
                 return m_status;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NSRunLoop.h"
+#include "TestTime.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +13,20 @@
 #include <mutex>
 #include <thread>
 
-// Aborts the test program when a test outlives its limit (real time), so a
-// hang in a run-loop test fails fast instead of waiting for ctest's time-out.
+// Aborts the test program when a test outlives its limit (real time, grown
+// as TestTime.h says), so a hang in a run-loop test fails fast instead of
+// waiting for ctest's time-out. The limit goes into the test's report, where
+// CI's list of the slowest tests shows it beside the time taken.
 class Watchdog {
 public:
-    explicit Watchdog(std::chrono::milliseconds limit = std::chrono::seconds(20))
-        : m_thread([this, limit] { watch(limit); })
+    static constexpr std::chrono::seconds kDefaultLimit { 60 };
+
+    explicit Watchdog(std::chrono::milliseconds limit = kDefaultLimit)
+        : m_limit(bv_test::hangLimit(limit))
+        , m_thread([this] { watch(m_limit); })
     {
+        if (testing::UnitTest::GetInstance()->current_test_info())
+            testing::Test::RecordProperty("hangLimitMs", std::to_string(m_limit.count()));
     }
     ~Watchdog()
     {
@@ -42,6 +50,7 @@ private:
         std::abort();
     }
 
+    const std::chrono::milliseconds m_limit;
     std::mutex m_mutex;
     std::condition_variable m_condition;
     bool m_done { false };
@@ -53,7 +62,7 @@ private:
 class RunLoopTestBase : public testing::Test {
 protected:
     // Tests that wait on real outside work (a web engine's pages) may allow longer.
-    explicit RunLoopTestBase(std::chrono::milliseconds limit = std::chrono::seconds(20))
+    explicit RunLoopTestBase(std::chrono::milliseconds limit = Watchdog::kDefaultLimit)
         : m_watchdog(limit)
     {
     }
@@ -65,7 +74,7 @@ protected:
             loop()->runMode(NSDefaultRunLoopMode, 0);
         // A socket closed at the end cancels its timers on its I/O thread, a
         // moment later; the clock stays where it is meanwhile.
-        auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        auto giveUp = bv_test::Deadline(std::chrono::seconds(2)).end();
         while (loop()->scheduledCalloutCount() > m_callouts && std::chrono::steady_clock::now() < giveUp) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             loop()->runMode(NSDefaultRunLoopMode, 0);

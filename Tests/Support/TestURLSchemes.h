@@ -4,6 +4,7 @@
 // its main puts first in XDG_DATA_DIRS before anything reads it, so the
 // program and those it starts see them, and nothing outside the tests does.
 
+#include "TestTime.h"
 #include "UIURLSchemeRegistry.h"
 
 #include <gio/gio.h>
@@ -50,7 +51,7 @@ private:
     template<typename Done>
     static bool waitUntil(Done done)
     {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        auto deadline = bv_test::Deadline(std::chrono::seconds(10)).end();
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline)
                 return false;

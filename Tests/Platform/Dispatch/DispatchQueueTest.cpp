@@ -1,4 +1,5 @@
 #include "RunLoopTestSupport.h"
+#include "TestTime.h"
 
 #include "Dispatch.h"
 #include "NSException.h"
@@ -146,7 +147,7 @@ TEST_F(DispatchQueues, WorkersBlockedInSyncCallsDoNotStarveThePool)
     // blocks wait on it: the fourth needs a fifth thread, and the queue's
     // later blocks one more.
     dispatch_queue_t serial = dispatch_queue_create("test.starve", nullptr);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto deadline = bv_test::Deadline(std::chrono::seconds(20)).end();
     auto beforeDeadline = [&] { return std::chrono::steady_clock::now() < deadline; };
     std::atomic<int> waiting { 0 };
     std::atomic<int> finished { 0 };

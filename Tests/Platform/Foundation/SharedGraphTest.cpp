@@ -59,7 +59,7 @@ OBJC_IMPLEMENT_CLASS(SGCounted)
 
 TEST(SharedGraph, SetsInSharedGraphsCompareHashAndDescribeAtOnce)
 {
-    Watchdog watchdog(std::chrono::seconds(30));
+    Watchdog watchdog;
     for (const auto& [name, level] : kSetShapes) {
         SCOPED_TRACE(name);
         auto x = sharedGraph(kDeep, "a", level);
@@ -98,7 +98,7 @@ TEST(SharedGraph, SetsHoldingThemselvesEnd)
 // Read from an archive, two equal graphs are one member of a set or one key.
 TEST(SharedGraph, TwinGraphsReadFromAnArchiveAreOneMember)
 {
-    Watchdog watchdog(std::chrono::seconds(30));
+    Watchdog watchdog;
     auto set = objc_cast<NSSet>(unarchived(NSData::initWithBase64EncodedString(std::string_view(kTwinSetArchive)).get()));
     ASSERT_TRUE(set);
     EXPECT_EQ(set->count(), 1u);
@@ -122,7 +122,7 @@ TEST(SharedGraph, TwinGraphsReadFromAnArchiveAreOneMember)
 // dictionary of tens of thousands of them fills at once.
 TEST(SharedGraph, ManyMembersNestedAlikeFillSetsAndDictionariesAtOnce)
 {
-    Watchdog watchdog(std::chrono::seconds(30));
+    Watchdog watchdog;
     const int count = 30000;
     auto inner = [](int i) { return NSString::create(std::to_string(i)); };
     const std::pair<const char*, std::function<Ref<NSObject>(int)>> shapes[] = {

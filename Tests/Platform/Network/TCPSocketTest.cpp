@@ -4,6 +4,7 @@
 #include "ClassBuilder.h"
 #include "NSRunLoop.h"
 #include "NSThread.h"
+#include "TestTime.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ public:
     template<typename Done>
     bool runUntil(Done done, double seconds = 5)
     {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+        auto deadline = bv_test::Deadline(seconds).end();
         while (!done()) {
             std::unique_lock lock(m_mutex);
             // Short slices: `done` may also turn true without a block.
@@ -402,7 +403,7 @@ TEST(TCPSocketMainQueueTest, CallbacksRunOnTheMainThread)
     auto listener = make<TCPSocket>(recorder.get(), TCPSocket::mainQueue());
     ASSERT_TRUE(listener->acceptOnInterface("127.0.0.1", 0));
     LoopbackClient client(listener->localPort());
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto deadline = bv_test::Deadline(std::chrono::seconds(5)).end();
     while (recorder->accepted.empty() && std::chrono::steady_clock::now() < deadline)
         NSRunLoop::mainRunLoop()->runMode(NSDefaultRunLoopMode, 0.01);
     ASSERT_EQ(recorder->accepted.size(), 1u);

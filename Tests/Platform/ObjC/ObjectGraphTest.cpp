@@ -78,7 +78,7 @@ OBJC_IMPLEMENT_CLASS(GTEither)
 
 TEST(ObjectGraph, SharedGraphsCompareAndHashAtOnce)
 {
-    Watchdog watchdog(std::chrono::seconds(30));
+    Watchdog watchdog;
     for (const GraphShape& shape : kGraphShapes) {
         SCOPED_TRACE(shape.name);
         auto x = sharedGraph(kDeep, "a", shape.level);
@@ -204,8 +204,9 @@ TEST(ObjectGraph, ArraysWithLoopsCompareAsTheLeastFixedPointSays)
             for (int j = 0; j < count; ++j) {
                 bool expected = i == j || equal[i][j];
                 ASSERT_EQ(arrays[i]->isEqual(arrays[j].get()), expected) << "round " << round << ", arrays " << i << " and " << j;
-                if (expected)
+                if (expected) {
                     ASSERT_EQ(arrays[i]->hash(), arrays[j]->hash()) << "round " << round << ", arrays " << i << " and " << j;
+                }
             }
         }
         emptyAll(arrays);
@@ -246,7 +247,7 @@ TEST(ObjectGraph, OrdinaryCollectionsDescribeAsBefore)
 // A description stops at its limit, at a whole character, with "...".
 TEST(ObjectGraph, DescriptionsOfSharedGraphsStopAtTheirLimit)
 {
-    Watchdog watchdog(std::chrono::seconds(30));
+    Watchdog watchdog;
     const size_t limit = objc::GraphDescription::kDescriptionLimit;
     auto check = [&](const Ref<NSObject>& graph) {
         std::string text = graph->description();

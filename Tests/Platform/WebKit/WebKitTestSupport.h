@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RunLoopTestSupport.h"
+#include "TestTime.h"
 
 #include "CGContext.h"
 #include "Clock.h"
@@ -148,11 +149,6 @@ private:
 
 class WebKitTest : public RunLoopTestBase {
 protected:
-    // Starting the engine's processes is slow on a busy machine.
-    WebKitTest()
-        : RunLoopTestBase(std::chrono::seconds(60))
-    {
-    }
     void SetUp() override
     {
         RunLoopTestBase::SetUp();
@@ -171,7 +167,7 @@ protected:
     // (the engine works in real time); answers done().
     static bool waitFor(const std::function<bool()>& done, double seconds = 15)
     {
-        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        auto end = bv_test::Deadline(seconds).end();
         while (!done()) {
             if (std::chrono::steady_clock::now() > end)
                 return false;
