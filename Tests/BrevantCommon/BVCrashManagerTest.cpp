@@ -8,6 +8,7 @@
 #include "NSLog.h"
 #include "NSNotificationCenter.h"
 #include "TemporaryFolder.h"
+#include "TestTime.h"
 #include "TestURLSchemes.h"
 
 #include <gtest/gtest.h>
@@ -116,7 +117,8 @@ TEST(BVCrashManager, ARealCrashPostsTheNotificationWithTheCrashText)
     ASSERT_TRUE(WIFSIGNALED(result.status)) << result.status;
     EXPECT_EQ(WTERMSIG(result.status), SIGSEGV);
     std::chrono::steady_clock::time_point faulted { std::chrono::steady_clock::duration(std::stoll(result.written)) };
-    EXPECT_LT(std::chrono::duration<double>(result.ended - faulted).count(), 3.5) << "from the fault to the end";
+    // A spin on real time would take three seconds more than the fault's handling.
+    EXPECT_LT(std::chrono::duration<double>(result.ended - faulted).count(), bv_test::hangLimitSeconds(3.5)) << "from the fault to the end";
     EXPECT_NE(result.written.find("Exception Type:  SIGSEGV"), std::string::npos) << result.written;
     EXPECT_NE(result.written.find("Report Version:  104"), std::string::npos);
     EXPECT_NE(result.written.find("Thread 0 Crashed:"), std::string::npos);
