@@ -185,13 +185,25 @@ Index objc::BinaryPropertyListWriter::data(const void* bytes, size_t length)
 
 Index objc::BinaryPropertyListWriter::uid(uint64_t number)
 {
+    // A keyed archive numbers its objects from zero and refers to each by a
+    // UID of its number, found here by that number rather than by its bytes.
+    // No other kind of value begins as a UID does.
+    constexpr uint64_t kNumberedUids = uint64_t { 1 } << 20;
+    if (number < kNumberedUids && number >= m_uids.size())
+        m_uids.resize(std::max<size_t>(number + 1, 2 * m_uids.size()));
+    if (number < kNumberedUids && m_uids[number])
+        return m_uids[number] - 1;
     size_t start = m_data.size();
     size_t width = widthOf(number);
     Head head;
     head.put(static_cast<uint8_t>(0x80 | (width - 1)));
     head.putBigEndian(number, width);
     head.appendTo(m_data);
-    return value(start);
+    if (number >= kNumberedUids)
+        return value(start);
+    m_objects.push_back({ start, m_data.size() - start, 0 });
+    m_uids[number] = m_objects.size();
+    return m_objects.size() - 1;
 }
 
 Index objc::BinaryPropertyListWriter::array(std::span<const Index> members)

@@ -74,6 +74,8 @@ private:
     // Open addressing, at most half full.
     std::vector<Slot> m_values;
     size_t m_valueCount { 0 };
+    // The index plus one of the UID of each number written, zero for none.
+    std::vector<Index> m_uids;
 };
 
 // A date node holding exactly `seconds` since 2001. libplist's constructor
