@@ -2,16 +2,10 @@
 // finger to the "notify.descriptorRecorded" text built for one subscriber,
 // with the hub's built-in translators. The touch's began event and the
 // pause after dispatch lie outside the measured time.
-#include "BVRemoteAutomationIdleInAppState.h"
-#include "BVRemoteAutomationMessage.h"
-#include "BVTranslation.h"
-#include "Brevant.h"
+#include "RecordingBenchmarkSupport.h"
+
 #include "Clock.h"
-#include "NSNotificationCenter.h"
-#include "UIApplication.h"
 #include "UIButton.h"
-#include "UIEvent.h"
-#include "UITouch.h"
 #include "UIWindow.h"
 
 #include <benchmark/benchmark.h>
@@ -24,8 +18,6 @@ void BM_RecordedButtonTap(benchmark::State& state)
 {
     ManualClock clock;
     Clock::Scope scope(clock);
-    Brevant* hub = Brevant::sharedBrevant();
-    hub->setup();
     auto window = make<UIWindow>(CGRectMake(0, 0, 320, 568));
     window->makeKeyAndVisible();
     // 499 plain views in rows of a small grid, and the button on top.
@@ -37,49 +29,31 @@ void BM_RecordedButtonTap(benchmark::State& state)
     auto button = make<UIButton>(CGRectMake(20, 100, 200, 60));
     button->setTitle(std::string("Record"), UIControlStateNormal);
     window->addSubview(button.get());
-    hub->subscribe("bench");
 
     using Steady = std::chrono::steady_clock;
     Steady::time_point lifted;
     size_t textBytes = 0;
     long recorded = 0;
-    Ref<NSObject> observer = NSNotificationCenter::defaultCenter()->addObserverForName(BVDescriptorGeneratedNotificationName,
-        hub->translationService(), nullptr, [&](NSNotification* note) {
-            NSDictionary* info = note->userInfo();
-            nlohmann::json payload = BVRemoteAutomationIdleInAppState::descriptorRecordedPayload(info->objectForKey(BVDescriptorGeneratedDescriptorKey),
-                info->objectForKey(BVDescriptorGeneratedElementKey));
-            std::string text = BVRemoteAutomationMessage::messageToId("bench", std::move(payload))->stringValue();
-            state.SetIterationTime(std::chrono::duration<double>(Steady::now() - lifted).count());
-            textBytes = text.size();
-            ++recorded;
-        });
-
-    UIApplication* application = UIApplication::sharedApplication();
-    UIEvent* event = application->touchesEvent();
+    recording_benchmark::Subscriber subscriber([&](const std::string& text) {
+        state.SetIterationTime(std::chrono::duration<double>(Steady::now() - lifted).count());
+        textBytes = text.size();
+        ++recorded;
+    });
     CGPoint point = CGPointMake(100, 130);
-    auto send = [&](UITouch* touch, UITouchPhase phase) {
-        touch->setPhase(phase);
-        touch->setTimestamp(clock.now());
-        event->clearTouches();
-        event->addTouch(touch, false);
-        application->sendEvent(event);
-    };
     for (auto _ : state) {
         auto touch = make<UITouch>();
         touch->setWindow(window.get());
         touch->setTapCount(1);
         touch->setLocationInWindow(point, true);
         touch->setView(window->hitTest(point, nullptr));
-        send(touch.get(), UITouchPhaseBegan);
+        recording_benchmark::send(touch.get(), UITouchPhaseBegan, clock.now());
         lifted = Steady::now();
-        send(touch.get(), UITouchPhaseEnded);
+        recording_benchmark::send(touch.get(), UITouchPhaseEnded, clock.now());
     }
     if (recorded != static_cast<long>(state.iterations()))
         state.SkipWithError("not every tap was recorded");
     state.counters["textBytes"] = static_cast<double>(textBytes);
 
-    NSNotificationCenter::defaultCenter()->removeObserver(observer.get());
-    hub->clearSubscribers();
     window->setHidden(true);
     window->resignKeyWindow();
 }

@@ -4,6 +4,16 @@
 // and nobody observing its touches announcement (intake:1), and with the
 // hub's overlay observing it and circling the touch as in the app
 // (intake:2). "allocs" counts heap allocations per tap.
+//
+// What recording costs the main thread per touches event of a drag on a
+// plain view: `events` events of one finger (began, moved, ended) sent
+// through the application with the hub's translators and one subscriber,
+// to the "notify.descriptorRecorded" text of its "ios.touches", as the idle
+// state builds it. "event" is the time per touches event and "allocs" the
+// heap allocations per event; recordDrag is the function to count
+// instructions in (valgrind --tool=callgrind --toggle-collect='*recordDrag*').
+#include "RecordingBenchmarkSupport.h"
+
 #include "BVTranslation.h"
 #include "BVTranslator.h"
 #include "Brevant.h"
@@ -132,5 +142,59 @@ void BM_ReportEventOnly(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ReportEventOnly);
+
+}
+
+namespace {
+
+// One drag from began to ended, on the window's view at (40, 200).
+[[gnu::noinline]] void recordDrag(UIWindow* window, const ManualClock& clock, int events)
+{
+    auto touch = make<UITouch>();
+    CGPoint start = CGPointMake(40, 200);
+    touch->setWindow(window);
+    touch->setTapCount(1);
+    touch->setLocationInWindow(start, true);
+    touch->setView(window->hitTest(start, nullptr));
+    recording_benchmark::send(touch.get(), UITouchPhaseBegan, clock.now());
+    for (int i = 1; i < events - 1; ++i) {
+        touch->setLocationInWindow(CGPointMake(40 + i % 200, 200 + i % 150 * 0.5), false);
+        recording_benchmark::send(touch.get(), UITouchPhaseMoved, clock.now());
+    }
+    recording_benchmark::send(touch.get(), UITouchPhaseEnded, clock.now());
+}
+
+void BM_RecordedDrag(benchmark::State& state)
+{
+    int events = static_cast<int>(state.range(0));
+    ManualClock clock;
+    Clock::Scope scope(clock);
+    auto window = make<UIWindow>(CGRectMake(0, 0, 320, 568));
+    window->makeKeyAndVisible();
+    auto view = make<UIView>(CGRectMake(20, 100, 280, 300));
+    window->addSubview(view.get());
+    size_t textBytes = 0;
+    long recorded = 0;
+    recording_benchmark::Subscriber subscriber([&](const std::string& text) {
+        textBytes = text.size();
+        ++recorded;
+    });
+
+    long allocations = 0;
+    for (auto _ : state) {
+        long before = s_allocations.load(std::memory_order_relaxed);
+        recordDrag(window.get(), clock, events);
+        allocations += s_allocations.load(std::memory_order_relaxed) - before;
+    }
+    if (recorded != static_cast<long>(state.iterations()))
+        state.SkipWithError("not every drag was recorded");
+    state.counters["event"] = benchmark::Counter(static_cast<double>(events), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations) / events, benchmark::Counter::kAvgIterations);
+    state.counters["textBytes"] = static_cast<double>(textBytes);
+
+    window->setHidden(true);
+    window->resignKeyWindow();
+}
+BENCHMARK(BM_RecordedDrag)->ArgName("events")->Arg(300)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }

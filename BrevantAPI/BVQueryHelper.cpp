@@ -21,7 +21,7 @@ UIView* BVQueryHelper::traverseView(UIView* view, std::string_view identifier)
 {
     if (!view || !BVExtend::isRecordable(view))
         return nullptr;
-    if (objc::format("%p", static_cast<const void*>(view)) == identifier)
+    if (objc::pointerText(view) == identifier)
         return view;
     for (const Ref<UIView>& subview : view->subviewList()) {
         if (UIView* found = traverseView(subview.get(), identifier))

@@ -4,6 +4,7 @@
 #include "ClassBuilder.h"
 #include "NSDate.h"
 #include "NSException.h"
+#include "StringFormat.h"
 #include "UIDevice.h"
 #include "UITouch.h"
 
@@ -29,7 +30,7 @@ BVTouch::BVTouch(UITouch* touch)
 {
     if (!touch)
         return;
-    m_uiTouchId = NSString::stringWithFormat("%p", static_cast<const void*>(touch));
+    m_uiTouchId = NSString::create(objc::pointerText(touch));
     m_timestamp = touch->timestamp();
     m_phase = touch->phase();
     // The location as the platform keeps it, through its private key.

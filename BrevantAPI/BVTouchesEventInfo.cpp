@@ -21,15 +21,13 @@ BVTouchesEventInfo::BVTouchesEventInfo(UIEvent* event)
 {
     if (!event)
         return;
-    auto touches = event->allTouches();
-    auto set = NSMutableSet::setWithCapacity(touches ? touches->count() : 0);
-    if (touches) {
-        for (auto& object : *touches) {
-            if (auto* touch = objc_cast<UITouch>(object.get()))
-                set->addObject(BVTouch::touchWithTouch(touch));
-        }
-    }
-    m_touchSet = set->copy();
+    // The event's touches as allTouches lists them, without its array: one
+    // snapshot for every touches event while recording.
+    std::vector<Ref<NSObject>> snapshots;
+    snapshots.reserve(event->touchList().size());
+    for (const Ref<UITouch>& touch : event->touchList())
+        snapshots.push_back(BVTouch::touchWithTouch(touch.get()));
+    m_touchSet = NSSet::setWithObjects(snapshots);
 }
 
 Ref<BVTouchesEventInfo> BVTouchesEventInfo::copy() const

@@ -96,26 +96,30 @@ void BVAnnotation::touchesEventDetected(NSNotification* notification)
         auto* event = userInfo ? objc_cast<UIEvent>(userInfo->objectForKey(touchesEventDetectedEventKey)) : nullptr;
         UIWindow* window = keyWindow();
         if (event && event->type() == UIEventTypeTouches) {
-            Ref<NSArray> touches = event->allTouches();
-            for (const auto& entry : *touches) {
-                auto* touch = objc_cast<UITouch>(entry.get());
-                if (!touch)
-                    continue;
-                std::string key = std::to_string(static_cast<unsigned long>(touch->hash()));
-                auto found = m_touchLayers.find(key);
-                if (found != m_touchLayers.end()) {
-                    if (touch->phase() != UITouchPhaseEnded && touch->phase() != UITouchPhaseCancelled) {
-                        updateTouchLayer(found->second.get(), touch, window);
-                    } else {
-                        found->second->removeFromSuperlayer();
-                        m_touchLayers.erase(found);
+            // Outside a command no touch has a circle or gets one: a
+            // person's touches, every one of them, only mark the window.
+            if (!m_touchLayers.empty() || m_beginGestureAnnotationsEnabled.load()) {
+                Ref<NSArray> touches = event->allTouches();
+                for (const auto& entry : *touches) {
+                    auto* touch = objc_cast<UITouch>(entry.get());
+                    if (!touch)
+                        continue;
+                    std::string key = std::to_string(static_cast<unsigned long>(touch->hash()));
+                    auto found = m_touchLayers.find(key);
+                    if (found != m_touchLayers.end()) {
+                        if (touch->phase() != UITouchPhaseEnded && touch->phase() != UITouchPhaseCancelled) {
+                            updateTouchLayer(found->second.get(), touch, window);
+                        } else {
+                            found->second->removeFromSuperlayer();
+                            m_touchLayers.erase(found);
+                        }
+                    } else if (m_beginGestureAnnotationsEnabled.load()) {
+                        auto circle = CAShapeLayer::layer();
+                        circle->setFillColor(Ref<CGColor>(UIColor::blueColor()->CGColor()));
+                        circle->setStrokeColor(nullptr);
+                        m_touchLayers.emplace(key, circle);
+                        updateTouchLayer(circle.get(), touch, window);
                     }
-                } else if (m_beginGestureAnnotationsEnabled.load()) {
-                    auto circle = CAShapeLayer::layer();
-                    circle->setFillColor(Ref<CGColor>(UIColor::blueColor()->CGColor()));
-                    circle->setStrokeColor(nullptr);
-                    m_touchLayers.emplace(key, circle);
-                    updateTouchLayer(circle.get(), touch, window);
                 }
             }
             if (window)

@@ -14,8 +14,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <charconv>
-#include <cstdint>
 #include <exception>
 #include <map>
 #include <string_view>
@@ -266,12 +264,7 @@ Ref<NSArray> BVElementsHelper::propertiesForViewType(const Class* type)
 
 std::string BVElementsHelper::getIdentifierForElement(UIView* view)
 {
-    if (!view)
-        return objc::format("%p", static_cast<const void*>(view));
-    // "%p" of an address, without a trip through printf: one per view.
-    char buffer[2 + 2 * sizeof(void*)] = { '0', 'x' };
-    auto [end, error] = std::to_chars(buffer + 2, buffer + sizeof(buffer), reinterpret_cast<uintptr_t>(view), 16);
-    return std::string(buffer, end);
+    return objc::pointerText(view);
 }
 
 std::string BVElementsHelper::typeChain(const Class* type)

@@ -161,19 +161,24 @@ Ref<NSString> NSData::stringUsingUTF8() const
 
 std::string NSData::base64EncodedString(NSUInteger options) const
 {
-    std::string out;
-    out.reserve((m_bytes.size() + 2) / 3 * 4);
+    // Written in place: a recorded touch sequence runs to megabytes.
+    std::string out((m_bytes.size() + 2) / 3 * 4, '=');
+    const uint8_t* in = m_bytes.data();
+    char* to = out.data();
     for (size_t i = 0; i < m_bytes.size(); i += 3) {
         size_t left = m_bytes.size() - i;
-        unsigned bits = static_cast<unsigned>(m_bytes[i]) << 16;
+        unsigned bits = static_cast<unsigned>(in[i]) << 16;
         if (left > 1)
-            bits |= static_cast<unsigned>(m_bytes[i + 1]) << 8;
+            bits |= static_cast<unsigned>(in[i + 1]) << 8;
         if (left > 2)
-            bits |= m_bytes[i + 2];
-        out += kAlphabet[bits >> 18 & 63];
-        out += kAlphabet[bits >> 12 & 63];
-        out += left > 1 ? kAlphabet[bits >> 6 & 63] : '=';
-        out += left > 2 ? kAlphabet[bits & 63] : '=';
+            bits |= in[i + 2];
+        to[0] = kAlphabet[bits >> 18 & 63];
+        to[1] = kAlphabet[bits >> 12 & 63];
+        if (left > 1)
+            to[2] = kAlphabet[bits >> 6 & 63];
+        if (left > 2)
+            to[3] = kAlphabet[bits & 63];
+        to += 4;
     }
     size_t lineLength = options & NSDataBase64Encoding64CharacterLineLength ? 64 : options & NSDataBase64Encoding76CharacterLineLength ? 76 : 0;
     if (!lineLength || out.size() <= lineLength)

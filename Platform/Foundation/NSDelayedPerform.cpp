@@ -87,10 +87,9 @@ Ref<NSObject> performSelector(NSObject* target, SEL sel, NSObject* argument)
         msgSend<void>(target, sel, argument);
         return nullptr;
     }
-    std::vector<std::string> arguments = method->argumentTypes();
-    bool withArgument = arguments.size() != 2;
-    std::string result = method->returnType();
-    switch (result.empty() ? 'v' : result[0]) {
+    bool withArgument = method->argumentTypeCount() != 2;
+    char result = method->returnTypeCode();
+    switch (result ? result : 'v') {
     case '@':
         return send<Ref<NSObject>>(target, sel, withArgument, argument);
     case 'B':

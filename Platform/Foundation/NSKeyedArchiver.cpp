@@ -6,7 +6,29 @@
 #include "PropertyListReader.h"
 #include "PropertyListWriter.h"
 
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <span>
+#include <utility>
+
 OBJC_IMPLEMENT_CLASS(NSKeyedArchiver)
+
+namespace {
+
+// Looked up by name once it is registered, rather than for every object.
+const Protocol* codingProtocol()
+{
+    static std::atomic<const Protocol*> cached { nullptr };
+    const Protocol* protocol = cached.load(std::memory_order_acquire);
+    if (!protocol) {
+        protocol = NSCoding::protocol();
+        cached.store(protocol, std::memory_order_release);
+    }
+    return protocol;
+}
+
+}
 
 std::string objc::escapeArchiveKey(std::string_view key)
 {
@@ -41,19 +63,39 @@ Ref<NSData> NSKeyedArchiver::archivedDataWithRootObject(NSObject* root, Ref<NSEr
     return data;
 }
 
+void NSKeyedArchiver::Record::add(std::string_view key, Index value, bool escape)
+{
+    entries.push_back({ keys.size(), key.size() + (escape ? 1 : 0), value });
+    if (escape)
+        keys += '$';
+    keys += key;
+}
+
+void NSKeyedArchiver::Record::clear()
+{
+    keys.clear();
+    entries.clear();
+    members.clear();
+}
+
 void NSKeyedArchiver::setValue(std::string_view key, Index value)
 {
     if (m_finished)
         return;
-    std::string escaped = objc::escapeArchiveKey(key);
+    // escapeArchiveKey's "$", without building the key.
+    bool escape = key.starts_with('$');
+    size_t mark = escape ? 1 : 0;
     // A key encoded again takes its new value, in its first place.
-    for (auto& [existing, old] : *m_current) {
-        if (existing == escaped) {
-            old = value;
+    for (auto& entry : m_current->entries) {
+        if (entry.keyLength != mark + key.size())
+            continue;
+        std::string_view existing = m_current->keyOf(entry);
+        if ((!escape || existing.front() == '$') && existing.substr(mark) == key) {
+            entry.value = value;
             return;
         }
     }
-    m_current->emplace_back(std::move(escaped), value);
+    m_current->add(key, value, escape);
 }
 
 void NSKeyedArchiver::encodeObject(NSObject* object, std::string_view key)
@@ -79,16 +121,36 @@ void NSKeyedArchiver::encodeDouble(double value, std::string_view key)
     setValue(key, m_writer.real(value));
 }
 
+NSKeyedArchiver::IdSlot& NSKeyedArchiver::idSlot(const NSObject* object)
+{
+    // The table holds every retained object.
+    if (2 * (m_retained.size() + 1) > m_objectIds.size()) {
+        std::vector<IdSlot> old = std::exchange(m_objectIds, std::vector<IdSlot>(std::max<size_t>(64, 2 * m_objectIds.size())));
+        m_objectIdShift = 64 - std::countr_zero(m_objectIds.size());
+        for (const IdSlot& slot : old) {
+            if (slot.object)
+                idSlot(slot.object) = slot;
+        }
+    }
+    size_t mask = m_objectIds.size() - 1;
+    // Fibonacci hashing spreads addresses whose low bits are all alike.
+    for (size_t at = (reinterpret_cast<uintptr_t>(object) * 0x9E3779B97F4A7C15ull) >> m_objectIdShift;; at = (at + 1) & mask) {
+        if (m_objectIds[at].object == object || !m_objectIds[at].object)
+            return m_objectIds[at];
+    }
+}
+
 uint64_t NSKeyedArchiver::encodeObjectReference(NSObject* object)
 {
     if (!object)
         return 0;
-    if (auto it = m_objectIds.find(object); it != m_objectIds.end())
-        return it->second;
+    IdSlot& slot = idSlot(object);
+    if (slot.object)
+        return slot.id;
     // The id is taken before the contents are written, so an object that
     // refers back to itself gets a reference rather than endless recursion.
     uint64_t id = m_objects.size();
-    m_objectIds.emplace(object, id);
+    slot = { object, id };
     m_retained.emplace_back(object);
     m_objects.emplace_back();
     Index node = encodeObjectNode(object);
@@ -98,14 +160,18 @@ uint64_t NSKeyedArchiver::encodeObjectReference(NSObject* object)
 
 NSKeyedArchiver::Index NSKeyedArchiver::recordNode(const Record& record)
 {
-    std::vector<Index> keys, values;
-    keys.reserve(record.size());
-    values.reserve(record.size());
-    for (const auto& [key, value] : record) {
-        keys.push_back(m_writer.text(key));
-        values.push_back(value);
+    size_t count = record.entries.size();
+    m_dictionaryRefs.resize(2 * count);
+    for (size_t i = 0; i < count; ++i) {
+        std::string_view key = record.keyOf(record.entries[i]);
+        auto known = m_keyTexts.find(key);
+        if (known == m_keyTexts.end())
+            known = m_keyTexts.emplace(key, m_writer.text(key)).first;
+        m_dictionaryRefs[i] = known->second;
+        m_dictionaryRefs[count + i] = record.entries[i].value;
     }
-    return m_writer.dictionary(keys, values);
+    std::span<const Index> refs(m_dictionaryRefs);
+    return m_writer.dictionary(refs.first(count), refs.subspan(count));
 }
 
 NSKeyedArchiver::Index NSKeyedArchiver::encodeObjectNode(NSObject* object)
@@ -129,37 +195,48 @@ NSKeyedArchiver::Index NSKeyedArchiver::encodeObjectNode(NSObject* object)
     if (auto* data = objc_cast<NSData>(object))
         return m_writer.data(data->byteData(), data->length());
 
-    auto referenceArray = [this](const std::vector<Ref<NSObject>>& members) {
-        std::vector<Index> refs;
-        refs.reserve(members.size());
+    if (m_openRecords == m_records.size())
+        m_records.emplace_back();
+    Record& record = m_records[m_openRecords++];
+    record.clear();
+    // Closes the record, and makes the outer one current again, however the
+    // object's encoding ends.
+    struct Close {
+        NSKeyedArchiver& archiver;
+        Record* outer;
+        ~Close()
+        {
+            --archiver.m_openRecords;
+            archiver.m_current = outer;
+        }
+    } close { *this, m_current };
+    auto referenceArray = [this, &record](const std::vector<Ref<NSObject>>& members) {
+        record.members.clear();
         for (auto& member : members)
-            refs.push_back(m_writer.uid(encodeObjectReference(member.get())));
-        return m_writer.array(std::move(refs));
+            record.members.push_back(m_writer.uid(encodeObjectReference(member.get())));
+        return m_writer.array(record.members);
     };
-    Record record;
     if (auto* array = objc_cast<NSArray>(object)) {
-        record.emplace_back("NS.objects", referenceArray(array->objects()));
+        record.add("NS.objects", referenceArray(array->objects()));
     } else if (auto* set = objc_cast<NSSet>(object)) {
-        record.emplace_back("NS.objects", referenceArray(set->objects()));
+        record.add("NS.objects", referenceArray(set->objects()));
     } else if (auto* dictionary = objc_cast<NSDictionary>(object)) {
         std::vector<Ref<NSObject>> keys, values;
         for (auto& [key, value] : dictionary->entries()) {
             keys.push_back(key);
             values.push_back(value);
         }
-        record.emplace_back("NS.keys", referenceArray(keys));
-        record.emplace_back("NS.objects", referenceArray(values));
-    } else if (auto* coding = dynamic_cast<NSCoding*>(object); coding && object->conformsToProtocol(NSCoding::protocol())) {
-        Record* outer = m_current;
+        record.add("NS.keys", referenceArray(keys));
+        record.add("NS.objects", referenceArray(values));
+    } else if (auto* coding = dynamic_cast<NSCoding*>(object); coding && object->conformsToProtocol(codingProtocol())) {
         m_current = &record;
         coding->encodeWithCoder(this);
-        m_current = outer;
     } else {
         failWithError(NSError::errorWithDescription(NSCocoaErrorDomain, NSCoderInvalidValueError,
             objc::format("The object of class %s does not adopt NSCoding.", object->isa()->name().c_str())));
         return m_writer.text("$null");
     }
-    record.emplace_back("$class", m_writer.uid(classReference(object->isa())));
+    record.add("$class", m_writer.uid(classReference(object->isa())));
     return recordNode(record);
 }
 
@@ -171,8 +248,8 @@ uint64_t NSKeyedArchiver::classReference(const Class* cls)
     for (const Class* c = cls; c; c = c->superclass())
         chain.push_back(m_writer.text(c->name()));
     Record record;
-    record.emplace_back("$classes", m_writer.array(std::move(chain)));
-    record.emplace_back("$classname", m_writer.text(cls->name()));
+    record.add("$classes", m_writer.array(chain));
+    record.add("$classname", m_writer.text(cls->name()));
     uint64_t id = m_objects.size();
     m_objects.push_back(recordNode(record));
     m_classIds.emplace(cls, id);
@@ -185,14 +262,16 @@ void NSKeyedArchiver::finishEncoding()
         return;
     m_finished = true;
     Record root;
-    root.emplace_back("$version", m_writer.integer(100000));
-    root.emplace_back("$archiver", m_writer.text("NSKeyedArchiver"));
-    root.emplace_back("$top", recordNode(m_top));
-    root.emplace_back("$objects", m_writer.array(std::move(m_objects)));
+    root.add("$version", m_writer.integer(100000));
+    root.add("$archiver", m_writer.text("NSKeyedArchiver"));
+    root.add("$top", recordNode(m_top));
+    root.add("$objects", m_writer.array(m_objects));
     std::vector<uint8_t> out = m_writer.bytes(recordNode(root));
     m_writer = {};
+    m_objects = {};
     m_retained.clear();
-    m_objectIds.clear();
+    m_objectIds = {};
+    m_keyTexts.clear();
     if (std::string problem = NSKeyedUnarchiver::checkArchiveBytes(out.data(), out.size()); !problem.empty()) {
         failWithError(NSError::errorWithDescription(NSCocoaErrorDomain, NSCoderInvalidValueError, "The archive would not read.", problem));
         return;

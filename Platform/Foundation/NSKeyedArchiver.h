@@ -5,6 +5,7 @@
 #include "PropertyListWriter.h"
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -41,9 +42,32 @@ public:
 
 private:
     using Index = objc::BinaryPropertyListWriter::Index;
-    // A keyed record as it is filled: each key with its value in the list.
-    using Record = std::vector<std::pair<std::string, Index>>;
+    // A keyed record as it is filled: its keys back to back, each with its
+    // value in the list. Records are reused, so encoding an object allocates
+    // nothing once the archive is under way.
+    struct Record {
+        struct Entry {
+            size_t keyStart;
+            size_t keyLength;
+            Index value;
+        };
+        std::string keys;
+        std::vector<Entry> entries;
+        // A collection's member references, as they are encoded.
+        std::vector<Index> members;
 
+        std::string_view keyOf(const Entry& entry) const { return std::string_view(keys).substr(entry.keyStart, entry.keyLength); }
+        // With `escape`, the key gains escapeArchiveKey's "$".
+        void add(std::string_view key, Index value, bool escape = false);
+        void clear();
+    };
+
+    // An object's place in the id table: its slot, or the empty one where it goes.
+    struct IdSlot {
+        const NSObject* object;
+        uint64_t id;
+    };
+    IdSlot& idSlot(const NSObject* object);
     uint64_t encodeObjectReference(NSObject* object);
     Index encodeObjectNode(NSObject* object);
     Index recordNode(const Record& record);
@@ -56,7 +80,23 @@ private:
     Record m_top;
     // The keyed record being filled: $top, or the object encoding itself.
     Record* m_current;
-    std::unordered_map<const NSObject*, uint64_t> m_objectIds;
+    // The records of the objects being encoded, one a level of nesting: a
+    // deque, so that the outer ones stay where they are.
+    std::deque<Record> m_records;
+    size_t m_openRecords { 0 };
+    // A dictionary node's keys and values as recordNode gathers them.
+    std::vector<Index> m_dictionaryRefs;
+    // The text node of each key written: a class's few keys recur in every
+    // one of its objects.
+    struct KeyHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }
+    };
+    std::unordered_map<std::string, Index, KeyHash, std::equal_to<>> m_keyTexts;
+    // Each archived object's id, by its address: open addressing, at most
+    // half full.
+    std::vector<IdSlot> m_objectIds;
+    size_t m_objectIdShift { 64 };
     // Keeps archived objects alive so their addresses stay unique.
     std::vector<Ref<NSObject>> m_retained;
     std::unordered_map<const Class*, uint64_t> m_classIds;

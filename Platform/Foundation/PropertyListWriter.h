@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 typedef void* plist_t;
@@ -33,26 +33,49 @@ public:
     Index boolean(bool value);
     Index data(const void* bytes, size_t length);
     Index uid(uint64_t value);
-    Index array(std::vector<Index> members);
+    Index array(std::span<const Index> members);
+    Index array(std::initializer_list<Index> members) { return array(std::span<const Index>(members.begin(), members.size())); }
     // Keys are texts.
-    Index dictionary(const std::vector<Index>& keys, const std::vector<Index>& values);
+    Index dictionary(std::span<const Index> keys, std::span<const Index> values);
+    Index dictionary(std::initializer_list<Index> keys, std::initializer_list<Index> values)
+    {
+        return dictionary(std::span<const Index>(keys.begin(), keys.size()), std::span<const Index>(values.begin(), values.size()));
+    }
 
     std::vector<uint8_t> bytes(Index top) const;
 
 private:
-    // A value's whole encoding, or a container's marker followed by the
-    // references, whose width is known only at the end.
+    // An object's bytes in m_data: a value's whole encoding, or a container's
+    // marker, whose references follow in m_refs: their width is known only
+    // at the end.
     struct Object {
-        std::string bytes;
-        std::vector<Index> refs;
+        size_t offset;
+        size_t length;
+        size_t refCount;
+    };
+    // A value in the table of values: the hash of its bytes, and its index
+    // plus one; zero marks an empty slot.
+    struct Slot {
+        size_t hash;
+        Index indexPlusOne;
     };
 
-    Index value(std::string bytes);
-    Index container(uint8_t kind, uint64_t count, std::vector<Index> refs);
+    // The value whose encoding was appended to m_data from `start` on: a new
+    // object, or an equal one written before, whose bytes it then takes back.
+    Index value(size_t start);
+    void growValues();
+    Index container(uint8_t kind, uint64_t count, std::span<const Index> first, std::span<const Index> second = {});
+    std::string_view bytesOf(const Object& object) const { return std::string_view(m_data).substr(object.offset, object.length); }
 
-    // A deque, so that the encodings the value table refers to never move.
-    std::deque<Object> m_objects;
-    std::unordered_map<std::string_view, Index> m_values;
+    // Every object's bytes back to back, in the order of the objects.
+    std::string m_data;
+    std::vector<Index> m_refs;
+    std::vector<Object> m_objects;
+    // Open addressing, at most half full.
+    std::vector<Slot> m_values;
+    size_t m_valueCount { 0 };
+    // The index plus one of the UID of each number written, zero for none.
+    std::vector<Index> m_uids;
 };
 
 // A date node holding exactly `seconds` since 2001. libplist's constructor

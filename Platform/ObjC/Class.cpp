@@ -31,42 +31,50 @@ std::string capitalized(std::string_view key)
 
 namespace objc {
 
+namespace {
+
+// The type of a method encoding that starts at `i`, with the qualifiers
+// before it; `i` moves past it and the offset after it. Empty at the end.
+std::string_view nextType(std::string_view types, size_t& i)
+{
+    size_t start = i;
+    while (i < types.size() && std::string_view("rnNoORV^").find(types[i]) != std::string_view::npos)
+        ++i;
+    if (i >= types.size())
+        return {};
+    char c = types[i];
+    if (c == '{' || c == '(' || c == '[') {
+        char close = c == '{' ? '}' : c == '(' ? ')' : ']';
+        int depth = 0;
+        for (; i < types.size(); ++i) {
+            if (types[i] == c)
+                ++depth;
+            else if (types[i] == close && --depth == 0) {
+                ++i;
+                break;
+            }
+        }
+    } else if (c == '@' && i + 1 < types.size() && types[i + 1] == '"') {
+        size_t end = types.find('"', i + 2);
+        i = end == std::string_view::npos ? types.size() : end + 1;
+    } else {
+        ++i;
+    }
+    std::string_view type = types.substr(start, i - start);
+    while (i < types.size() && types[i] >= '0' && types[i] <= '9')
+        ++i;
+    return type;
+}
+
+}
+
 // Splits a method encoding into its types, skipping offsets and qualifiers.
 std::vector<std::string> splitTypes(std::string_view types)
 {
     std::vector<std::string> out;
     size_t i = 0;
-    auto skipDigits = [&] {
-        while (i < types.size() && types[i] >= '0' && types[i] <= '9')
-            ++i;
-    };
-    while (i < types.size()) {
-        size_t start = i;
-        while (i < types.size() && std::string_view("rnNoORV^").find(types[i]) != std::string_view::npos)
-            ++i;
-        if (i >= types.size())
-            break;
-        char c = types[i];
-        if (c == '{' || c == '(' || c == '[') {
-            char close = c == '{' ? '}' : c == '(' ? ')' : ']';
-            int depth = 0;
-            for (; i < types.size(); ++i) {
-                if (types[i] == c)
-                    ++depth;
-                else if (types[i] == close && --depth == 0) {
-                    ++i;
-                    break;
-                }
-            }
-        } else if (c == '@' && i + 1 < types.size() && types[i + 1] == '"') {
-            size_t end = types.find('"', i + 2);
-            i = end == std::string_view::npos ? types.size() : end + 1;
-        } else {
-            ++i;
-        }
-        out.emplace_back(types.substr(start, i - start));
-        skipDigits();
-    }
+    for (std::string_view type = nextType(types, i); !type.empty(); type = nextType(types, i))
+        out.emplace_back(type);
     return out;
 }
 
@@ -101,6 +109,22 @@ std::string Method::returnType() const
 {
     auto types = splitTypes(*impl.types);
     return types.empty() ? std::string() : types.front();
+}
+
+char Method::returnTypeCode() const
+{
+    size_t i = 0;
+    std::string_view type = nextType(*impl.types, i);
+    return type.empty() ? '\0' : type.front();
+}
+
+size_t Method::argumentTypeCount() const
+{
+    size_t i = 0;
+    size_t count = 0;
+    while (!nextType(*impl.types, i).empty())
+        ++count;
+    return count ? count - 1 : 0;
 }
 
 std::vector<std::string> Method::argumentTypes() const

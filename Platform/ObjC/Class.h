@@ -38,6 +38,11 @@ struct Method {
     const std::string& types() const { return *impl.types; }
     std::string returnType() const;
     std::vector<std::string> argumentTypes() const;
+    // returnType()'s first character ('\0' when there is none) and
+    // argumentTypes()'s count, without building them: for every message
+    // sent by name.
+    char returnTypeCode() const;
+    size_t argumentTypeCount() const;
 };
 
 struct Property {

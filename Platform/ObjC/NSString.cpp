@@ -137,8 +137,13 @@ std::string sanitizeUtf8(std::string_view text)
 bool isValidUtf8(std::string_view text)
 {
     bool valid = true;
-    for (size_t i = 0; i < text.size() && valid;)
-        decodeOne(text, i, valid);
+    for (size_t i = 0; i < text.size() && valid;) {
+        // ASCII, most of every text, stands for itself.
+        if (static_cast<unsigned char>(text[i]) < 0x80)
+            ++i;
+        else
+            decodeOne(text, i, valid);
+    }
     return valid;
 }
 

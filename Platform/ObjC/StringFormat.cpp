@@ -4,6 +4,8 @@
 #include "NSString.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 
 namespace objc {
@@ -176,6 +178,15 @@ std::string formatArgs(std::string_view format, const FormatArg* args, size_t co
         }
     }
     return out;
+}
+
+std::string pointerText(const void* pointer)
+{
+    if (!pointer)
+        return printfOne("%p", pointer);
+    char buffer[2 + 2 * sizeof(void*)] = { '0', 'x' };
+    auto [end, error] = std::to_chars(buffer + 2, buffer + sizeof(buffer), reinterpret_cast<uintptr_t>(pointer), 16);
+    return std::string(buffer, end);
 }
 
 }

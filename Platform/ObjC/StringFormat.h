@@ -82,4 +82,8 @@ std::string format(std::string_view format, const Args&... args)
     return formatArgs(format, list, sizeof...(Args));
 }
 
+// "%p" of an address, without a trip through printf: an object's identity
+// text where it is wanted once per view or per touch.
+std::string pointerText(const void* pointer);
+
 }

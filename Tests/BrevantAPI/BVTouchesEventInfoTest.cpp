@@ -2,6 +2,7 @@
 #include "BVTouchesEventInfo.h"
 #include "NSData.h"
 #include "NSKeyedArchiver.h"
+#include "NSString+MD5Addition.h"
 #include "UIEvent.h"
 #include "UIGestureRecognizer.h"
 #include "UITouch.h"
@@ -172,6 +173,26 @@ TEST(BVTouchesEventInfo, ArchiveLayoutNamesTheClassesAndKeys)
     // The version is not read: another value changes nothing.
     auto text = editedArchive("BVTouch", [](plist_t record) { plist_dict_set_item(record, "version", plist_new_uint(7)); });
     EXPECT_TRUE(BVTouchesEventInfo::touchesFromArchivedText(text));
+}
+
+// Runners keep the wire form and send it back: a recording is archived to the
+// byte as it always was, with references and offsets of one byte and, for a
+// drag of a few seconds, of two.
+TEST(BVTouchesEventInfo, TheWireFormIsWrittenToTheByte)
+{
+    EXPECT_EQ(BVTouchesEventInfo::archivedTouchesText(twoEvents().get()),
+        "YnBsaXN0MDBVJG51bGwQAVQweDEwgAUjQFkIAAAAAAAQAF8QG3sxMC4xLCAwLjMzMzMzMzMzMzMzMzMzMzMxfYAGV0JWVG91Y2hY"
+        "TlNPYmplY3SiCAlYJGNsYXNzZXNaJGNsYXNzbmFtZdILDAoIgAdXdmVyc2lvbll1aVRvdWNoSWRZdGltZXN0YW1wVXBoYXNlXxAQ"
+        "bG9jYXRpb25JbldpbmRvd1YkY2xhc3PWDxAREhMUAQMEBQcOgARUMHgyMIAJXXsyMDAsIDMwMC43NX2ACtYPEBESExQBGAQFGg6A"
+        "CKIWHFVOU1NldKIeCdILDB8egAtaTlMub2JqZWN0c9IiFB0hgANfEBJCVlRvdWNoZXNFdmVudEluZm+iJQnSCwwmJYAMVXRvdWNo"
+        "0ikUJCiAAoAQI0BZIAAAAAAAEANfEBt7MTAuMSwgMC42NjY2NjY2NjY2NjY2NjY2M32AEdYPEBESExQBLC0uMA6AD4ATWnsyMDEs"
+        "IDI5OX2AFNYPEBESExQBMy0BNQ6AEqIyN9IiFDghgA7SKRQ6KIANois8V05TQXJyYXmiPgnSCww/PoAV0iIUPUGAARIAAYagXxAP"
+        "TlNLZXllZEFyY2hpdmVyV3RvdWNoZXPRRkOvEBYAQiojFQIGDRsXGSAnOzkxAi82FzRAWCR2ZXJzaW9uWSRhcmNoaXZlclQkdG9w"
+        "WCRvYmplY3Rz1ElKS0xERUdIAAgADgAQABUAFwAgACIAQABCAEoAUwBWAF8AagBvAHEAeQCDAI0AkwCmAK0AugC8AMEAwwDRANMA"
+        "4ADiAOUA6wDuAPMA9QEAAQUBBwEcAR8BJAEmASwBMQEzATUBPgFAAV4BYAFtAW8BcQF8AX4BiwGNAZABlQGXAZwBngGhAakBrAGx"
+        "AbMBuAG6Ab8B0QHZAdwB9QH+AggCDQIWAAAAAAAAAgEAAAAAAAAATgAAAAAAAABNAAAAAAAAAh8=");
+    std::string drag = BVTouchesEventInfo::archivedTouchesText(oneFingerEvents(300).get());
+    EXPECT_EQ(bvMD5Hex(drag.data(), drag.size()), "eda0ac395157695ad9ff43537ae4c82f");
 }
 
 TEST(BVTouchesEventInfo, MissingValuesReadAsDefaults)

@@ -159,17 +159,18 @@ TEST_F(TouchTranslatorsTest, ASequencePastTheLongestReplayIsNotRecorded)
     auto view = add<TouchTranslatorsTestView>(CGRectMake(20, 100, 280, 300));
     std::vector<std::string> logs;
     auto previous = NSLogSetSink([&logs](const std::string& line) { logs.push_back(line); });
+    CGPoint center = centerOf(view.get());
     for (NSUInteger snapshots : { BVTouchesEventInfo::kMaxTouches, BVTouchesEventInfo::kMaxTouches + 1 }) {
         SCOPED_TRACE(snapshots);
         recorded.clear();
         logs.clear();
-        Ref<UITouch> touch = uikit_test::makeTouch(window.get(), centerOf(view.get()));
+        Ref<UITouch> touch = uikit_test::makeTouch(window.get(), center);
         uikit_test::send({ touch.get() });
         for (NSUInteger i = 2; i < snapshots; ++i) {
-            uikit_test::move(touch.get(), centerOf(view.get(), CGPointMake(static_cast<double>(i % 50), 0)));
+            uikit_test::move(touch.get(), CGPointMake(center.x + static_cast<double>(i % 50), center.y));
             uikit_test::send({ touch.get() });
         }
-        uikit_test::move(touch.get(), centerOf(view.get()), UITouchPhaseEnded);
+        uikit_test::move(touch.get(), center, UITouchPhaseEnded);
         uikit_test::send({ touch.get() });
         uikit_test::spin(0.01);
         auto tooLong = std::count_if(logs.begin(), logs.end(), [](const std::string& line) { return line.find("not recorded for replay") != std::string::npos; });
