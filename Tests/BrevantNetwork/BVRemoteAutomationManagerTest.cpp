@@ -261,8 +261,8 @@ TEST_F(BVRemoteAutomationManagerTest, ALateStopReportLeavesANewerConnectionAlone
     auto connection = info("ws");
     manager->startWithConnectionInfo(connection.get(), state().get());
     manager->stop(false);
-    loop()->runMode(NSDefaultRunLoopMode, 0);
-    ASSERT_FALSE(manager->stateMachine()->isStarted());
+    // Sources another test left on the loop may take its first turns.
+    spinHoldingTime([&] { return !manager->stateMachine()->isStarted(); });
     manager->startSocketsServerWithPort(0, state().get());
     EXPECT_TRUE(runsTCP());
     settle(0.5);
