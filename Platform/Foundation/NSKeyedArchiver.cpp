@@ -150,10 +150,11 @@ NSKeyedArchiver::Index NSKeyedArchiver::encodeObjectNode(NSObject* object)
         record.emplace_back("NS.keys", referenceArray(keys));
         record.emplace_back("NS.objects", referenceArray(values));
     } else if (auto* coding = dynamic_cast<NSCoding*>(object); coding && object->conformsToProtocol(NSCoding::protocol())) {
-        Record* outer = m_current;
+        // The record lives on this frame: an encoding that throws must not
+        // leave the archiver pointing at it.
+        objc::RestoreOnExit restore(m_current);
         m_current = &record;
         coding->encodeWithCoder(this);
-        m_current = outer;
     } else {
         failWithError(NSError::errorWithDescription(NSCocoaErrorDomain, NSCoderInvalidValueError,
             objc::format("The object of class %s does not adopt NSCoding.", object->isa()->name().c_str())));

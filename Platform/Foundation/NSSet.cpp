@@ -87,6 +87,7 @@ void NSSet::add(Ref<NSObject> object)
 {
     if (!object)
         return;
+    objc::reserveOneMore(m_objects);
     if (!m_index.try_emplace(object.get(), m_objects.size()).second)
         return;
     m_hashCache.membersWillChange();

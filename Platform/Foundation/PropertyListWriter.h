@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KeyedHash.h"
+
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -22,6 +24,14 @@ class BinaryPropertyListWriter {
 public:
     // An object of the list, by its place in it.
     using Index = uint64_t;
+
+    BinaryPropertyListWriter() = default;
+    // The value table refers into the objects: a copy would refer into the
+    // original's. A move takes the objects where they lie.
+    BinaryPropertyListWriter(const BinaryPropertyListWriter&) = delete;
+    BinaryPropertyListWriter& operator=(const BinaryPropertyListWriter&) = delete;
+    BinaryPropertyListWriter(BinaryPropertyListWriter&&) = default;
+    BinaryPropertyListWriter& operator=(BinaryPropertyListWriter&&) = default;
 
     Index text(std::string_view utf8);
     // Eight bytes are read back as a signed integer, so a negative value
@@ -52,7 +62,8 @@ private:
 
     // A deque, so that the encodings the value table refers to never move.
     std::deque<Object> m_objects;
-    std::unordered_map<std::string_view, Index> m_values;
+    // Keyed: the texts and data written may come from outside.
+    std::unordered_map<std::string_view, Index, KeyedTextHash> m_values;
 };
 
 // A date node holding exactly `seconds` since 2001. libplist's constructor

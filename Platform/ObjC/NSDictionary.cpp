@@ -58,6 +58,7 @@ void NSDictionary::set(Ref<NSObject> key, Ref<NSObject> value)
     if (!key || !value)
         NSException::raise(NSInvalidArgumentException, "*** setObject:forKey: key or object cannot be nil");
     m_hashCache.membersWillChange();
+    objc::reserveOneMore(m_entries);
     auto [it, added] = m_index.try_emplace(key.get(), m_entries.size());
     if (!added) {
         m_entries[it->second].second = std::move(value);

@@ -80,6 +80,6 @@ TEST_F(SharedGraphRoads, ATouchesTextWhoseSetHoldsTwinGraphsIsRefused)
         Ref<NSError> error;
         EXPECT_FALSE(BVTouchesEventInfo::touchesFromArchivedText(BVTouchesEventInfo::archivedTouchesText(NSArray::arrayWithObjects({ info }).get()), &error));
         ASSERT_TRUE(error);
-        EXPECT_EQ(error->localizedFailureReason(), "Invalid touches archive: BVTouchesEventInfo: a member of the touch set is not a BVTouch.");
+        EXPECT_EQ(error->localizedFailureReason(), "Invalid touches archive: value for key \"touch\" holds a member of unexpected class NSArray.");
     }
 }
