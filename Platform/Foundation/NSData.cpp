@@ -241,7 +241,7 @@ size_t NSData::hash() const
 
 size_t NSData::bytesHash() const
 {
-    return objc::keyedHash(m_bytes.data(), m_bytes.size());
+    return objc::keyedHash(objc::HashKind::Data, m_bytes.data(), m_bytes.size());
 }
 
 void NSData::describe(objc::ClassBuilder<NSData>& builder)

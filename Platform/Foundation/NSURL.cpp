@@ -152,7 +152,7 @@ bool NSURL::isEqual(const NSObject* other) const
 
 size_t NSURL::hash() const
 {
-    return m_hash.get([this] { return objc::keyedHash(m_text); });
+    return m_hash.get([this] { return objc::keyedHash(objc::HashKind::URL, m_text); });
 }
 
 void NSURL::encodeWithCoder(NSCoder* coder) const

@@ -88,27 +88,29 @@ private:
 
 }
 
-size_t keyedHash(const void* bytes, size_t length)
+size_t keyedHash(HashKind kind, const void* bytes, size_t length)
 {
     const auto* in = static_cast<const unsigned char*>(bytes);
     SipHash13 hash;
+    hash.word(static_cast<uint64_t>(kind));
     size_t whole = length & ~size_t(7);
     for (size_t i = 0; i < whole; i += 8) {
         uint64_t m;
         std::memcpy(&m, in + i, 8);
         hash.word(m);
     }
-    uint64_t last = static_cast<uint64_t>(length) << 56;
+    // The whole length in the last word, as SipHash ends its message.
+    uint64_t last = static_cast<uint64_t>(length + 8) << 56;
     for (size_t i = whole; i < length; ++i)
         last |= static_cast<uint64_t>(in[i]) << (8 * (i - whole));
     hash.word(last);
     return hash.finish();
 }
 
-size_t keyedHash(uint64_t kind, uint64_t bits)
+size_t keyedHash(HashKind kind, uint64_t bits)
 {
     SipHash13 hash;
-    hash.word(kind);
+    hash.word(static_cast<uint64_t>(kind));
     hash.word(bits);
     hash.word(uint64_t(16) << 56);
     return hash.finish();

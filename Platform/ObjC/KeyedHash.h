@@ -13,34 +13,37 @@
 // one or take an order from it.
 namespace objc {
 
-size_t keyedHash(const void* bytes, size_t length);
-inline size_t keyedHash(std::string_view bytes)
-{
-    return keyedHash(bytes.data(), bytes.size());
-}
-// Two words: what kind of value, and its bits.
-size_t keyedHash(uint64_t kind, uint64_t bits);
-
-// The kinds of keyedHash(kind, bits), one for each way of telling values
-// apart, so that values of different kinds that are never equal (a date and
-// a number of the same seconds) hash apart.
+// What kind of value a hash is of: values of different kinds are never
+// equal, and hash apart even where their bytes or bits are the same (a text
+// and its data, a date and a number of its seconds, an empty array and an
+// empty set), or a list of them in each of its orders would hash alike.
 enum class HashKind : uint64_t {
-    NotANumber = 1,
+    Text = 1,
+    Data,
+    URL,
+    Value,
+    NotANumber,
     Integer,
     NegativeInteger,
     Real,
     Date,
+    Array,
+    Set,
+    Dictionary,
 };
 
-inline size_t keyedHash(HashKind kind, uint64_t bits)
+size_t keyedHash(HashKind kind, const void* bytes, size_t length);
+inline size_t keyedHash(HashKind kind, std::string_view bytes)
 {
-    return keyedHash(static_cast<uint64_t>(kind), bits);
+    return keyedHash(kind, bytes.data(), bytes.size());
 }
+// A value held in one word: a number's bits, a collection's count.
+size_t keyedHash(HashKind kind, uint64_t bits);
 
 // For tables of texts, and of integers, that an input chooses.
 struct KeyedTextHash {
     using is_transparent = void;
-    size_t operator()(std::string_view text) const { return keyedHash(text); }
+    size_t operator()(std::string_view text) const { return keyedHash(HashKind::Text, text); }
 };
 struct KeyedIntegerHash {
     size_t operator()(uint64_t value) const { return keyedHash(HashKind::Integer, value); }

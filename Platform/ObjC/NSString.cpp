@@ -234,7 +234,7 @@ bool NSString::isEqual(const NSObject* other) const
 
 size_t NSString::hash() const
 {
-    return m_hash.get([this] { return objc::keyedHash(m_utf8); });
+    return m_hash.get([this] { return objc::keyedHash(objc::HashKind::Text, m_utf8); });
 }
 
 void NSString::describe(objc::ClassBuilder<NSString>& builder)

@@ -47,7 +47,7 @@ bool NSValue::isEqual(const NSObject* other) const
 
 size_t NSValue::hash() const
 {
-    return objc::hashCombine(objc::keyedHash(bytes(), m_size), reinterpret_cast<size_t>(m_type));
+    return objc::hashCombine(objc::keyedHash(objc::HashKind::Value, bytes(), m_size), reinterpret_cast<size_t>(m_type));
 }
 
 namespace {

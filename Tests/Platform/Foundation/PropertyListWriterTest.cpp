@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <type_traits>
 
 namespace {
 
@@ -90,4 +91,26 @@ TEST(BinaryPropertyListWriter, EqualValuesAreWrittenOnce)
     EXPECT_NE(writer.array({}), empty);
     std::vector<Index> many(100, writer.text(longText));
     EXPECT_LT(writer.bytes(writer.array(std::move(many))).size(), 2 * longText.size());
+}
+
+// The table of values written refers into the writer's own objects: a copy
+// would refer into the original's, so a writer is only moved, and a moved
+// writer still finds what it wrote.
+static_assert(!std::is_copy_constructible_v<objc::BinaryPropertyListWriter> && !std::is_copy_assignable_v<objc::BinaryPropertyListWriter>);
+
+TEST(BinaryPropertyListWriter, AMovedWriterStillFindsWhatItWrote)
+{
+    std::string shortText = "s", longText(1000, 'q');
+    auto moved = [&] {
+        objc::BinaryPropertyListWriter writer;
+        writer.text(shortText);
+        writer.text(longText);
+        return writer;
+    }();
+    objc::BinaryPropertyListWriter writer = std::move(moved);
+    Index again = writer.text(longText);
+    EXPECT_EQ(writer.text(shortText), 0u);
+    EXPECT_EQ(again, 1u);
+    writer = objc::BinaryPropertyListWriter();
+    EXPECT_EQ(writer.text(longText), 0u);
 }
