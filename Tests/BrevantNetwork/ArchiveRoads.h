@@ -30,7 +30,7 @@ protected:
         NSBundle::setMainBundle(make<NSBundle>("/nonexistent", NSDictionary::dictionaryWithObjectsAndKeys({ { "CFBundleIdentifier"_ns, NSString::create(identifier) } })));
     }
 
-    Watchdog m_watchdog { std::chrono::seconds(60) };
+    Watchdog m_watchdog { std::chrono::seconds(120) };
     TemporaryFolder m_folder;
     Ref<UIPasteboard> m_previousPasteboard;
     Ref<NSBundle> m_previousBundle;

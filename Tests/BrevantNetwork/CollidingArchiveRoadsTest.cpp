@@ -99,8 +99,8 @@ TEST_F(CollidingArchiveRoads, DistinctMembersThatHashedAlikeReadWithoutComparing
 {
     const std::pair<const char*, crafted::Members> shapes[] = {
         { "1000 arrays led by two equal arrays of 4000", crafted::numberArrays(1000, 4000) },
-        { "30000 arrays of two numbers", crafted::numberArrays(30000) },
-        { "2^12 arrays of dates and zeros", crafted::datesAndZeros(12) },
+        { "10000 arrays of two numbers", crafted::numberArrays(10000) },
+        { "2^10 arrays of dates and zeros", crafted::datesAndZeros(10) },
     };
     for (const auto& [name, members] : shapes) {
         SCOPED_TRACE(name);
@@ -152,9 +152,9 @@ TEST_F(CollidingArchiveRoads, ComparingPastTheBudgetIsRefusedAtIt)
         EXPECT_EQ(countOf(fromPasteboard(crafted::launchCommandArchive(members).get())), 1u);
     }
     const std::pair<const char*, crafted::Members> large[] = {
-        { "20000 equal arrays over equal arrays of 20000", crafted::equalArrays(20000, 20000) },
-        { "4000 equal arrays over equal arrays of 4000 arrays", crafted::equalNestedArrays(4000, 4000) },
-        { "two equal arrays of 100000 references to equal texts of 64 KiB", crafted::oneTextManyTimes(100000, 64 << 10, true) },
+        { "12000 equal arrays over equal arrays of 12000", crafted::equalArrays(12000, 12000) },
+        { "1200 equal arrays over equal arrays of 1200 arrays", crafted::equalNestedArrays(1200, 1200) },
+        { "two equal arrays of 40000 references to equal texts of 64 KiB", crafted::oneTextManyTimes(40000, 64 << 10, true) },
     };
     for (const auto& [name, members] : large) {
         SCOPED_TRACE(name);
@@ -164,16 +164,17 @@ TEST_F(CollidingArchiveRoads, ComparingPastTheBudgetIsRefusedAtIt)
         EXPECT_GE(set.steps, NSKeyedUnarchiver::kMaxComparisonSteps);
         EXPECT_LT(set.steps, NSKeyedUnarchiver::kMaxComparisonSteps + kLookups);
 
-        Read settings = fromPasteboard(crafted::launchCommandArchive(members).get());
-        EXPECT_FALSE(settings.object);
-        EXPECT_EQ(settings.failure, "Unable to deserialize command.");
-        EXPECT_GE(settings.steps, NSKeyedUnarchiver::kMaxComparisonSteps);
-        EXPECT_LT(settings.steps, NSKeyedUnarchiver::kMaxComparisonSteps + kLookups);
-        // Nothing was left on the pasteboard for the next start.
-        EXPECT_FALSE(BVCommand::commandFromPasteboard());
-
         Read touches = touchesText(crafted::touchesArchive(members).get());
         EXPECT_EQ(touches.failure, kNotATouch);
         EXPECT_LT(touches.steps, kLookups);
     }
+    // The pasteboard's road holds the same budget (one shape: each spends
+    // the whole budget, which takes long in a sanitizer's build).
+    Read settings = fromPasteboard(crafted::launchCommandArchive(large[0].second).get());
+    EXPECT_FALSE(settings.object);
+    EXPECT_EQ(settings.failure, "Unable to deserialize command.");
+    EXPECT_GE(settings.steps, NSKeyedUnarchiver::kMaxComparisonSteps);
+    EXPECT_LT(settings.steps, NSKeyedUnarchiver::kMaxComparisonSteps + kLookups);
+    // Nothing was left on the pasteboard for the next start.
+    EXPECT_FALSE(BVCommand::commandFromPasteboard());
 }

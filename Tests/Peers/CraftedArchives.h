@@ -124,16 +124,19 @@ inline Members numberArrays(int count, int lead = 0)
             for (int k = 0; k < 2; ++k)
                 leads.push_back(archive.array(std::vector<Uid>(lead, text)));
         }
-        std::vector<Uid> numbers;
-        for (int i = 0; i < 512; ++i)
-            numbers.push_back(archive.integer(kNear2To62 + i));
+        std::vector<Uid> numbers(512);
+        auto number = [&](int i) {
+            if (!numbers[i])
+                numbers[i] = archive.integer(kNear2To62 + i);
+            return numbers[i];
+        };
         std::vector<Uid> members;
         for (int i = 0; i < count; ++i) {
             std::vector<Uid> member;
             if (lead > 0)
                 member.push_back(leads[i % 2]);
-            member.push_back(numbers[i % 512]);
-            member.push_back(numbers[i / 512 % 512]);
+            member.push_back(number(i % 512));
+            member.push_back(number(i / 512 % 512));
             members.push_back(archive.array(member));
         }
         return members;
