@@ -31,7 +31,7 @@ public:
     // Objects nested inside objects, deeper than this, are refused.
     static constexpr int kMaxNesting = 64;
     // What comparing the objects read may cost, in objc::ComparisonBudget's
-    // steps (some fifty milliseconds): an archive whose sets and
+    // steps (under a tenth of a second): an archive whose sets and
     // dictionaries would compare more is refused. Distinct members hash
     // apart and are never compared, so what the app reads needs next to none.
     static constexpr uint64_t kMaxComparisonSteps = 1 << 25;
