@@ -48,8 +48,8 @@ public:
     {
         return objc_cast<T>(decodeObjectOfClasses({ T::staticClass() }, key));
     }
-    // A collection of `collectionClass` (kind-of) whose members are each of
-    // one of `memberClasses`; those classes are allowed for it and for its
+    // An array or a set of `collectionClass` (kind-of) whose members are each
+    // of one of `memberClasses`; those classes are allowed for it and for its
     // members in addition to the coder's allow-list. A member of another
     // class fails the coder before the collection is made.
     virtual Ref<NSObject> decodeCollectionOfClasses(Class* collectionClass, const std::vector<Class*>& memberClasses, std::string_view key);
