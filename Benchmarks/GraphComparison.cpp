@@ -1,8 +1,10 @@
 // What comparing, hashing, copying and describing collections costs per
 // object, for the shapes that cost the most: graphs that share their members
 // (each level refers to the level below 14 times, as a keyed archive's
-// objects can), and many distinct members nested alike. The time per object
+// objects can), many distinct members nested alike, and archives of members
+// that once hashed alike or compare at length. The time per object
 // ("per_object") should stay flat from small to large.
+#include "CraftedArchives.h"
 #include "NSKeyedUnarchiver.h"
 #include "NSValue.h"
 #include "SharedGraphs.h"
@@ -201,3 +203,62 @@ static void HashChangingArray(benchmark::State& state)
 }
 BENCHMARK(HashChangingArray);
 
+
+namespace {
+
+// Reads a crafted set archive; each member counts as an object.
+void readCraftedSet(benchmark::State& state, const crafted::Members& members, bool refused = false)
+{
+    auto archive = crafted::setArchive(members);
+    const std::vector<Class*> classes { NSSet::staticClass(), NSArray::staticClass(), NSString::staticClass(), NSNumber::staticClass(), NSDate::staticClass() };
+    for (auto _ : state) {
+        Ref<NSObject> set = NSKeyedUnarchiver::unarchivedObjectOfClasses(classes, archive.get());
+        if (!set != refused)
+            state.SkipWithError(refused ? "read, not refused" : "refused");
+        benchmark::DoNotOptimize(set);
+    }
+    CraftedArchive count;
+    perObject(state, static_cast<double>(members(count).size()));
+    state.counters["archive_bytes"] = static_cast<double>(archive->length());
+}
+
+}
+
+// Distinct arrays of two numbers that are one as doubles.
+static void ReadSetOfNumbersAlikeAsDoubles(benchmark::State& state)
+{
+    readCraftedSet(state, crafted::numberArrays(static_cast<int>(state.range(0))));
+}
+BENCHMARK(ReadSetOfNumbersAlikeAsDoubles)->Arg(1000)->Arg(10000)->Arg(45000)->Unit(benchmark::kMillisecond);
+
+// All 2^length arrays of dates and zeros.
+static void ReadSetOfDatesAndZeros(benchmark::State& state)
+{
+    readCraftedSet(state, crafted::datesAndZeros(static_cast<int>(state.range(0))));
+}
+BENCHMARK(ReadSetOfDatesAndZeros)->Arg(8)->Arg(11)->Arg(14)->Unit(benchmark::kMillisecond);
+
+// One array of `range` references to one text of 64 KiB: the text hashes once.
+static void ReadSetOfOneTextManyTimes(benchmark::State& state)
+{
+    readCraftedSet(state, crafted::oneTextManyTimes(static_cast<int>(state.range(0)), 64 << 10));
+    perObject(state, static_cast<double>(state.range(0)));
+}
+BENCHMARK(ReadSetOfOneTextManyTimes)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond);
+
+// Equal members, each compared with the first in full: read while small,
+// refused at the comparison budget when large. The time to refuse is bounded
+// by the budget, whatever the size.
+static void ReadOrRefuseEqualMembers(benchmark::State& state)
+{
+    int size = static_cast<int>(state.range(0));
+    readCraftedSet(state, crafted::equalArrays(size, size), size > 4000);
+}
+BENCHMARK(ReadOrRefuseEqualMembers)->Arg(1000)->Arg(4000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond);
+
+static void RefuseEqualNestedMembers(benchmark::State& state)
+{
+    int size = static_cast<int>(state.range(0));
+    readCraftedSet(state, crafted::equalNestedArrays(size, size), true);
+}
+BENCHMARK(RefuseEqualNestedMembers)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);

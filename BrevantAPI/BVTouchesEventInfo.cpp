@@ -53,7 +53,9 @@ bool BVTouchesEventInfo::initWithCoder(NSCoder* coder)
         m_touchSet = NSSet::set();
         return !coder->hasFailed();
     }
-    m_touchSet = coder->decodeObjectOfClass<NSSet>("touch");
+    // Members that are no touches are refused as they are met, before a set
+    // is made of them.
+    m_touchSet = coder->decodeCollectionOf<NSSet>({ BVTouch::staticClass() }, "touch");
     if (coder->hasFailed() || !m_touchSet) {
         coder->failWithReason("BVTouchesEventInfo: \"touch\" is not a set");
         return false;
@@ -61,12 +63,6 @@ bool BVTouchesEventInfo::initWithCoder(NSCoder* coder)
     if (m_touchSet->count() > kMaxTouches) {
         coder->failWithReason(objc::format("BVTouchesEventInfo: more than %lu touches in one event", kMaxTouches));
         return false;
-    }
-    for (auto& member : *m_touchSet) {
-        if (!objc_cast<BVTouch>(member.get())) {
-            coder->failWithReason("BVTouchesEventInfo: a member of the touch set is not a BVTouch");
-            return false;
-        }
     }
     return true;
 }
@@ -124,20 +120,15 @@ Ref<NSArray> BVTouchesEventInfo::touchesFromArchivedText(std::string_view text, 
     auto unarchiver = NSKeyedUnarchiver::initForReadingWithData(data.get(), allowed, &archiveError);
     if (!unarchiver)
         return fail(archiveError->localizedFailureReason() + ".");
-    auto object = unarchiver->decodeObjectOfClasses({ NSArray::staticClass() }, "touches");
+    auto events = unarchiver->decodeCollectionOf<NSArray>({ staticClass() }, "touches");
     unarchiver->finishDecoding();
     if (unarchiver->hasFailed())
         return fail(unarchiver->error()->localizedFailureReason() + ".");
-    if (!object)
+    if (!events)
         return fail("the archive has no \"touches\".");
-    auto* events = objc_cast<NSArray>(object.get());
-    for (auto& event : *events) {
-        if (!objc_cast<BVTouchesEventInfo>(event.get()))
-            return fail("an event is not a BVTouchesEventInfo.");
-    }
-    if (totalTouchCount(events) > kMaxTouches)
+    if (totalTouchCount(events.get()) > kMaxTouches)
         return fail(objc::format("more than %lu touches.", kMaxTouches));
-    return Ref<NSArray>(events);
+    return events;
 }
 
 std::string BVTouchesEventInfo::description() const

@@ -29,6 +29,11 @@ Ref<NSObject> NSCoder::decodeObjectOfClasses(const std::vector<Class*>&, std::st
     return nullptr;
 }
 
+Ref<NSObject> NSCoder::decodeCollectionOfClasses(Class*, const std::vector<Class*>&, std::string_view)
+{
+    return nullptr;
+}
+
 bool NSCoder::decodeBoolForKey(std::string_view)
 {
     return false;

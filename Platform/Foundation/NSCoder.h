@@ -48,6 +48,16 @@ public:
     {
         return objc_cast<T>(decodeObjectOfClasses({ T::staticClass() }, key));
     }
+    // An array or a set of `collectionClass` (kind-of) whose members are each
+    // of one of `memberClasses`; those classes are allowed for it and for its
+    // members in addition to the coder's allow-list. A member of another
+    // class fails the coder before the collection is made.
+    virtual Ref<NSObject> decodeCollectionOfClasses(Class* collectionClass, const std::vector<Class*>& memberClasses, std::string_view key);
+    template<typename Collection>
+    Ref<Collection> decodeCollectionOf(const std::vector<Class*>& memberClasses, std::string_view key)
+    {
+        return objc_cast<Collection>(decodeCollectionOfClasses(Collection::staticClass(), memberClasses, key));
+    }
     virtual bool decodeBoolForKey(std::string_view key);
     virtual int64_t decodeInt64ForKey(std::string_view key);
     // Refuses (fails the coder) a stored value outside the type's range.

@@ -1,12 +1,12 @@
 #include "NSData.h"
 
 #include "ClassBuilder.h"
+#include "ObjectGraph.h"
 
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
-#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -233,12 +233,20 @@ std::string NSData::description() const
 bool NSData::isEqual(const NSObject* other) const
 {
     auto* data = objc_cast<NSData>(const_cast<NSObject*>(other));
-    return data && isEqualToData(data);
+    if (!data)
+        return false;
+    objc::chargeBytesCompared(this, data, length(), data->length());
+    return isEqualToData(data);
 }
 
 size_t NSData::hash() const
 {
-    return std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(m_bytes.data()), m_bytes.size()));
+    return m_hash.get([this] { return bytesHash(); });
+}
+
+size_t NSData::bytesHash() const
+{
+    return objc::keyedHash(objc::HashKind::Data, m_bytes.data(), m_bytes.size());
 }
 
 void NSData::describe(objc::ClassBuilder<NSData>& builder)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KeyedHash.h"
 #include "NSRange.h"
 #include "NSString.h"
 
@@ -72,7 +73,12 @@ public:
     static void describe(objc::ClassBuilder<NSData>& builder);
 
 protected:
+    size_t bytesHash() const;
+
     std::vector<uint8_t> m_bytes;
+
+private:
+    objc::KeptHash m_hash;
 };
 
 class NSMutableData : public NSData {
@@ -88,6 +94,7 @@ public:
     void appendData(const NSData* other);
     // New bytes are zero.
     void setLength(NSUInteger length) { m_bytes.resize(length); }
-    // Its bytes change through mutableBytes() unseen.
+    // Its bytes change through mutableBytes() unseen: its hash is taken anew each time.
     bool hashMayChangeUnseen() const override { return true; }
+    size_t hash() const override { return bytesHash(); }
 };

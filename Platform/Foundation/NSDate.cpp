@@ -2,9 +2,11 @@
 
 #include "ClassBuilder.h"
 
+#include <bit>
 #include <chrono>
 #include <cmath>
-#include <functional>
+#include <cstdint>
+#include <limits>
 
 OBJC_IMPLEMENT_CLASS(NSDate)
 
@@ -105,7 +107,9 @@ bool NSDate::isEqual(const NSObject* other) const
 
 size_t NSDate::hash() const
 {
-    return std::isnan(m_sinceReferenceDate) ? 0x7ff8 : std::hash<double>()(m_sinceReferenceDate);
+    // Equal dates hash alike: every not-a-number, and both zeros.
+    double seconds = std::isnan(m_sinceReferenceDate) ? std::numeric_limits<double>::quiet_NaN() : m_sinceReferenceDate + 0.0;
+    return objc::keyedHash(objc::HashKind::Date, std::bit_cast<uint64_t>(seconds));
 }
 
 void NSDate::encodeWithCoder(NSCoder* coder) const

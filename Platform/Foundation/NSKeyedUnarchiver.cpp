@@ -3,6 +3,7 @@
 #include "ClassBuilder.h"
 #include "NSKeyedArchiver.h"
 #include "NSSet.h"
+#include "ObjectGraph.h"
 #include "PropertyListReader.h"
 
 #include <cmath>
@@ -17,6 +18,15 @@ namespace {
 // A keyed archive is flat: its deepest container is an array of references
 // inside an object record inside "$objects". Each object is decoded once.
 constexpr objc::PropertyListLimits kPlistLimits { 1 << 20, 16, objc::ObjectsMade::PerArchiveEntry, NSKeyedUnarchiver::kMaxBuiltBytes };
+
+bool isKindOfAny(const Class* cls, const std::vector<Class*>& classes)
+{
+    for (const Class* candidate : classes) {
+        if (candidate && cls->isSubclassOfClass(candidate))
+            return true;
+    }
+    return false;
+}
 
 // The text in place, without the copy libplist's getter makes.
 std::string stringValue(plist_t node)
@@ -106,17 +116,7 @@ void NSKeyedUnarchiver::finishDecoding()
 
 bool NSKeyedUnarchiver::isAllowed(const Class* cls, const std::vector<Class*>* extra) const
 {
-    for (const Class* allowed : m_allowed) {
-        if (allowed && cls->isSubclassOfClass(allowed))
-            return true;
-    }
-    if (extra) {
-        for (const Class* allowed : *extra) {
-            if (allowed && cls->isSubclassOfClass(allowed))
-                return true;
-        }
-    }
-    return false;
+    return isKindOfAny(cls, m_allowed) || (extra && isKindOfAny(cls, *extra));
 }
 
 plist_t NSKeyedUnarchiver::valueNode(std::string_view key)
@@ -133,36 +133,83 @@ bool NSKeyedUnarchiver::containsValueForKey(std::string_view key)
 
 Ref<NSObject> NSKeyedUnarchiver::decodeObjectForKey(std::string_view key)
 {
-    return decodeReference(valueNode(key), nullptr, key);
+    return decodeReference(valueNode(key), { .key = key });
+}
+
+void NSKeyedUnarchiver::failUnexpected(std::string_view key, bool member, const Class* cls)
+{
+    failWithReason(objc::format(member ? "value for key \"%s\" holds a member of unexpected class %s" : "value for key \"%s\" is of unexpected class %s",
+        std::string(key).c_str(), cls->name().c_str()));
 }
 
 Ref<NSObject> NSKeyedUnarchiver::decodeObjectOfClasses(const std::vector<Class*>& classes, std::string_view key)
 {
-    auto object = decodeReference(valueNode(key), &classes, key);
-    if (!object)
-        return nullptr;
-    for (const Class* cls : classes) {
-        if (cls && object->isKindOfClass(cls))
-            return object;
-    }
-    failWithReason(objc::format("value for key \"%s\" is of unexpected class %s", std::string(key).c_str(), object->isa()->name().c_str()));
+    return ofClasses(decodeReference(valueNode(key), { .classes = &classes, .key = key }), classes, key);
+}
+
+Ref<NSObject> NSKeyedUnarchiver::decodeCollectionOfClasses(Class* collectionClass, const std::vector<Class*>& memberClasses, std::string_view key)
+{
+    const std::vector<Class*> classes { collectionClass };
+    return ofClasses(decodeReference(valueNode(key), { .classes = &classes, .memberClasses = &memberClasses, .key = key }), classes, key);
+}
+
+Ref<NSObject> NSKeyedUnarchiver::ofClasses(Ref<NSObject> object, const std::vector<Class*>& classes, std::string_view key)
+{
+    // The entry's class was checked before the object was made; this is
+    // what its decoding made.
+    if (!object || isKindOfAny(object->isa(), classes))
+        return object;
+    failUnexpected(key, false, object->isa());
     return nullptr;
 }
 
-Ref<NSObject> NSKeyedUnarchiver::decodeReference(plist_t reference, const std::vector<Class*>* extra, std::string_view key)
+Ref<NSObject> NSKeyedUnarchiver::decodeReference(plist_t reference, const Expected& expected)
 {
     if (!reference)
         return nullptr;
     if (plist_get_node_type(reference) != PLIST_UID) {
-        failWithReason(objc::format("value for key \"%s\" is not an object reference", std::string(key).c_str()));
+        failWithReason(objc::format("value for key \"%s\" is not an object reference", std::string(expected.key).c_str()));
         return nullptr;
     }
     uint64_t uid = 0;
     plist_get_uid_val(reference, &uid);
-    return decodeObjectAt(uid, extra);
+    if (m_decoding)
+        return decodeObjectAt(uid, expected);
+    // The outermost decode holds every comparison its objects make to what
+    // is left of the archive's budget.
+    struct Outermost {
+        NSKeyedUnarchiver& unarchiver;
+        objc::ComparisonBudget budget;
+        ~Outermost()
+        {
+            unarchiver.m_comparisons += budget.spent();
+            unarchiver.m_decoding = false;
+        }
+    } outermost { *this, objc::ComparisonBudget(kMaxComparisonSteps - m_comparisons) };
+    m_decoding = true;
+    return decodeObjectAt(uid, expected);
 }
 
-Ref<NSObject> NSKeyedUnarchiver::decodeObjectAt(uint64_t uid, const std::vector<Class*>* extra)
+const Class* NSKeyedUnarchiver::memberNotOf(uint64_t uid, const std::vector<Class*>& classes)
+{
+    auto checked = m_membersChecked.find(uid);
+    if (checked != m_membersChecked.end() && checked->second == classes)
+        return nullptr;
+    static const std::vector<Ref<NSObject>> none;
+    const std::vector<Ref<NSObject>>* members = &none;
+    if (auto* array = objc_cast<NSArray>(m_decoded[uid].get()))
+        members = &array->objects();
+    else if (auto* set = objc_cast<NSSet>(m_decoded[uid].get()))
+        members = &set->objects();
+    for (const auto& member : *members) {
+        if (!isKindOfAny(member->isa(), classes))
+            return member->isa();
+    }
+    m_membersChecked.insert_or_assign(uid, classes);
+    return nullptr;
+}
+
+Ref<NSObject> NSKeyedUnarchiver::decodeObjectAt(uint64_t uid, const Expected& expected)
 {
     if (hasFailed())
         return nullptr;
@@ -218,12 +265,24 @@ Ref<NSObject> NSKeyedUnarchiver::decodeObjectAt(uint64_t uid, const std::vector<
         failWithReason("an object of a kind the archive format does not hold");
         return nullptr;
     }
-    if (!isAllowed(cls, extra)) {
+    if (!isAllowed(cls, expected.classes)) {
         failWithReason(objc::format("class %s is not allowed here", cls->name().c_str()));
         return nullptr;
     }
-    if (m_states[uid] == State::Read)
+    if (expected.classes && !isKindOfAny(cls, *expected.classes)) {
+        failUnexpected(expected.key, expected.member, cls);
+        return nullptr;
+    }
+    if (m_states[uid] == State::Read) {
+        // Made before without these demands on its members.
+        if (expected.memberClasses) {
+            if (const Class* other = memberNotOf(uid, *expected.memberClasses)) {
+                failUnexpected(expected.key, true, other);
+                return nullptr;
+            }
+        }
         return m_decoded[uid];
+    }
 
     Ref<NSObject> object;
     switch (type) {
@@ -262,19 +321,25 @@ Ref<NSObject> NSKeyedUnarchiver::decodeObjectAt(uint64_t uid, const std::vector<
         }
         m_states[uid] = State::Reading;
         ++m_nesting;
-        object = decodeRecord(node, cls);
+        try {
+            object = decodeRecord(node, cls, expected);
+        } catch (const objc::ComparisonLimitReached&) {
+            failWithReason("comparing the archive's objects would take too long");
+        }
         --m_nesting;
         m_states[uid] = State::Unread;
         break;
     }
     if (hasFailed() || !object)
         return nullptr;
+    if (expected.memberClasses)
+        m_membersChecked.insert_or_assign(uid, *expected.memberClasses);
     m_states[uid] = State::Read;
     m_decoded[uid] = object;
     return object;
 }
 
-bool NSKeyedUnarchiver::decodeReferenceList(plist_t record, const char* key, std::vector<Ref<NSObject>>& out)
+bool NSKeyedUnarchiver::decodeReferenceList(plist_t record, const char* key, const Expected& members, std::vector<Ref<NSObject>>& out)
 {
     plist_t list = plist_dict_get_item(record, key);
     if (!list || plist_get_node_type(list) != PLIST_ARRAY) {
@@ -284,7 +349,7 @@ bool NSKeyedUnarchiver::decodeReferenceList(plist_t record, const char* key, std
     std::vector<plist_t> items = objc::plistArrayItems(list);
     out.reserve(items.size());
     for (plist_t item : items) {
-        auto object = decodeReference(item, nullptr, key);
+        auto object = decodeReference(item, members);
         if (hasFailed())
             return false;
         if (!object) {
@@ -296,11 +361,16 @@ bool NSKeyedUnarchiver::decodeReferenceList(plist_t record, const char* key, std
     return true;
 }
 
-Ref<NSObject> NSKeyedUnarchiver::decodeRecord(plist_t record, Class* cls)
+Ref<NSObject> NSKeyedUnarchiver::decodeRecord(plist_t record, Class* cls, const Expected& expected)
 {
+    // Members of what the caller named, checked as the caller asks; any
+    // other object's members only against the allow-list.
+    Expected members { .classes = expected.memberClasses, .key = expected.key, .member = true };
+    if (!expected.memberClasses)
+        members = { .key = "NS.objects" };
     if (cls->isSubclassOfClass(NSArray::staticClass())) {
         std::vector<Ref<NSObject>> objects;
-        if (!decodeReferenceList(record, "NS.objects", objects))
+        if (!decodeReferenceList(record, "NS.objects", members, objects))
             return nullptr;
         if (cls->isSubclassOfClass(NSMutableArray::staticClass()))
             return make<NSMutableArray>(std::move(objects));
@@ -308,7 +378,7 @@ Ref<NSObject> NSKeyedUnarchiver::decodeRecord(plist_t record, Class* cls)
     }
     if (cls->isSubclassOfClass(NSSet::staticClass())) {
         std::vector<Ref<NSObject>> objects;
-        if (!decodeReferenceList(record, "NS.objects", objects))
+        if (!decodeReferenceList(record, "NS.objects", members, objects))
             return nullptr;
         if (cls->isSubclassOfClass(NSMutableSet::staticClass()))
             return make<NSMutableSet>(objects);
@@ -316,7 +386,7 @@ Ref<NSObject> NSKeyedUnarchiver::decodeRecord(plist_t record, Class* cls)
     }
     if (cls->isSubclassOfClass(NSDictionary::staticClass())) {
         std::vector<Ref<NSObject>> keys, values;
-        if (!decodeReferenceList(record, "NS.keys", keys) || !decodeReferenceList(record, "NS.objects", values))
+        if (!decodeReferenceList(record, "NS.keys", { .key = "NS.keys" }, keys) || !decodeReferenceList(record, "NS.objects", { .key = "NS.objects" }, values))
             return nullptr;
         if (keys.size() != values.size()) {
             failWithReason("a dictionary record has unequal key and value counts");
@@ -335,11 +405,9 @@ Ref<NSObject> NSKeyedUnarchiver::decodeRecord(plist_t record, Class* cls)
         failWithReason(objc::format("class %s cannot be decoded", cls->name().c_str()));
         return nullptr;
     }
-    plist_t outer = m_current;
+    objc::RestoreOnExit restore(m_current);
     m_current = record;
-    bool accepted = coding->initWithCoder(this);
-    m_current = outer;
-    if (!accepted) {
+    if (!coding->initWithCoder(this)) {
         failWithReason(objc::format("%s refused its archived values", cls->name().c_str()));
         return nullptr;
     }

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // Reads archives in the layout NSKeyedArchiver writes (binary property lists
@@ -28,6 +30,11 @@ public:
     static constexpr uint64_t kMaxBuiltBytes = 64 << 20;
     // Objects nested inside objects, deeper than this, are refused.
     static constexpr int kMaxNesting = 64;
+    // What comparing the objects read may cost, in objc::ComparisonBudget's
+    // steps (under a tenth of a second): an archive whose sets and
+    // dictionaries would compare more is refused. Distinct members hash
+    // apart and are never compared, so what the app reads needs next to none.
+    static constexpr uint64_t kMaxComparisonSteps = 1 << 25;
 
     NSKeyedUnarchiver(const NSData* data, std::vector<Class*> allowedClasses);
     ~NSKeyedUnarchiver() override;
@@ -41,6 +48,7 @@ public:
     bool containsValueForKey(std::string_view key) override;
     Ref<NSObject> decodeObjectForKey(std::string_view key) override;
     Ref<NSObject> decodeObjectOfClasses(const std::vector<Class*>& classes, std::string_view key) override;
+    Ref<NSObject> decodeCollectionOfClasses(Class* collectionClass, const std::vector<Class*>& memberClasses, std::string_view key) override;
     bool decodeBoolForKey(std::string_view key) override;
     int64_t decodeInt64ForKey(std::string_view key) override;
     int32_t decodeInt32ForKey(std::string_view key) override;
@@ -54,13 +62,29 @@ public:
     static std::string checkArchiveBytes(const uint8_t* bytes, size_t length);
 
 private:
+    // What the caller asks of one object: that it be of one of `classes`
+    // (allowed for it besides the allow-list), and of a collection, that
+    // each member be of one of `memberClasses` (allowed for them). Both are
+    // checked on the class an entry names, before anything is made of it.
+    struct Expected {
+        const std::vector<Class*>* classes { nullptr };
+        const std::vector<Class*>* memberClasses { nullptr };
+        std::string_view key;
+        bool member { false };
+    };
+
     void load(const NSData* data);
     plist_t valueNode(std::string_view key);
-    Ref<NSObject> decodeReference(plist_t reference, const std::vector<Class*>* extra, std::string_view key);
-    Ref<NSObject> decodeObjectAt(uint64_t uid, const std::vector<Class*>* extra);
-    Ref<NSObject> decodeRecord(plist_t record, Class* cls);
-    bool decodeReferenceList(plist_t record, const char* key, std::vector<Ref<NSObject>>& out);
+    Ref<NSObject> decodeReference(plist_t reference, const Expected& expected);
+    Ref<NSObject> decodeObjectAt(uint64_t uid, const Expected& expected);
+    Ref<NSObject> decodeRecord(plist_t record, Class* cls, const Expected& expected);
+    bool decodeReferenceList(plist_t record, const char* key, const Expected& members, std::vector<Ref<NSObject>>& out);
     bool isAllowed(const Class* cls, const std::vector<Class*>* extra) const;
+    // The class of a member of the collection made at `uid` that is of none
+    // of `classes`, or null.
+    const Class* memberNotOf(uint64_t uid, const std::vector<Class*>& classes);
+    Ref<NSObject> ofClasses(Ref<NSObject> object, const std::vector<Class*>& classes, std::string_view key);
+    void failUnexpected(std::string_view key, bool member, const Class* cls);
 
     std::vector<Class*> m_allowed;
     objc::PlistTree m_root;
@@ -70,6 +94,11 @@ private:
     enum class State : uint8_t { Unread, Reading, Read };
     std::vector<State> m_states;
     std::vector<Ref<NSObject>> m_decoded;
+    // Collections already made whose members were found of these classes.
+    std::unordered_map<uint64_t, std::vector<Class*>> m_membersChecked;
     int m_nesting { 0 };
+    // Comparisons spent by earlier decodes, and whether one is under way.
+    uint64_t m_comparisons { 0 };
+    bool m_decoding { false };
     bool m_finished { false };
 };

@@ -272,8 +272,14 @@ Ref<NSObject> fromNode(plist_t node, bool mutableContainers, int depth, objc::Pl
 
 bool NSPropertyListSerialization::propertyListIsValid(const NSObject* plist)
 {
+    return checkPropertyList(plist).empty();
+}
+
+std::string NSPropertyListSerialization::checkPropertyList(const NSObject* plist)
+{
     BinarySink sink;
-    return ListBuilder(sink, NSPropertyListBinaryFormat_v1_0).build(plist, 0).has_value();
+    ListBuilder builder(sink, NSPropertyListBinaryFormat_v1_0);
+    return builder.build(plist, 0) ? std::string() : builder.problem();
 }
 
 Ref<NSData> NSPropertyListSerialization::dataWithPropertyList(const NSObject* plist, NSPropertyListFormat format, Ref<NSError>* error)

@@ -29,6 +29,9 @@ public:
     static constexpr int kMaxNesting = 64;
 
     static bool propertyListIsValid(const NSObject* plist);
+    // Empty when `plist` is a property list that would read back; otherwise
+    // why not (a value that is no property list, a list too large to read).
+    static std::string checkPropertyList(const NSObject* plist);
     // Nil with `error` when `plist` holds anything that is not a property list.
     static Ref<NSData> dataWithPropertyList(const NSObject* plist, NSPropertyListFormat format, Ref<NSError>* error = nullptr);
     // Binary or XML, told apart by their first bytes.

@@ -71,7 +71,7 @@ size_t NSSet::hash() const
 {
     return objc::hashOnce(this, m_hashCache, isKindOf<NSMutableSet>(), m_objects.size(), [&] {
         // A sum, as equal sets may hold their members in any order.
-        size_t hash = m_objects.size();
+        size_t hash = objc::keyedHash(objc::HashKind::Set, m_objects.size());
         for (const auto& member : m_objects)
             hash += objc::hashMix(objc::memberHash(member.get()));
         return hash;
@@ -87,6 +87,7 @@ void NSSet::add(Ref<NSObject> object)
 {
     if (!object)
         return;
+    objc::reserveOneMore(m_objects);
     if (!m_index.try_emplace(object.get(), m_objects.size()).second)
         return;
     m_hashCache.membersWillChange();

@@ -43,11 +43,12 @@ protected:
     void add(Ref<NSObject> object);
     void remove(const NSObject* object);
 
+    // As NSDictionary's keys: hashes kept beside members, comparing may throw.
     struct MemberHash {
         size_t operator()(const NSObject* object) const { return object->hash(); }
     };
     struct MemberEqual {
-        bool operator()(const NSObject* a, const NSObject* b) const { return a == b || a->isEqual(b); }
+        bool operator()(const NSObject* a, const NSObject* b) const { return objc::membersEqual(a, b); }
     };
     std::vector<Ref<NSObject>> m_objects;
     std::unordered_map<const NSObject*, size_t, MemberHash, MemberEqual> m_index;

@@ -2,10 +2,10 @@
 
 #include "ClassBuilder.h"
 #include "NSStringAdditions.h"
+#include "ObjectGraph.h"
 
 #include <glib.h>
 
-#include <functional>
 
 OBJC_IMPLEMENT_CLASS(NSURL)
 
@@ -144,12 +144,15 @@ bool NSURL::isFileURL() const
 bool NSURL::isEqual(const NSObject* other) const
 {
     auto* url = objc_cast<NSURL>(const_cast<NSObject*>(other));
-    return url && url->m_text == m_text;
+    if (!url)
+        return false;
+    objc::chargeBytesCompared(this, url, m_text.size(), url->m_text.size());
+    return url->m_text == m_text;
 }
 
 size_t NSURL::hash() const
 {
-    return std::hash<std::string> {}(m_text);
+    return m_hash.get([this] { return objc::keyedHash(objc::HashKind::URL, m_text); });
 }
 
 void NSURL::encodeWithCoder(NSCoder* coder) const

@@ -44,6 +44,7 @@ private:
     size_t schemeLength() const;
     std::string authority() const;
     std::string m_text;
+    objc::KeptHash m_hash;
 };
 
 // Decodes %XX escapes and reads the bytes as UTF-8; nothing for a malformed

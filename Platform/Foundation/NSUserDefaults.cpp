@@ -73,8 +73,8 @@ bool NSUserDefaults::setObject(NSObject* value, std::string_view key)
         removeObjectForKey(key);
         return true;
     }
-    if (!NSPropertyListSerialization::propertyListIsValid(value)) {
-        NSLog("NSUserDefaults: refused a value for \"%s\" that is not a property list", std::string(key));
+    if (std::string problem = NSPropertyListSerialization::checkPropertyList(value); !problem.empty()) {
+        NSLog("NSUserDefaults: refused a value for \"%s\": %s", std::string(key), problem);
         return false;
     }
     std::lock_guard lock(m_mutex);

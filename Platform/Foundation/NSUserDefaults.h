@@ -20,7 +20,8 @@ public:
     static void setStandardUserDefaults(Ref<NSUserDefaults> defaults);
 
     Ref<NSObject> objectForKey(std::string_view key);
-    // Nil removes the key. Answers false for a value that is not a property list.
+    // Nil removes the key. Answers false, and logs why, for a value that is
+    // not a property list or one too large to read back.
     bool setObject(NSObject* value, std::string_view key);
     void removeObjectForKey(std::string_view key);
     bool boolForKey(std::string_view key);

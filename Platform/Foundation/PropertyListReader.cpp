@@ -351,6 +351,11 @@ std::string objc::checkBinaryPropertyList(const uint8_t* bytes, size_t length, c
 
 namespace {
 
+// What looking keys up may cost while libplist reads an XML list, in pairs
+// of keys compared (a pair of long keys counting once for each 64 bytes):
+// some tenths of a second at most. Dictionaries of thousands of keys fit.
+constexpr uint64_t kMaxKeyComparisons = 1 << 24;
+
 // Follows libplist's XML reader (xplist.c, node_from_xml and its helpers)
 // step for step without building anything, to learn how deep and how large
 // the tree it would build gets. Where the reader would fail, this fails too; where the
@@ -535,6 +540,9 @@ std::string XMLTreeScan::run()
     // it adds to (0 before the first node). An empty root container is the
     // parent of what follows it without being open, so the two differ.
     std::vector<Open> open;
+    // Keys read so far in each open container (dictionaries only count).
+    std::vector<uint64_t> keys;
+    uint64_t keyComparisons = 0;
     int parentLevel = 0;
     bool haveRoot = false;
     bool hasContent = false;
@@ -580,12 +588,14 @@ std::string XMLTreeScan::run()
             if (isEmpty)
                 return kMalformed;
             open.push_back(Open::Plist);
+            keys.push_back(0);
             continue;
         }
         if (tag == "/plist") {
             if (!hasContent || open.empty() || open.back() != Open::Plist)
                 return kMalformed;
             open.pop_back();
+            keys.pop_back();
             continue;
         }
         hasContent = true;
@@ -600,6 +610,7 @@ std::string XMLTreeScan::run()
             if (open.empty() || open.back() != closing)
                 return kMalformed;
             open.pop_back();
+            keys.pop_back();
             // Closing the root ends the reading.
             if (--parentLevel == 0)
                 return {};
@@ -613,8 +624,17 @@ std::string XMLTreeScan::run()
         bool container = tag == "dict" || tag == "array";
         if (!container) {
             if (tag == "string" || tag == "key") {
+                const char* text = m_pos;
                 if (!isEmpty && !textParts(tag, false))
                     return kMalformed;
+                // libplist looks a key up among those its dictionary holds,
+                // in a table whose fixed hash a file can make all alike:
+                // counted as though each were compared with every one before.
+                if (tag == "key" && !open.empty() && open.back() == Open::Dict) {
+                    uint64_t length = static_cast<uint64_t>(m_pos - text);
+                    if ((keyComparisons += keys.back()++ * (1 + length / 64)) > kMaxKeyComparisons)
+                        return "a dictionary holds too many keys to read";
+                }
             } else if (tag == "integer" || tag == "real" || tag == "true" || tag == "false" || tag == "data" || tag == "date") {
                 if (!isEmpty && !textParts(tag, true))
                     return kMalformed;
@@ -635,6 +655,7 @@ std::string XMLTreeScan::run()
         }
         if (!isEmpty) {
             open.push_back(tag == "dict" ? Open::Dict : Open::Array);
+            keys.push_back(0);
             parentLevel = level;
         }
     }

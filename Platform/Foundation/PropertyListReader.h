@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KeyedHash.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -97,7 +99,7 @@ private:
         double seconds;
     };
     // By libplist's cut value; a few dates each, as many may share one.
-    std::unordered_map<uint64_t, std::vector<Known>> m_known;
+    std::unordered_map<uint64_t, std::vector<Known>, KeyedIntegerHash> m_known;
 };
 
 // An array's members in order. A parsed binary array has no index: asking

@@ -91,7 +91,8 @@ void objc::BinaryPropertyListWriter::growValues()
 Index objc::BinaryPropertyListWriter::value(size_t start)
 {
     std::string_view bytes = std::string_view(m_data).substr(start);
-    size_t hash = std::hash<std::string_view>()(bytes);
+    // Keyed: the texts and data written may come from outside.
+    size_t hash = keyedHash(HashKind::Data, bytes);
     if (2 * (m_valueCount + 1) > m_values.size())
         growValues();
     size_t mask = m_values.size() - 1;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KeyedHash.h"
+
 #include <cstdint>
 #include <initializer_list>
 #include <span>

@@ -64,7 +64,7 @@ bool NSArray::isEqual(const NSObject* other) const
 size_t NSArray::hash() const
 {
     return objc::hashOnce(this, m_hashCache, isKindOf<NSMutableArray>(), m_objects.size(), [&] {
-        size_t hash = m_objects.size();
+        size_t hash = objc::keyedHash(objc::HashKind::Array, m_objects.size());
         for (const auto& member : m_objects)
             hash = objc::hashCombine(hash, objc::memberHash(member.get()));
         return hash;

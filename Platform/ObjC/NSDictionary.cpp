@@ -58,6 +58,7 @@ void NSDictionary::set(Ref<NSObject> key, Ref<NSObject> value)
     if (!key || !value)
         NSException::raise(NSInvalidArgumentException, "*** setObject:forKey: key or object cannot be nil");
     m_hashCache.membersWillChange();
+    objc::reserveOneMore(m_entries);
     auto [it, added] = m_index.try_emplace(key.get(), m_entries.size());
     if (!added) {
         m_entries[it->second].second = std::move(value);
@@ -118,7 +119,7 @@ size_t NSDictionary::hash() const
 {
     return objc::hashOnce(this, m_hashCache, isKindOf<NSMutableDictionary>(), m_entries.size(), [&] {
         // A sum, as equal dictionaries may hold their entries in any order.
-        size_t hash = m_entries.size();
+        size_t hash = objc::keyedHash(objc::HashKind::Dictionary, m_entries.size());
         for (const auto& [key, value] : m_entries)
             hash += objc::hashMix(objc::hashCombine(objc::memberHash(key.get()), objc::memberHash(value.get())));
         return hash;

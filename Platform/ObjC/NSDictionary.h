@@ -39,11 +39,14 @@ protected:
     void set(Ref<NSObject> key, Ref<NSObject> value);
     void remove(const NSObject* key);
 
+    // Neither is noexcept, so the table keeps each key's hash beside it and
+    // compares keys only where hashes are equal; comparing may throw
+    // (objc::ComparisonBudget), before the table changes.
     struct KeyHash {
         size_t operator()(const NSObject* key) const { return key->hash(); }
     };
     struct KeyEqual {
-        bool operator()(const NSObject* a, const NSObject* b) const { return a == b || a->isEqual(b); }
+        bool operator()(const NSObject* a, const NSObject* b) const { return objc::membersEqual(a, b); }
     };
     std::vector<Entry> m_entries;
     std::unordered_map<const NSObject*, size_t, KeyHash, KeyEqual> m_index;

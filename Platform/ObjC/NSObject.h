@@ -161,6 +161,29 @@ private:
     const NSObject* m_object;
 };
 
+namespace objc {
+
+// Gives `place` back the value it holds now when the scope ends, however it
+// is left.
+template<typename T>
+class RestoreOnExit {
+public:
+    explicit RestoreOnExit(T& place)
+        : m_place(place)
+        , m_saved(place)
+    {
+    }
+    ~RestoreOnExit() { m_place = m_saved; }
+    RestoreOnExit(const RestoreOnExit&) = delete;
+    RestoreOnExit& operator=(const RestoreOnExit&) = delete;
+
+private:
+    T& m_place;
+    T m_saved;
+};
+
+}
+
 // Downcast checked through the runtime class chain; null when the object is
 // of another class. Needs no C++ RTTI.
 template<typename T>

@@ -1,11 +1,11 @@
 #include "NSString.h"
 
 #include "ClassBuilder.h"
+#include "ObjectGraph.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 
 OBJC_IMPLEMENT_CLASS(NSString)
 
@@ -63,6 +63,11 @@ char32_t decodeOne(std::string_view text, size_t& i, bool& valid)
         return invalid(1);
     i += extra + 1;
     return cp;
+}
+
+size_t utf8Length(char32_t cp)
+{
+    return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
 }
 
 void appendUtf8(std::string& out, char32_t cp)
@@ -126,9 +131,14 @@ std::string sanitizeUtf8(std::string_view text)
 {
     if (isValidUtf8(text))
         return std::string(text);
-    std::string out;
-    out.reserve(text.size() + 2);
+    // Sized exactly first: grown as it is written, a text of bad bytes, three
+    // times as long repaired, would hold four times its length.
+    size_t length = 0;
     bool valid = true;
+    for (size_t i = 0; i < text.size();)
+        length += utf8Length(decodeOne(text, i, valid));
+    std::string out;
+    out.reserve(length);
     for (size_t i = 0; i < text.size();)
         appendUtf8(out, decodeOne(text, i, valid));
     return out;
@@ -221,12 +231,15 @@ bool NSString::boolValue() const
 bool NSString::isEqual(const NSObject* other) const
 {
     auto* string = objc_cast<NSString>(const_cast<NSObject*>(other));
-    return string && string->m_utf8 == m_utf8;
+    if (!string)
+        return false;
+    objc::chargeBytesCompared(this, string, m_utf8.size(), string->m_utf8.size());
+    return string->m_utf8 == m_utf8;
 }
 
 size_t NSString::hash() const
 {
-    return std::hash<std::string>()(m_utf8);
+    return m_hash.get([this] { return objc::keyedHash(objc::HashKind::Text, m_utf8); });
 }
 
 void NSString::describe(objc::ClassBuilder<NSString>& builder)

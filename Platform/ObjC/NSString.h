@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KeyedHash.h"
 #include "NSObject.h"
 #include "StringFormat.h"
 
@@ -55,6 +56,7 @@ public:
 
 private:
     std::string m_utf8;
+    objc::KeptHash m_hash;
 };
 
 inline Ref<NSString> operator""_ns(const char* text, size_t length)

@@ -2,8 +2,9 @@
 
 #include "ClassBuilder.h"
 
+#include <bit>
 #include <cmath>
-#include <functional>
+#include <cstdint>
 
 OBJC_IMPLEMENT_CLASS(NSValue)
 OBJC_IMPLEMENT_CLASS(NSNumber)
@@ -46,7 +47,7 @@ bool NSValue::isEqual(const NSObject* other) const
 
 size_t NSValue::hash() const
 {
-    return std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(bytes()), m_size));
+    return objc::hashCombine(objc::keyedHash(objc::HashKind::Value, bytes(), m_size), reinterpret_cast<size_t>(m_type));
 }
 
 namespace {
@@ -57,6 +58,74 @@ T readAs(const NSValue& box)
     T value {};
     std::memcpy(&value, box.bytes(), std::min(sizeof(T), box.size()));
     return value;
+}
+
+// A number's value exactly, as numbers compare and hash: a whole number in
+// the range the 64-bit integers hold together (a negative one by its two's
+// complement bits), a real that no such whole number equals (a fraction, an
+// infinity, a real beyond that range), or not a number.
+struct ExactValue {
+    enum Kind : uint8_t { NotANumber, Whole, Real };
+    Kind kind;
+    bool negative { false };
+    uint64_t bits { 0 };
+    double real { 0 };
+};
+
+constexpr double kTwoTo63 = 9223372036854775808.0;
+constexpr double kTwoTo64 = 18446744073709551616.0;
+
+ExactValue exactValue(double value)
+{
+    if (std::isnan(value))
+        return { ExactValue::NotANumber };
+    if (value == std::trunc(value) && value >= -kTwoTo63 && value < kTwoTo64) {
+        if (value < 0)
+            return { ExactValue::Whole, true, static_cast<uint64_t>(static_cast<int64_t>(value)) };
+        return { ExactValue::Whole, false, static_cast<uint64_t>(value) };
+    }
+    return { ExactValue::Real, value < 0, 0, value };
+}
+
+ExactValue exactValue(const NSNumber& number)
+{
+    if (number.isFloatingPoint())
+        return exactValue(number.doubleValue());
+    if (number.objCType()[0] == 'Q')
+        return { ExactValue::Whole, false, number.unsignedLongLongValue() };
+    long long value = number.longLongValue();
+    return { ExactValue::Whole, value < 0, static_cast<uint64_t>(value) };
+}
+
+int compareWhole(const ExactValue& a, const ExactValue& b)
+{
+    if (a.negative != b.negative)
+        return a.negative ? -1 : 1;
+    return a.bits < b.bits ? -1 : a.bits > b.bits ? 1 : 0;
+}
+
+int compareExact(const ExactValue& a, const ExactValue& b)
+{
+    // Not-a-number sorts first and equals only itself: otherwise it would
+    // equal every number, whatever their hashes.
+    if (a.kind == ExactValue::NotANumber || b.kind == ExactValue::NotANumber)
+        return a.kind == b.kind ? 0 : a.kind == ExactValue::NotANumber ? -1 : 1;
+    if (a.kind == ExactValue::Whole && b.kind == ExactValue::Whole)
+        return compareWhole(a, b);
+    if (a.kind == ExactValue::Real && b.kind == ExactValue::Real)
+        return a.real < b.real ? -1 : a.real > b.real ? 1 : 0;
+    // A real and a whole number are never equal: the real lies beyond the
+    // range, or strictly between its floor and the next whole number.
+    const ExactValue& real = a.kind == ExactValue::Real ? a : b;
+    const ExactValue& whole = a.kind == ExactValue::Real ? b : a;
+    int realAgainstWhole;
+    if (real.real >= kTwoTo64)
+        realAgainstWhole = 1;
+    else if (real.real < -kTwoTo63)
+        realAgainstWhole = -1;
+    else
+        realAgainstWhole = compareWhole(exactValue(std::floor(real.real)), whole) < 0 ? -1 : 1;
+    return &real == &a ? realAgainstWhole : -realAgainstWhole;
 }
 
 }
@@ -150,24 +219,8 @@ NSComparisonResult NSNumber::compare(const NSNumber* other) const
 {
     if (!other)
         return NSOrderedDescending;
-    if (isFloatingPoint() || other->isFloatingPoint()) {
-        double a = doubleValue(), b = other->doubleValue();
-        // Not-a-number sorts first and equals only itself: otherwise it would
-        // equal every number, whatever their hashes.
-        if (std::isnan(a) || std::isnan(b))
-            return std::isnan(a) == std::isnan(b) ? NSOrderedSame : std::isnan(a) ? NSOrderedAscending : NSOrderedDescending;
-        return a < b ? NSOrderedAscending : a > b ? NSOrderedDescending : NSOrderedSame;
-    }
-    if (hasEncoding('Q') || other->hasEncoding('Q')) {
-        bool aNegative = !hasEncoding('Q') && longLongValue() < 0;
-        bool bNegative = *other->m_type != "Q" && other->longLongValue() < 0;
-        if (aNegative != bNegative)
-            return aNegative ? NSOrderedAscending : NSOrderedDescending;
-        unsigned long long a = unsignedLongLongValue(), b = other->unsignedLongLongValue();
-        return a < b ? NSOrderedAscending : a > b ? NSOrderedDescending : NSOrderedSame;
-    }
-    long long a = longLongValue(), b = other->longLongValue();
-    return a < b ? NSOrderedAscending : a > b ? NSOrderedDescending : NSOrderedSame;
+    int order = compareExact(exactValue(*this), exactValue(*other));
+    return order < 0 ? NSOrderedAscending : order > 0 ? NSOrderedDescending : NSOrderedSame;
 }
 
 bool NSNumber::isEqual(const NSObject* other) const
@@ -178,6 +231,14 @@ bool NSNumber::isEqual(const NSObject* other) const
 
 size_t NSNumber::hash() const
 {
-    double value = doubleValue();
-    return std::isnan(value) ? 0x7ff8 : std::hash<double>()(value);
+    ExactValue value = exactValue(*this);
+    switch (value.kind) {
+    case ExactValue::NotANumber:
+        return objc::keyedHash(objc::HashKind::NotANumber, 0);
+    case ExactValue::Whole:
+        return objc::keyedHash(value.negative ? objc::HashKind::NegativeInteger : objc::HashKind::Integer, value.bits);
+    case ExactValue::Real:
+        break;
+    }
+    return objc::keyedHash(objc::HashKind::Real, std::bit_cast<uint64_t>(value.real));
 }

@@ -124,6 +124,9 @@ using Hashings = ThreadRun<HashRun>;
 // that rests on mutable collections is good for its generation only.
 std::atomic<uint64_t> s_generation { 2 };
 constexpr uint64_t kNotKept = 0;
+// Not kept, but taken: hashes kept by the collections holding this one rest
+// on it, and its change must end them too.
+constexpr uint64_t kWatched = 1;
 constexpr uint64_t kKeptForGood = std::numeric_limits<uint64_t>::max();
 
 struct DescriptionRun {
@@ -140,10 +143,7 @@ GraphComparison::GraphComparison(const NSObject* a, const NSObject* b)
     : m_pair(a, b)
 {
     ComparisonRun* run = Comparisons::current;
-    m_outermost = !run;
-    if (m_outermost)
-        run = &Comparisons::begin();
-    if (!m_outermost) {
+    if (run) {
         if (auto settled = run->settled.find(m_pair); settled != run->settled.end()) {
             m_known = settled->second;
             return;
@@ -154,6 +154,11 @@ GraphComparison::GraphComparison(const NSObject* a, const NSObject* b)
             return;
         }
     }
+    // Before anything changes: this may throw.
+    ComparisonBudget::spend(ComparisonBudget::kPairSteps);
+    m_outermost = !run;
+    if (m_outermost)
+        run = &Comparisons::begin();
     m_depth = run->open.depth();
     run->open.push(m_pair);
     m_outerLeanedOn = std::exchange(run->leanedOn, kLeanedOnNothing);
@@ -186,9 +191,35 @@ bool GraphComparison::finish(bool equal)
     return equal;
 }
 
+ComparisonBudget::ComparisonBudget(uint64_t steps)
+    : m_limit(steps)
+    , m_outer(s_current)
+{
+    if (m_outer)
+        m_limit = std::min(m_limit, m_outer->m_limit - m_outer->m_spent);
+    s_current = this;
+}
+
+ComparisonBudget::~ComparisonBudget()
+{
+    s_current = m_outer;
+    if (m_outer)
+        m_outer->m_spent += m_spent;
+}
+
+void ComparisonBudget::take(uint64_t steps)
+{
+    if (steps > m_limit - m_spent) {
+        m_spent = m_limit;
+        throw ComparisonLimitReached();
+    }
+    m_spent += steps;
+}
+
 std::optional<HashCache::Kept> HashCache::read() const
 {
-    if (m_stamp.load(std::memory_order_acquire) == kNotKept)
+    uint64_t stamp = m_stamp.load(std::memory_order_acquire);
+    if (stamp == kNotKept || stamp == kWatched)
         return std::nullopt;
     SpinLock lock(m_lock);
     return Kept { m_value, m_stamp.load(std::memory_order_relaxed), m_cyclic };
@@ -200,6 +231,12 @@ void HashCache::keep(const Kept& kept) const
     m_value = kept.value;
     m_cyclic = kept.cyclic;
     m_stamp.store(kept.stamp, std::memory_order_release);
+}
+
+void HashCache::watch() const
+{
+    uint64_t notKept = kNotKept;
+    m_stamp.compare_exchange_strong(notKept, kWatched, std::memory_order_relaxed);
 }
 
 void HashCache::forget()
@@ -263,10 +300,13 @@ size_t GraphHashing::finish(size_t hash)
     if (m_frame.cyclic)
         m_frame.fixed = false;
     size_t value = m_frame.cyclic ? m_fallback : hash;
-    if (m_frame.keepable)
+    if (m_frame.keepable) {
         m_cache.keep({ value, m_frame.fixed ? kKeptForGood : run->generation, m_frame.cyclic });
-    else if (!m_outermost && hold(run->held, m_collection))
-        run->unkept.emplace(m_collection, HashRun::Unkept { value, m_frame.cyclic });
+    } else {
+        m_cache.watch();
+        if (!m_outermost && hold(run->held, m_collection))
+            run->unkept.emplace(m_collection, HashRun::Unkept { value, m_frame.cyclic });
+    }
     report(m_frame);
     return value;
 }

@@ -2,7 +2,10 @@
 
 #include "NSObject.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,17 +58,64 @@ bool compareOnce(const NSObject* a, const NSObject* b, CompareMembers compareMem
     return comparison.finish(compareMembers());
 }
 
+// What comparing may cost inside one read of outside bytes, in steps of a
+// few nanoseconds: a pair of members compared, 64 bytes of text or data
+// compared, and kPairSteps for each pair of collections compared member by
+// member (what remembering it costs). A reader opens one for its read, and
+// the comparison that would pass it throws ComparisonLimitReached, which
+// the reader turns into its refusal: however an input makes members equal,
+// or alike enough to be compared, reading it costs no more than the budget.
+// A budget opened inside another spends from both. Outside any budget
+// nothing is counted.
+class ComparisonBudget {
+public:
+    static constexpr uint64_t kPairSteps = 128;
+
+    explicit ComparisonBudget(uint64_t steps);
+    ~ComparisonBudget();
+    ComparisonBudget(const ComparisonBudget&) = delete;
+    ComparisonBudget& operator=(const ComparisonBudget&) = delete;
+
+    uint64_t spent() const { return m_spent; }
+
+    static void spend(uint64_t steps)
+    {
+        if (s_current)
+            s_current->take(steps);
+    }
+
+private:
+    void take(uint64_t steps);
+
+    uint64_t m_limit;
+    uint64_t m_spent { 0 };
+    ComparisonBudget* m_outer;
+    static constinit inline thread_local ComparisonBudget* s_current = nullptr;
+};
+
+struct ComparisonLimitReached : std::exception {
+    const char* what() const noexcept override { return "comparisons beyond the reader's budget"; }
+};
+
+// Two texts or blocks of bytes about to be compared byte for byte.
+inline void chargeBytesCompared(const void* a, const void* b, size_t lengthA, size_t lengthB)
+{
+    if (a != b && lengthA == lengthB)
+        ComparisonBudget::spend(lengthA / 64);
+}
+
 // Whether two members are equal: identical, or equal by isEqual:.
 inline bool membersEqual(const NSObject* a, const NSObject* b)
 {
+    ComparisonBudget::spend(1);
     return a == b || (a && b && a->isEqual(b));
 }
 
 // The hash a collection keeps between calls. A collection made of fixed
 // members keeps it for good; one that holds mutable collections keeps it
 // until any collection whose hash was taken changes (they say so through
-// membersWillChange), and one that holds an object whose hash may change
-// unseen (hashMayChangeUnseen) does not keep it.
+// membersWillChange), kept or not, and one that holds an object whose hash
+// may change unseen (hashMayChangeUnseen) does not keep it.
 class HashCache {
 public:
     HashCache() = default;
@@ -88,6 +138,7 @@ private:
     };
     std::optional<Kept> read() const;
     void keep(const Kept& kept) const;
+    void watch() const;
     void forget();
 
     mutable std::atomic<uint64_t> m_stamp { 0 };
@@ -171,6 +222,16 @@ private:
     bool m_outermost { false };
     bool m_open { false };
 };
+
+// Room for one more element, grown as push_back grows it. A set or
+// dictionary makes room before its index names the new slot, so that
+// nothing can fail in between.
+template<typename T>
+void reserveOneMore(std::vector<T>& elements)
+{
+    if (elements.size() == elements.capacity())
+        elements.reserve(std::max<size_t>(4, 2 * elements.capacity()));
+}
 
 // "(\n    a,\n    b\n)" between `open` and `close`: an array's or a set's
 // description.

@@ -4,15 +4,12 @@
 // times over at each level cost 14^depth steps when walked along every path;
 // each road must answer at once instead (the watchdog ends the program long
 // before an exponential walk of these depths would).
+#include "ArchiveRoads.h"
 #include "BVCommand.h"
 #include "BVLaunchForAutomationConnectionCommand.h"
 #include "BVSocketsServerRemoteAutomationProviderConnectionInfo.h"
 #include "BVTouchesEventInfo.h"
-#include "NSBundle.h"
-#include "RunLoopTestSupport.h"
 #include "SharedGraphs.h"
-#include "TemporaryFolder.h"
-#include "UIPasteboard.h"
 
 #include <gtest/gtest.h>
 
@@ -20,30 +17,7 @@ namespace {
 
 constexpr int kDepths[] = { 6, 8, 20, 40 };
 
-// The pasteboard and the main bundle of a test, put back afterwards.
-class SharedGraphRoads : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        m_previousPasteboard = UIPasteboard::generalPasteboard();
-        m_previousBundle = NSBundle::mainBundle();
-        UIPasteboard::setGeneralPasteboard(make<UIPasteboard>(m_folder.file("general.plist")));
-    }
-    void TearDown() override
-    {
-        UIPasteboard::setGeneralPasteboard(m_previousPasteboard);
-        NSBundle::setMainBundle(m_previousBundle);
-    }
-
-    static void actAs(const char* identifier)
-    {
-        NSBundle::setMainBundle(make<NSBundle>("/nonexistent", NSDictionary::dictionaryWithObjectsAndKeys({ { "CFBundleIdentifier"_ns, NSString::create(identifier) } })));
-    }
-
-    Watchdog m_watchdog;
-    TemporaryFolder m_folder;
-    Ref<UIPasteboard> m_previousPasteboard;
-    Ref<NSBundle> m_previousBundle;
+class SharedGraphRoads : public ArchiveRoads {
 };
 
 }
@@ -80,6 +54,6 @@ TEST_F(SharedGraphRoads, ATouchesTextWhoseSetHoldsTwinGraphsIsRefused)
         Ref<NSError> error;
         EXPECT_FALSE(BVTouchesEventInfo::touchesFromArchivedText(BVTouchesEventInfo::archivedTouchesText(NSArray::arrayWithObjects({ info }).get()), &error));
         ASSERT_TRUE(error);
-        EXPECT_EQ(error->localizedFailureReason(), "Invalid touches archive: BVTouchesEventInfo: a member of the touch set is not a BVTouch.");
+        EXPECT_EQ(error->localizedFailureReason(), "Invalid touches archive: value for key \"touch\" holds a member of unexpected class NSArray.");
     }
 }

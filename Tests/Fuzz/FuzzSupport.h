@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "NSLog.h"
 #include "NSRunLoop.h"
+#include "ObjectGraph.h"
 #include "Runtime.h"
 
 #include <nlohmann/json.hpp>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <string_view>
 
 namespace bv_fuzz {
@@ -77,15 +79,18 @@ inline void countFree(const volatile void* pointer)
 
 // Holds one read of outside bytes to what its reader promises: never more
 // built at once than `budget` bytes (the most the heap grew while it ran, as
-// the sanitizer's allocator tells it), and done within `limit`, which only
-// a read that grows faster than its input reaches. An input that builds more
-// or takes longer aborts, so the fuzzer keeps it; BV_FUZZ_METER prints both
-// for every read.
+// the sanitizer's allocator tells it), no more than `comparisonSteps` spent
+// comparing objects (objc::ComparisonBudget's steps, the reader's own budget
+// and whatever its road compares around it), and done within `limit`, which
+// only a read that grows faster than its input reaches. An input that builds
+// more, compares more or takes longer aborts, so the fuzzer keeps it;
+// BV_FUZZ_METER prints all three for every read.
 class ReadMeter {
 public:
-    ReadMeter(const char* what, uint64_t budget, std::chrono::milliseconds limit = std::chrono::milliseconds(5000))
+    ReadMeter(const char* what, uint64_t budget, uint64_t comparisonSteps, std::chrono::milliseconds limit = std::chrono::milliseconds(5000))
         : m_what(what)
         , m_budget(budget)
+        , m_comparisonSteps(comparisonSteps)
         , m_limit(limit)
     {
         static const bool installed = __sanitizer_install_malloc_and_free_hooks(detail::countMalloc, detail::countFree) != 0;
@@ -98,8 +103,15 @@ public:
     {
         auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_began);
         int64_t built = detail::g_heapPeak.load(std::memory_order_relaxed) - m_start;
+        uint64_t compared = m_compared.spent();
         if (std::getenv("BV_FUZZ_METER"))
-            std::fprintf(stderr, "fuzz: %s built %lld bytes at most, in %lld ms\n", m_what, static_cast<long long>(built), static_cast<long long>(took.count()));
+            std::fprintf(stderr, "fuzz: %s built %lld bytes at most and compared %llu steps, in %lld ms\n", m_what, static_cast<long long>(built),
+                static_cast<unsigned long long>(compared), static_cast<long long>(took.count()));
+        if (compared > m_comparisonSteps) {
+            std::fprintf(stderr, "fuzz: %s compared %llu steps, more than its budget of %llu\n", m_what, static_cast<unsigned long long>(compared),
+                static_cast<unsigned long long>(m_comparisonSteps));
+            std::abort();
+        }
         if (built > static_cast<int64_t>(m_budget)) {
             std::fprintf(stderr, "fuzz: %s built %lld bytes at once, more than its budget of %llu\n", m_what, static_cast<long long>(built), static_cast<unsigned long long>(m_budget));
             std::abort();
@@ -115,7 +127,10 @@ public:
 private:
     const char* m_what;
     uint64_t m_budget;
+    uint64_t m_comparisonSteps;
     std::chrono::milliseconds m_limit;
+    // Counts, never refuses: the reader's own budget spends from it.
+    objc::ComparisonBudget m_compared { std::numeric_limits<uint64_t>::max() };
     int64_t m_start { 0 };
     std::chrono::steady_clock::time_point m_began;
 };

@@ -4,6 +4,7 @@
 #include "FuzzSupport.h"
 
 #include "BVJSONCoder.h"
+#include "NSKeyedUnarchiver.h"
 
 #include <algorithm>
 #include <vector>
@@ -49,7 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     nlohmann::json json = bv_fuzz::parseJSON(bv_fuzz::text(data + 1, size - 1));
     if (json.is_discarded())
         return 0;
-    std::optional<nlohmann::json> first = readAndWrite(cls, json);
+    Ref<NSObject> object;
+    {
+        // "ios.touches" carries a keyed archive, read within its budgets.
+        bv_fuzz::ReadMeter meter("reading a command", NSKeyedUnarchiver::kMaxBuiltBytes, NSKeyedUnarchiver::kMaxComparisonSteps + 1000);
+        object = BVJSONCoder::objectOfType(cls, &json);
+    }
+    std::optional<nlohmann::json> first = object ? BVJSONCoder::jsonForObject(object.get()) : std::nullopt;
     if (!first)
         return 0;
     // The written form may normalise what was read (a value out of range

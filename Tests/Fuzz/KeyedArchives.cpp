@@ -19,6 +19,9 @@
 
 namespace {
 
+// The unarchiver's budget, and the few lookups of the road around it.
+constexpr uint64_t kComparisonSteps = NSKeyedUnarchiver::kMaxComparisonSteps + 1000;
+
 [[noreturn]] void finding(const char* what)
 {
     std::fprintf(stderr, "fuzz: %s\n", what);
@@ -62,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::string text = bytes->base64EncodedString();
         Ref<NSArray> touches;
         {
-            bv_fuzz::ReadMeter meter("reading recorded touches", NSKeyedUnarchiver::kMaxBuiltBytes);
+            bv_fuzz::ReadMeter meter("reading recorded touches", NSKeyedUnarchiver::kMaxBuiltBytes, kComparisonSteps);
             touches = BVTouchesEventInfo::touchesFromArchivedText(text, &error);
         }
         if (!touches && !error)
@@ -82,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Ref<NSError> error;
         Ref<NSObject> object;
         {
-            bv_fuzz::ReadMeter meter("reading a launch command", NSKeyedUnarchiver::kMaxBuiltBytes);
+            bv_fuzz::ReadMeter meter("reading a launch command", NSKeyedUnarchiver::kMaxBuiltBytes, kComparisonSteps);
             object = NSKeyedUnarchiver::unarchivedObjectOfClasses(BVCommand::archiveClasses(), bytes.get(), &error);
         }
         if (!object && !error)

@@ -153,7 +153,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Ref<NSError> error;
     Ref<NSObject> plist;
     {
-        bv_fuzz::ReadMeter meter("reading a property list", objc::kPropertyListBudget);
+        // Only a key met again is compared: a step for it and for each 64
+        // bytes of it, which what is built bounds.
+        bv_fuzz::ReadMeter meter("reading a property list", objc::kPropertyListBudget, objc::kPropertyListBudget / 32);
         plist = NSPropertyListSerialization::propertyListWithData(bytes.get(), NSPropertyListImmutable, &error);
     }
     if (!plist && !error)

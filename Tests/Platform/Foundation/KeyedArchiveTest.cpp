@@ -12,6 +12,7 @@
 #include <limits>
 #include <plist/plist.h>
 #include <random>
+#include <stdexcept>
 
 // A coded class with one field of every kind the coder carries.
 class KASample : public NSObject, public NSCoding {
@@ -60,6 +61,28 @@ class KAPlain : public NSObject {
     OBJC_CLASS(KAPlain, NSObject)
 };
 OBJC_IMPLEMENT_CLASS(KAPlain)
+
+// Counts the objects made of it; encoding one throws when asked to.
+class KACounted : public NSObject, public NSCoding {
+    OBJC_CLASS(KACounted, NSObject)
+public:
+    static inline int s_decoded = 0;
+    bool throws { false };
+
+    void encodeWithCoder(NSCoder* coder) const override
+    {
+        coder->encodeObject("partly written"_ns.get(), "partial");
+        if (throws)
+            throw std::runtime_error("encoding failed");
+    }
+    bool initWithCoder(NSCoder*) override
+    {
+        ++s_decoded;
+        return true;
+    }
+    static void describe(objc::ClassBuilder<KACounted>& b) { b.adopts<NSCoding>(); }
+};
+OBJC_IMPLEMENT_CLASS(KACounted)
 
 namespace {
 
@@ -475,6 +498,77 @@ TEST(KeyedArchive, EntriesSharingOneObjectCountOnceEach)
     EXPECT_FALSE(unarchive(shared(28).get(), &error));
     ASSERT_TRUE(error);
     EXPECT_NE(error->localizedFailureReason().find("more than 64 MiB"), std::string::npos) << error->description();
+    // Each entry is counted at its 1 MiB in libplist's tree and its 3 MiB
+    // repaired: 15 fit in 64 MiB, 16 do not.
+    EXPECT_TRUE(unarchive(shared(15).get(), &error)) << error->description();
+    EXPECT_FALSE(unarchive(shared(16).get()));
+}
+
+// A repaired text takes what it holds: three bytes for each bad byte, and
+// no room besides, as the reader's budget counts it.
+TEST(KeyedArchive, ARepairedTextTakesNoMoreThanItHolds)
+{
+    std::string repaired = objc::sanitizeUtf8(std::string(1 << 20, '\xB5'));
+    EXPECT_EQ(repaired.size(), 3u << 20);
+    EXPECT_EQ(repaired.capacity(), repaired.size());
+}
+
+// An object whose encoding throws leaves the archiver as it was: what is
+// encoded afterwards goes into the archive's top, not into the record the
+// object was filling.
+TEST(KeyedArchive, AnEncodingThatThrowsLeavesTheArchiverWhole)
+{
+    auto archiver = make<NSKeyedArchiver>();
+    auto thrower = make<KACounted>();
+    thrower->throws = true;
+    EXPECT_THROW(archiver->encodeObject(thrower.get(), "thrower"), std::runtime_error);
+    archiver->encodeObject("kept"_ns.get(), "after");
+    auto data = archiver->encodedData();
+    ASSERT_TRUE(data) << archiver->error()->description();
+    auto unarchiver = NSKeyedUnarchiver::initForReadingWithData(data.get(), { NSString::staticClass() });
+    ASSERT_TRUE(unarchiver);
+    EXPECT_TRUE("kept"_ns->isEqual(unarchiver->decodeObjectForKey("after").get()));
+    EXPECT_FALSE(unarchiver->containsValueForKey("partial"));
+}
+
+// What a caller asks of an object or of a collection's members is checked on
+// the class each entry names, before anything is made of it; a collection
+// made before for another caller has its members checked as they are.
+TEST(KeyedArchive, ClassesAskedForAreCheckedBeforeObjectsAreMade)
+{
+    auto counted = make<KACounted>();
+    auto mixed = NSSet::setWithObjects({ "a"_ns, counted });
+    auto archiver = make<NSKeyedArchiver>();
+    archiver->encodeObject(counted.get(), "counted");
+    archiver->encodeObject(mixed.get(), "mixed");
+    archiver->encodeObject(NSSet::setWithObjects({ "a"_ns, "b"_ns }).get(), "texts");
+    archiver->encodeObject(NSArray::arrayWithObjects({ mixed }).get(), "holder");
+    auto data = archiver->encodedData();
+    const std::vector<Class*> classes { NSString::staticClass(), NSSet::staticClass(), NSArray::staticClass(), KACounted::staticClass() };
+    auto reader = [&] { return NSKeyedUnarchiver::initForReadingWithData(data.get(), classes); };
+
+    KACounted::s_decoded = 0;
+    auto unarchiver = reader();
+    EXPECT_FALSE(unarchiver->decodeObjectOfClasses({ NSString::staticClass() }, "counted"));
+    EXPECT_EQ(unarchiver->error()->localizedFailureReason(), "value for key \"counted\" is of unexpected class KACounted");
+    unarchiver = reader();
+    EXPECT_FALSE(unarchiver->decodeCollectionOf<NSSet>({ NSString::staticClass() }, "mixed"));
+    EXPECT_EQ(unarchiver->error()->localizedFailureReason(), "value for key \"mixed\" holds a member of unexpected class KACounted");
+    EXPECT_EQ(KACounted::s_decoded, 0);
+
+    unarchiver = reader();
+    auto texts = unarchiver->decodeCollectionOf<NSSet>({ NSString::staticClass() }, "texts");
+    ASSERT_TRUE(texts) << unarchiver->error()->description();
+    EXPECT_EQ(texts->count(), 2u);
+    EXPECT_FALSE(unarchiver->decodeCollectionOf<NSArray>({ NSString::staticClass() }, "texts"));
+    EXPECT_EQ(unarchiver->error()->localizedFailureReason(), "value for key \"texts\" is of unexpected class NSSet");
+
+    unarchiver = reader();
+    ASSERT_TRUE(unarchiver->decodeObjectForKey("holder"));
+    EXPECT_EQ(KACounted::s_decoded, 1);
+    EXPECT_TRUE(unarchiver->decodeCollectionOf<NSSet>({ NSString::staticClass(), KACounted::staticClass() }, "mixed"));
+    EXPECT_FALSE(unarchiver->decodeCollectionOf<NSSet>({ NSString::staticClass() }, "mixed"));
+    EXPECT_EQ(unarchiver->error()->localizedFailureReason(), "value for key \"mixed\" holds a member of unexpected class KACounted");
 }
 
 TEST(KeyedArchive, RandomCorruptionNeverCrashes)

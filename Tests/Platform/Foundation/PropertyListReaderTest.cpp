@@ -5,6 +5,7 @@
 #include "NSPropertyListSerialization.h"
 #include "PlistTreeDepth.h"
 #include "PropertyListReader.h"
+#include "RunLoopTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -349,6 +350,37 @@ TEST(PropertyListReader, WhatReadingWouldBuildIsBounded)
     // A value shared by many references is how writers store repeats.
     std::string manyRefs = "\xAF\x10\xC8" + std::string(200, '\x01');
     EXPECT_EQ(objc_cast<NSArray>(readList(binaryPlist({ manyRefs, ascii("same") }), &error))->count(), 200u);
+}
+
+// libplist looks each key of an XML dictionary up among those before it, in
+// a table whose fixed hash a file can make all alike ("B!" and "AB" hash
+// alike, and so do keys made of them in any order): 32,768 such keys took
+// seven seconds. Keys are counted as though each were compared with all
+// before it: dictionaries of thousands of keys read, larger ones are refused
+// before libplist sees them.
+TEST(PropertyListReader, XMLDictionariesOfTooManyKeysAreRefusedUnread)
+{
+    auto dictionary = [](int count, bool alike) {
+        std::string xml = "<plist><dict>";
+        for (int i = 0; i < count; ++i) {
+            std::string key;
+            for (int bit = 0; bit < 15; ++bit)
+                key += alike ? (i >> bit & 1 ? "B!" : "AB") : std::string(1, static_cast<char>('a' + (i >> bit & 1))) + "x";
+            xml += "<key>" + key + "</key><true/>";
+        }
+        return xml + "</dict></plist>";
+    };
+    Watchdog watchdog(std::chrono::seconds(60));
+    Ref<NSError> error;
+    for (bool alike : { false, true }) {
+        SCOPED_TRACE(alike ? "keys alike" : "keys apart");
+        auto read = objc_cast<NSDictionary>(readList(dictionary(4000, alike), &error));
+        ASSERT_TRUE(read) << error->description();
+        EXPECT_EQ(read->count(), 4000u);
+        std::string many = dictionary(32768, alike);
+        EXPECT_EQ(objc::checkXMLPropertyList(reinterpret_cast<const uint8_t*>(many.data()), many.size(), 64), "a dictionary holds too many keys to read");
+        EXPECT_FALSE(readList(many, &error));
+    }
 }
 
 // Dates are read to the microsecond on both sides of 2001 and written to the

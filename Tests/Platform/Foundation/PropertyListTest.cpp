@@ -123,6 +123,26 @@ TEST(NSUserDefaults, WhatWasReadSavesAgainAndAFailedSaveIsLogged)
     EXPECT_NE(logs[0].find("could not save " + folder.file("missing/app.plist")), std::string::npos) << logs[0];
 }
 
+// A refused value is logged with why: not a property list, or one too large
+// to read back.
+TEST(NSUserDefaults, ARefusedValueSaysWhy)
+{
+    TemporaryFolder folder;
+    auto defaults = make<NSUserDefaults>(folder.file("app.plist"));
+    std::vector<Ref<NSObject>> many(200000, NSNumber::numberWith(1L));
+    std::vector<std::string> logs;
+    NSLogSink previous = NSLogSetSink([&](const std::string& line) { logs.push_back(line); });
+    EXPECT_FALSE(defaults->setObject(NSURL::URLWithString("https://example.com/").get(), "url"));
+    EXPECT_FALSE(defaults->setObject(NSArray::arrayWithObjects(std::move(many)).get(), "large"));
+    EXPECT_TRUE(defaults->setObject(NSArray::arrayWithObjects({ NSNumber::numberWith(1L) }).get(), "small"));
+    NSLogSetSink(previous);
+    ASSERT_EQ(logs.size(), 2u);
+    EXPECT_NE(logs[0].find("NSUserDefaults: refused a value for \"url\": an object of class NSURL is not a property list value"), std::string::npos) << logs[0];
+    EXPECT_NE(logs[1].find("NSUserDefaults: refused a value for \"large\": the list written would not read: the list would take more than 32 MiB to hold"),
+        std::string::npos)
+        << logs[1];
+}
+
 TEST(NSBundle, ReadsInfoPlistOfItsFolder)
 {
     TemporaryFolder folder;

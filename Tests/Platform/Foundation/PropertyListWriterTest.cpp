@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <type_traits>
 
 namespace {
 
@@ -90,4 +91,28 @@ TEST(BinaryPropertyListWriter, EqualValuesAreWrittenOnce)
     EXPECT_NE(writer.array({}), empty);
     std::vector<Index> many(100, writer.text(longText));
     EXPECT_LT(writer.bytes(writer.array(std::move(many))).size(), 2 * longText.size());
+}
+
+// The table of values written names objects by their place in the writer:
+// a moved or copied writer still finds what it wrote, and a copy writes on
+// apart from its original.
+TEST(BinaryPropertyListWriter, AMovedOrCopiedWriterStillFindsWhatItWrote)
+{
+    std::string shortText = "s", longText(1000, 'q');
+    auto moved = [&] {
+        objc::BinaryPropertyListWriter writer;
+        writer.text(shortText);
+        writer.text(longText);
+        return writer;
+    }();
+    objc::BinaryPropertyListWriter writer = std::move(moved);
+    Index again = writer.text(longText);
+    EXPECT_EQ(writer.text(shortText), 0u);
+    EXPECT_EQ(again, 1u);
+    objc::BinaryPropertyListWriter copy = writer;
+    EXPECT_EQ(copy.text(longText), 1u);
+    EXPECT_EQ(copy.text("only in the copy"), 2u);
+    EXPECT_EQ(writer.text("only in the original"), 2u);
+    writer = objc::BinaryPropertyListWriter();
+    EXPECT_EQ(writer.text(longText), 0u);
 }

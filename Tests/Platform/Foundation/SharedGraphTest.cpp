@@ -201,3 +201,22 @@ TEST(SharedGraph, AHashFollowsMutableDataItHolds)
     EXPECT_EQ(set->hash(), equal->hash());
     EXPECT_NE(set->hash(), before);
 }
+
+// a = [data, d], d = [a]: hashing a, d meets itself through a and keeps that
+// hash, while a, holding mutable data, keeps none. Once a lets d go, d and
+// [a] are equal, and hash alike.
+TEST(SharedGraph, BreakingALoopEndsTheHashTakenInIt)
+{
+    auto data = NSMutableData::dataWithData(NSData::dataUsingUTF8("abc").get());
+    auto a = NSMutableArray::array();
+    auto d = NSMutableArray::array();
+    a->addObject(data);
+    a->addObject(d);
+    d->addObject(a);
+    (void)a->hash();
+    a->removeObjectAtIndex(1);
+    auto twin = NSArray::arrayWithObjects({ a });
+    ASSERT_TRUE(d->isEqual(twin.get()));
+    EXPECT_EQ(d->hash(), twin->hash());
+    EXPECT_TRUE(NSSet::setWithObjects({ d, twin })->count() == 1);
+}

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 
 namespace {
@@ -267,4 +268,47 @@ TEST(ObjectGraph, DescriptionsOfSharedGraphsStopAtTheirLimit)
     // A long leaf is cut too.
     std::string text = NSArray::arrayWithObjects({ NSString::create(std::string(2 * limit, 'z')) })->description();
     EXPECT_EQ(text, "(\n    " + std::string(limit - 6, 'z') + "...");
+}
+
+// A budget counts what comparing costs and stops it where it ends: the
+// comparison throws, leaves no trace for the next one, and a dictionary
+// whose key comparison threw is as it was.
+TEST(ObjectGraph, AComparisonBudgetStopsComparingWhereItEnds)
+{
+    // Two equal arrays of 1000 distinct equal arrays of one text.
+    auto twins = [] {
+        std::vector<Ref<NSObject>> members;
+        for (int i = 0; i < 1000; ++i)
+            members.push_back(NSArray::arrayWithObjects({ NSString::create("x") }));
+        return NSArray::arrayWithObjects(std::move(members));
+    };
+    auto a = twins(), b = twins();
+    const uint64_t pair = objc::ComparisonBudget::kPairSteps;
+    {
+        objc::ComparisonBudget unbounded(std::numeric_limits<uint64_t>::max());
+        EXPECT_TRUE(a->isEqual(b.get()));
+        // The outer pair, and 1000 inner pairs of one member each.
+        EXPECT_EQ(unbounded.spent(), pair + 1000 * (1 + pair + 1));
+    }
+    {
+        objc::ComparisonBudget outer(10 * pair);
+        objc::ComparisonBudget inner(std::numeric_limits<uint64_t>::max());
+        EXPECT_THROW(a->isEqual(b.get()), objc::ComparisonLimitReached);
+        EXPECT_EQ(inner.spent(), 10 * pair);
+    }
+    // Unmetered, and nothing left of the comparison that threw.
+    EXPECT_TRUE(a->isEqual(b.get()));
+    EXPECT_FALSE(a->isEqual(NSArray::arrayWithObjects({ "x"_ns }).get()));
+
+    auto dictionary = NSMutableDictionary::dictionary();
+    dictionary->setObject("first"_ns, a);
+    {
+        objc::ComparisonBudget small(pair);
+        EXPECT_THROW(dictionary->setObject("second"_ns, b), objc::ComparisonLimitReached);
+    }
+    ASSERT_EQ(dictionary->count(), 1u);
+    EXPECT_TRUE("first"_ns->isEqual(dictionary->objectForKey(b.get())));
+    dictionary->setObject("second"_ns, b);
+    EXPECT_EQ(dictionary->count(), 1u);
+    EXPECT_TRUE("second"_ns->isEqual(dictionary->objectForKey(a.get())));
 }
