@@ -583,17 +583,17 @@ size_t lineStartPieceEnd(std::string_view text, size_t bytes, bool bidi, PangoDi
     return text.size();
 }
 
-// Where a piece of a long left-to-right line that shows its end may start,
-// `bytes` from the end or before: between clusters, in a text with
-// right-to-left runs at a left-to-right letter, and, when it holds a tab,
-// right after a tab, so that its tab stops fall where the line's do.
-size_t lineEndPieceStart(std::string_view text, size_t bytes, bool bidi)
+// Where a piece of a long line that shows its end may start, `bytes` from
+// the end or before: between clusters, in a text with right-to-left runs at
+// a strong letter of the line's direction, and, when it holds a tab, right
+// after a tab, so that its tab stops fall where the line's do.
+size_t lineEndPieceStart(std::string_view text, size_t bytes, bool bidi, PangoDirection direction)
 {
     auto fits = [&](size_t at) {
         if (at == 0)
             return true;
         FriBidiCharType type = bidiTypeAt(text, at);
-        return startsCluster(text, at) && (!bidi || (isStrongLetter(type) && !FRIBIDI_IS_RTL(type)));
+        return startsCluster(text, at) && (!bidi || (isStrongLetter(type) && directionOf(type) == direction));
     };
     size_t start = text.size() - endOf(text, bytes).size();
     while (!fits(start))
@@ -627,7 +627,7 @@ OneLine layOutOneLine(PangoContext* context, std::string_view text, const UIText
         bool showsEnd = fromEnd && direction == PANGO_DIRECTION_LTR;
         std::string_view piece;
         for (size_t bytes = firstPieceBytes;; bytes *= 2) {
-            piece = showsEnd ? text.substr(lineEndPieceStart(text, bytes, bidi)) : text.substr(0, lineStartPieceEnd(text, bytes, bidi, direction));
+            piece = showsEnd ? text.substr(lineEndPieceStart(text, bytes, bidi, direction)) : text.substr(0, lineStartPieceEnd(text, bytes, bidi, direction));
             line = layOut(piece);
             // A line's height past the width keeps the cut, and whatever it
             // changes in shaping, out of sight.
@@ -660,6 +660,48 @@ OneLine layOutOneLine(PangoContext* context, std::string_view text, const UIText
         offset = spare;
     }
     line.x = points(offset - line.logical.x);
+    return line;
+}
+
+// Of a long text that a one-line style truncates within `width`, what
+// Pango truncates into the same line: the start that shows (the end, or
+// both, as the style keeps), each part wider than the width by a line's
+// height and cut where it orders and shapes as within the whole; or the
+// whole text. The parts of a line truncated in its middle go together: the
+// ellipsis takes the place of where they meet.
+std::string truncatedLine(PangoContext* context, std::string_view text, const UITextStyle& style, CGFloat width)
+{
+    bool bidi = hasRightToLeft(text);
+    if (bidi && hasExplicitBidi(text))
+        return std::string(text);
+    PangoDirection direction = bidi ? directionOfText(text) : PANGO_DIRECTION_LTR;
+    auto wideEnough = [&](std::string_view piece) {
+        Layout layout = makeLayout(context, piece, style, CGSizeZero, false);
+        PangoRectangle logical;
+        pango_layout_get_extents(layout.get(), nullptr, &logical);
+        return points(logical.width) >= width + points(logical.height);
+    };
+    PangoEllipsizeMode mode = ellipsizeMode(style);
+    size_t start = text.size();
+    size_t end = 0;
+    if (mode != PANGO_ELLIPSIZE_START) {
+        for (size_t bytes = firstPieceBytes; end < text.size(); bytes *= 2) {
+            end = lineStartPieceEnd(text, bytes, bidi, direction);
+            if (wideEnough(text.substr(0, end)))
+                break;
+        }
+    }
+    if (mode != PANGO_ELLIPSIZE_END) {
+        for (size_t bytes = firstPieceBytes; start > 0; bytes *= 2) {
+            start = lineEndPieceStart(text, bytes, bidi, direction);
+            if (wideEnough(text.substr(start)))
+                break;
+        }
+    }
+    if (start <= end)
+        return std::string(text);
+    std::string line(text.substr(0, end));
+    line += text.substr(start);
     return line;
 }
 
@@ -976,6 +1018,12 @@ CGSize layOut(TextContexts& contexts, std::string_view text, const UITextStyle& 
         return pixelSize(line.logical, box);
     }
     if (!isPieceWise(text, style)) {
+        // A long line truncated: Pango ellipsizes the part that shows.
+        std::string truncated;
+        if (style.numberOfLines == 1 && bounded(box.width) && text.size() > wholeTextBytes) {
+            truncated = truncatedLine(contexts.automatic(), text, style, box.width);
+            text = truncated;
+        }
         Layout layout = makeLayout(contexts.automatic(), text, style, box, true);
         PangoRectangle logical;
         pango_layout_get_extents(layout.get(), nullptr, &logical);

@@ -58,6 +58,14 @@ struct RenderTextTest : testing::Test {
         }
         pango_layout_set_alignment(layout, style.alignment == NSTextAlignmentCenter ? PANGO_ALIGN_CENTER : style.alignment == NSTextAlignmentRight ? PANGO_ALIGN_RIGHT : PANGO_ALIGN_LEFT);
         pango_layout_set_justify(layout, style.alignment == NSTextAlignmentJustified);
+        PangoEllipsizeMode ellipsize = style.lineBreakMode == NSLineBreakByTruncatingHead ? PANGO_ELLIPSIZE_START
+            : style.lineBreakMode == NSLineBreakByTruncatingMiddle                       ? PANGO_ELLIPSIZE_MIDDLE
+            : style.lineBreakMode == NSLineBreakByTruncatingTail                         ? PANGO_ELLIPSIZE_END
+                                                                                         : PANGO_ELLIPSIZE_NONE;
+        if (width > 0 && ellipsize != PANGO_ELLIPSIZE_NONE) {
+            pango_layout_set_ellipsize(layout, ellipsize);
+            pango_layout_set_height(layout, -static_cast<int>(style.numberOfLines));
+        }
         return layout;
     }
 
@@ -383,6 +391,31 @@ TEST_F(RenderTextTest, OneLongLineOfEveryShapeShowsAsLaidOutWhole)
     auto pieces = draw(tall, tallRect, style, CGSizeMake(200, 250));
     auto reference = drawWholeLine(tall, tallRect, style, CGSizeMake(200, 250));
     EXPECT_EQ(uikit_test::differingPixels(pieces->CGImage(), reference->CGImage()), 0u) << "the baseline of the whole line";
+}
+
+// A long line truncated at its end, its start or its middle shows what
+// Pango shows of the whole line truncated, whatever its shape.
+TEST_F(RenderTextTest, ALongTruncatedLineShowsAsTruncatedWhole)
+{
+    std::vector<text_shapes::Shape> shapes;
+    for (const text_shapes::Shape& shape : text_shapes::all()) {
+        if (std::string_view(shape.name) != "lines")
+            shapes.push_back(shape);
+    }
+    shapes.push_back({ "wide columns", { "the first column\t", "a wider second column\t" } });
+    for (const text_shapes::Shape& shape : shapes) {
+        std::string text = text_shapes::text(shape, 1500);
+        for (NSLineBreakMode mode : { NSLineBreakByTruncatingTail, NSLineBreakByTruncatingHead, NSLineBreakByTruncatingMiddle }) {
+            for (NSTextAlignment alignment : { NSTextAlignmentLeft, NSTextAlignmentCenter }) {
+                UITextStyle style { .font = font.get(), .color = nullptr, .alignment = alignment, .lineBreakMode = mode, .numberOfLines = 1 };
+                std::string what = std::string(shape.name) + ", mode " + std::to_string(mode) + ", alignment " + std::to_string(alignment);
+                EXPECT_EQ(UITextSize(text, style, { 180, 0 }), wholeSize(text, 180, style)) << what;
+                auto pieces = draw(text, CGRectMake(0, 0, 180, 0), style);
+                auto whole = drawWhole(text, 180, style, CGSizeMake(200, 100));
+                EXPECT_EQ(uikit_test::differingPixels(pieces->CGImage(), whole->CGImage()), 0u) << what;
+            }
+        }
+    }
 }
 
 // A one-line style shows breaks between lines as spaces: one line, the same
