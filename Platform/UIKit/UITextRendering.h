@@ -37,7 +37,8 @@ struct UITextStyle {
     NSTextAlignment alignment { NSTextAlignmentNatural };
     NSLineBreakMode lineBreakMode { NSLineBreakByWordWrapping };
     // 0: as many lines as the text needs (and the height allows). One line
-    // clipped at the side never wraps.
+    // clipped at the side never wraps; one line shows the breaks between
+    // lines and paragraphs that its text holds as spaces.
     NSInteger numberOfLines { 0 };
     // One line wider than its rect shows its end rather than its start, as a
     // field scrolled to its caret does.
@@ -67,9 +68,11 @@ CGSize UITextSize(std::string_view text, const UITextStyle& style, CGSize constr
 // Lays the text out from the top of `rect`, wrapping and aligning within its
 // width, cut at its bottom, and draws it into the context (null: the current
 // one). Returns the size the text took. Drawing and measuring cost at most
-// linear time in the text; a long text draws only what shows: of one line
-// the part within the rect, of many lines those within the context's clip,
-// and lays out no lines below them (the size is then theirs).
+// linear time in the text, whatever its script and shape, and give what
+// laying the whole text out at once gives; a long text draws only what
+// shows: of one line the part within the rect, of many lines those within
+// the context's clip, and lays out no lines below them (the size is then
+// theirs).
 CGSize UITextDrawInRect(std::string_view text, CGRect rect, const UITextStyle& style, CGContext* context = nullptr, UITextLayoutCache* cache = nullptr);
 // One line from `point` (its top left), unwrapped.
 CGSize UITextDrawAtPoint(std::string_view text, CGPoint point, const UITextStyle& style, CGContext* context = nullptr);
