@@ -825,8 +825,7 @@ struct PieceCache {
         size_t common = 0;
         if (same) {
             size_t most = std::min(text.size(), newText.size());
-            auto [mine, theirs] = std::mismatch(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(most), newText.begin());
-            common = static_cast<size_t>(mine - text.begin());
+            common = static_cast<size_t>(std::mismatch(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(most), newText.begin()).first - text.begin());
             if (text.size() == newText.size() && common == most)
                 common = noPosition;
         } else {
@@ -838,8 +837,9 @@ struct PieceCache {
             width = newWidth;
             bidi = newBidi;
         }
-        while (!resumes.empty() && resumes.back().dependsUpTo > common)
-            resumes.pop_back();
+        // Points found by passes that cut the text differently need not
+        // depend on it in the order of their starts.
+        std::erase_if(resumes, [&](const PieceResume& r) { return r.dependsUpTo > common; });
         if (resumes.empty())
             resumes.push_back({});
         text.assign(newText);

@@ -502,6 +502,19 @@ TEST_F(RenderTextTest, ACachedLayoutFollowsEveryChangeOfItsText)
     auto alone = draw(hebrew, CGRectMake(0, 0, 300, 0), style, canvas, nullptr, band);
     EXPECT_EQ(uikit_test::differingPixels(cached->CGImage(), alone->CGImage()), 0u);
     EXPECT_FALSE(CGRectIsNull(inkBox(cached->CGImage())));
+
+    // Passes that start over from different points cut the text
+    // differently; an edit between them leaves only what still holds.
+    UITextLayoutCache passes;
+    std::string joined = text_shapes::text({ "joined arabic", { "بتثجحخسشصضطظعغفقكلمنهي" } }, 6000);
+    CGSize whole = UITextSize(joined, style, { 300, 0 }, &passes);
+    for (CGFloat top : { 0.4, 0.7, 0.2, 0.9 })
+        draw(joined, CGRectMake(0, 0, 300, 0), style, { 300, whole.height }, &passes, CGRectMake(0, whole.height * top, 300, 50));
+    for (size_t at : { joined.size() * 3 / 4, joined.size() / 2, joined.size() / 5 }) {
+        std::string edited = joined;
+        edited.insert(at - at % 2, "\u0627");
+        EXPECT_EQ(UITextSize(edited, style, { 300, 0 }, &passes), UITextSize(edited, style, { 300, 0 })) << "edited at " << at;
+    }
 }
 
 }
