@@ -68,12 +68,15 @@ bool BVTypeStringDescriptor::performOperationOnQueryable(BVQuery* queryable, nlo
         return true;
     Ref<NSString> current = textControl->text();
     std::string working = current ? current->UTF8String() : std::string();
+    // Counted as the text grows, not again for each character.
+    NSUInteger workingLength = current ? current->length() : 0;
     std::string_view typed = m_text->UTF8String();
     for (size_t at = 0; at < typed.size();) {
         size_t length = BVTextCommands::codePointLength(typed, at);
         auto character = NSString::create(std::string(typed.substr(at, length)));
         // The change is asked for where it is made: after the text so far.
-        NSRange range = NSMakeRange(utf16Length(working), 0);
+        NSRange range = NSMakeRange(workingLength, 0);
+        workingLength += utf16Length(typed.substr(at, length));
         working.append(typed.substr(at, length));
         textControl->shouldChangeCharactersInRange(range, character.get());
         textControl->setText(NSString::create(working).get());

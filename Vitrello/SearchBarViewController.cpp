@@ -8,6 +8,11 @@
 #include "UISearchDisplayController.h"
 #include "VitrelloScreens.h"
 
+#include <glib.h>
+
+#include <algorithm>
+#include <optional>
+
 OBJC_IMPLEMENT_CLASS(SearchBarViewController)
 VITRELLO_SCREEN(SearchBarViewController);
 
@@ -36,13 +41,48 @@ void SearchBarViewController::viewDidUnload()
     m_tableView = nullptr;
 }
 
+namespace {
+
+constexpr NSUInteger searchOptions = NSCaseInsensitiveSearch | NSDiacriticInsensitiveSearch;
+
+// The search text folded, or nothing when it folds longer than `longest`
+// bytes, so that no item begins with it. Folding keeps no marks and folds
+// each character by itself: the text is folded a piece at a time, and no
+// further than an item could match, so a text typed far longer than every
+// item costs no more for each change.
+std::optional<std::string> foldedSearch(const std::string& search, size_t longest)
+{
+    constexpr size_t pieceBytes = 64;
+    bool whole = search.find('\0') != std::string::npos || !g_utf8_validate(search.data(), static_cast<gssize>(search.size()), nullptr);
+    std::string folded;
+    for (size_t start = 0; start < search.size();) {
+        size_t stop = search.size();
+        if (!whole && search.size() - start > pieceBytes) {
+            stop = start + pieceBytes;
+            while ((static_cast<unsigned char>(search[stop]) & 0xc0) == 0x80)
+                ++stop;
+        }
+        folded += stringByFoldingWithOptions(std::string_view(search).substr(start, stop - start), searchOptions);
+        if (folded.size() > longest)
+            return std::nullopt;
+        start = stop;
+    }
+    return folded;
+}
+
+}
+
 std::vector<std::string> SearchBarViewController::itemsBeginningWith(const std::vector<std::string>& items, const std::string& search)
 {
-    constexpr NSUInteger options = NSCaseInsensitiveSearch | NSDiacriticInsensitiveSearch;
-    std::string prefix = stringByFoldingWithOptions(search, options);
+    size_t longest = 0;
+    for (const std::string& item : items)
+        longest = std::max(longest, stringByFoldingWithOptions(item, searchOptions).size());
+    std::optional<std::string> prefix = foldedSearch(search, longest);
+    if (!prefix)
+        return {};
     std::vector<std::string> found;
     for (const std::string& item : items) {
-        if (stringByFoldingWithOptions(item, options).starts_with(prefix))
+        if (stringByFoldingWithOptions(item, searchOptions).starts_with(*prefix))
             found.push_back(item);
     }
     return found;

@@ -19,7 +19,8 @@ public:
     virtual bool canResignFirstResponder() const { return true; }
     bool becomeFirstResponder();
     bool resignFirstResponder();
-    bool isFirstResponder() const;
+    // Virtual: a responder may answer for the one that holds its focus.
+    virtual bool isFirstResponder() const;
     // The application's one first responder, or null.
     static UIResponder* currentFirstResponder();
 

@@ -279,6 +279,16 @@ void UISearchBar::scopeButtonPressed(NSObject* sender)
     objc::send<&UISearchBarDelegate::searchBarSelectedScopeButtonIndexDidChange>(delegate(), this, m_selectedScopeButtonIndex);
 }
 
+bool UISearchBar::isFirstResponder() const
+{
+    return m_field->isFirstResponder();
+}
+
+bool UISearchBar::canBecomeFirstResponder() const
+{
+    return m_field->canBecomeFirstResponder();
+}
+
 bool UISearchBar::becomeFirstResponderImpl()
 {
     return m_field->becomeFirstResponder();
@@ -356,6 +366,8 @@ void UISearchBar::describe(objc::ClassBuilder<UISearchBar>& b)
     b.property<&UISearchBar::selectedScopeButtonIndex, &UISearchBar::setSelectedScopeButtonIndex>("selectedScopeButtonIndex");
     b.property<&UISearchBar::showsScopeBar, &UISearchBar::setShowsScopeBar>("showsScopeBar");
     b.property<&UISearchBar::delegate, &UISearchBar::setDelegateImpl>("delegate", { .weak = true });
+    b.method<&UISearchBar::becomeFirstResponderImpl>("becomeFirstResponder");
+    b.method<&UISearchBar::resignFirstResponderImpl>("resignFirstResponder");
     b.method<&UISearchBar::setShowsCancelButtonAnimated>("setShowsCancelButton:animated:");
     b.method<&UISearchBar::fieldTextChanged>("_searchFieldEditingChanged:");
     b.method<&UISearchBar::cancelButtonPressed>("_cancelButtonPressed:");

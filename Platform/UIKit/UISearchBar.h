@@ -71,7 +71,12 @@ public:
     void sideButtonPressed(NSObject* sender);
     void scopeButtonPressed(NSObject* sender);
 
-    // The bar's own focus is its field's.
+    // The bar's focus is its field's: it is first responder while its field
+    // is, and hands becoming and resigning on to it, as UIKit's bar does
+    // (from its own runtime entries, so only the field's change passes
+    // through UIResponder's).
+    bool isFirstResponder() const override;
+    bool canBecomeFirstResponder() const override;
     bool becomeFirstResponderImpl() override;
     bool resignFirstResponderImpl() override;
 

@@ -132,7 +132,7 @@ bool UISearchDisplayController::isShowingResults() const
 void UISearchDisplayController::updateResultsTable()
 {
     UIView* view = contentsView();
-    bool show = m_active && view && m_searchBar && m_searchBar->text()->length() > 0;
+    bool show = m_active && view && m_searchBar && !m_searchBar->text()->UTF8String().empty();
     if (!show) {
         if (m_resultsTable && m_resultsTable->superview())
             m_resultsTable->removeFromSuperview();

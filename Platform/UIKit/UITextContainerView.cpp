@@ -18,5 +18,6 @@ void UITextContainerView::drawRect(CGRect)
     if (!textView || textView->text()->UTF8String().empty())
         return;
     UIEdgeInsets inset = textView->textContainerInset();
-    UITextDrawInRect(textView->text()->UTF8String(), UIEdgeInsetsInsetRect(bounds(), inset), textView->textStyle(textView->textColor()));
+    UITextDrawInRect(textView->text()->UTF8String(), UIEdgeInsetsInsetRect(bounds(), inset), textView->textStyle(textView->textColor()), nullptr,
+        textView->layoutCache());
 }

@@ -45,7 +45,8 @@ void UITextView::setText(NSString* text)
 void UITextView::setText(const std::string& text)
 {
     m_text = NSString::create(text);
-    m_selectedRange = NSMakeRange(m_text->length(), 0);
+    // Counted when asked for: a text being typed is set again after each character.
+    m_selectionAtEnd = true;
     textDidChange();
 }
 
@@ -79,11 +80,17 @@ void UITextView::setSelectable(bool selectable)
     m_selectable = selectable;
 }
 
+NSRange UITextView::selectedRange() const
+{
+    return m_selectionAtEnd ? NSMakeRange(m_text->length(), 0) : m_selectedRange;
+}
+
 void UITextView::setSelectedRange(NSRange range)
 {
     NSUInteger length = m_text->length();
     NSUInteger location = std::min(range.location, length);
     m_selectedRange = NSMakeRange(location, std::min(range.length, length - location));
+    m_selectionAtEnd = false;
 }
 
 void UITextView::setDataDetectorTypes(UIDataDetectorTypes types)
@@ -125,7 +132,7 @@ void UITextView::layoutSubviews()
     CGFloat textWidth = std::max<CGFloat>(1, size.width - m_textContainerInset.left - m_textContainerInset.right);
     const std::string& text = m_text->UTF8String();
     // A trailing line break still makes a line the caret stands on.
-    CGFloat textHeight = UITextSize(text.empty() || text.back() == '\n' ? text + "X" : text, textStyle(nullptr), { textWidth, 0 }).height;
+    CGFloat textHeight = UITextSize(text.empty() || text.back() == '\n' ? text + "X" : text, textStyle(nullptr), { textWidth, 0 }, &m_layoutCache).height;
     CGFloat height = std::ceil(textHeight + m_textContainerInset.top + m_textContainerInset.bottom);
     m_container->setFrame(CGRectMake(0, 0, size.width, std::max(height, size.height)));
     setContentSize({ size.width, height });
@@ -149,14 +156,15 @@ void UITextView::insertText(NSString* text)
 {
     if (!text || text->UTF8String().empty())
         return;
-    if (!objc::sendOr<&UITextViewDelegate::textViewShouldChangeTextInRange>(true, delegate(), this, m_selectedRange, text))
+    NSRange selected = selectedRange();
+    if (!objc::sendOr<&UITextViewDelegate::textViewShouldChangeTextInRange>(true, delegate(), this, selected, text))
         return;
-    replaceCharacters(m_selectedRange, text->utf16());
+    replaceCharacters(selected, text->utf16());
 }
 
 void UITextView::deleteBackward()
 {
-    NSRange range = m_selectedRange;
+    NSRange range = selectedRange();
     if (range.length == 0) {
         if (range.location == 0)
             return;
@@ -173,6 +181,7 @@ void UITextView::replaceCharacters(NSRange range, const std::u16string& replacem
     NSUInteger caret = 0;
     m_text = UIStringByReplacingRange(m_text.get(), range, replacement, &caret);
     m_selectedRange = NSMakeRange(caret, 0);
+    m_selectionAtEnd = false;
     textDidChange();
     scrollToCaret();
     objc::send<&UITextViewDelegate::textViewDidChangeSelection>(delegate(), this);

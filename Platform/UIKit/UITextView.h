@@ -42,7 +42,7 @@ public:
     bool isSelectable() const { return m_selectable; }
     void setSelectable(bool selectable);
     // In UTF-16 units; kept inside the text.
-    NSRange selectedRange() const { return m_selectedRange; }
+    NSRange selectedRange() const;
     void setSelectedRange(NSRange range);
     UIDataDetectorTypes dataDetectorTypes() const { return m_dataDetectorTypes; }
     void setDataDetectorTypes(UIDataDetectorTypes types);
@@ -58,6 +58,8 @@ public:
 
     UITextStyle textStyle(UIColor* color) const;
     UIView* textContainerView() const;
+    // Where the text went when last laid out, shared by measuring and drawing.
+    UITextLayoutCache* layoutCache() { return &m_layoutCache; }
 
     bool canBecomeFirstResponder() const override;
     bool becomeFirstResponderImpl() override;
@@ -77,7 +79,10 @@ private:
     Ref<UIFont> m_font;
     Ref<UIColor> m_textColor;
     Ref<UITextContainerView> m_container;
+    UITextLayoutCache m_layoutCache;
     NSRange m_selectedRange {};
+    // After a programmatic change the caret is at the end, wherever that is.
+    bool m_selectionAtEnd { true };
     UIDataDetectorTypes m_dataDetectorTypes { UIDataDetectorTypeNone };
     UIEdgeInsets m_textContainerInset { 8, 5, 8, 5 };
     NSTextAlignment m_textAlignment { NSTextAlignmentLeft };

@@ -209,6 +209,13 @@ TEST_F(BVTextInputWrappersTest, SearchBarIsTappedOnItsInnerFieldBeforeItsTextIsS
     EXPECT_EQ(textOf(Ref<NSString>(bar->text())), "dogs");
     EXPECT_EQ(clock.sleeps(), std::vector<double> { 0.6 });
 
+    // A bar being edited is first responder: its text is set without a tap,
+    // as typing sets it one character after another.
+    clock.clearSleeps();
+    wrapper->setText(NSString::create("dogs!").get());
+    EXPECT_TRUE(clock.sleeps().empty());
+    EXPECT_EQ(textOf(Ref<NSString>(bar->text())), "dogs!");
+
     // Without its inner field the bar is neither tapped nor waited for.
     bar->searchField()->resignFirstResponder();
     Ref<UIView> keep(bar->searchField());

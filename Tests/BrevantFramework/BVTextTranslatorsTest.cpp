@@ -125,6 +125,32 @@ TEST_F(TextTranslatorsTest, TextViewAndSearchBarTypingIsRecordedOnTheirQueries)
     EXPECT_EQ(uikit_test::text(searchBar->text()), "ab");
 }
 
+// The bar hands focus to its field; only the field's change is reported, so
+// asking an editing bar to focus again leaves the typing that follows
+// recorded, and focusing it through itself records as a tap does.
+TEST_F(TextTranslatorsTest, ABarFocusedThroughItselfRecordsItsTextOnce)
+{
+    auto searchBar = add<UISearchBar>(CGRectMake(0, 200, 320, 44));
+    window->layoutIfNeeded();
+    ASSERT_TRUE(searchBar->becomeFirstResponder());
+    ASSERT_TRUE(searchBar->isFirstResponder());
+    type({ "a" });
+    ASSERT_TRUE(searchBar->becomeFirstResponder());
+    type({ "b" });
+    EXPECT_EQ(commands(), (std::vector<std::string> { "ios.text.setText", "ios.text.setText" }));
+    EXPECT_EQ(texts(), (std::vector<std::string> { "a", "ab" }));
+    ASSERT_FALSE(recorded.empty());
+    EXPECT_EQ(recorded.back().element->query()->view().get(), searchBar.get());
+
+    ASSERT_TRUE(searchBar->resignFirstResponder());
+    EXPECT_FALSE(searchBar->searchField()->isFirstResponder());
+    recorded.clear();
+    tapView(searchBar->searchField());
+    type({ "c" });
+    EXPECT_EQ(commands(), (std::vector<std::string> { "ios.tap", "ios.text.setText" }));
+    EXPECT_EQ(texts(), (std::vector<std::string> { "abc" }));
+}
+
 TEST_F(TextTranslatorsTest, SpecialKeysAreRecordedByWhereTheTouchBegan)
 {
     auto field = add<UITextField>(CGRectMake(20, 80, 280, 31));

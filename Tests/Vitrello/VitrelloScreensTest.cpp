@@ -73,6 +73,20 @@ TEST_F(VitrelloScreensTest, SearchFindsTheItemsBeginningWithTheTextCaseAndAccent
     };
     for (const Case& c : cases)
         EXPECT_EQ(SearchBarViewController::itemsBeginningWith(items, c.search), c.found) << c.search;
+
+    // Texts far longer than every item, typed one character after another:
+    // marks that fold away, and a text that no item begins with.
+    std::string marked = "E";
+    for (int i = 0; i < 5000; ++i)
+        marked += "\u0301";
+    EXPECT_EQ(SearchBarViewController::itemsBeginningWith(items, marked + "rid"), (std::vector<std::string> { "Eridanus", "Éridan" }));
+    std::string typed;
+    for (int i = 0; i < 20000; ++i) {
+        typed += "\u05D0";
+        if (i % 1000 == 999) {
+            EXPECT_TRUE(SearchBarViewController::itemsBeginningWith(items, typed).empty());
+        }
+    }
 }
 
 TEST_F(VitrelloScreensTest, PageComesFromTheOffsetOnlyWithAPositiveWidth)

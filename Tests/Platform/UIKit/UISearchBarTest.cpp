@@ -52,7 +52,7 @@ TEST_F(SearchBarTest, TypingIntoTheInnerFieldTellsTheBarsDelegate)
     EXPECT_EQ(inner->delegate(), bar.get()) << "the bar answers its field";
     tap(window.get(), centreOf(inner));
     EXPECT_TRUE(inner->isFirstResponder());
-    EXPECT_FALSE(bar->isFirstResponder());
+    EXPECT_TRUE(bar->isFirstResponder()) << "the bar is first responder while its field is";
     ASSERT_NE(UIKeyboard::activeKeyboard(), nullptr);
     EXPECT_EQ(delegate->count("searchBarTextDidBeginEditing:"), 1);
 
@@ -119,6 +119,40 @@ TEST_F(SearchBarTest, ButtonsAndScopeBarTellTheDelegate)
     auto* titles = objc_cast<NSArray>(held.get());
     ASSERT_TRUE(titles);
     EXPECT_EQ(titles->count(), 2u);
+}
+
+TEST_F(SearchBarTest, TheBarsFocusIsItsFields)
+{
+    UISearchBarTextField* field = bar->searchField();
+    EXPECT_FALSE(msgSend<bool>(bar.get(), "isFirstResponder"_sel));
+    EXPECT_TRUE(msgSend<bool>(bar.get(), "canBecomeFirstResponder"_sel));
+    field->setEnabled(false);
+    EXPECT_FALSE(msgSend<bool>(bar.get(), "canBecomeFirstResponder"_sel)) << "the field's answer";
+    EXPECT_FALSE(bar->becomeFirstResponder());
+    field->setEnabled(true);
+
+    EXPECT_TRUE(bar->becomeFirstResponder());
+    EXPECT_TRUE(field->isFirstResponder());
+    EXPECT_TRUE(msgSend<bool>(bar.get(), "isFirstResponder"_sel));
+    EXPECT_EQ(UIResponder::currentFirstResponder(), field) << "the field holds the focus";
+    EXPECT_TRUE(bar->becomeFirstResponder()) << "already focused";
+    EXPECT_EQ(delegate->count("searchBarTextDidBeginEditing:"), 1);
+
+    EXPECT_TRUE(msgSend<bool>(bar.get(), "resignFirstResponder"_sel));
+    EXPECT_FALSE(field->isFirstResponder());
+    EXPECT_FALSE(bar->isFirstResponder());
+    EXPECT_EQ(UIKeyboard::activeKeyboard(), nullptr);
+
+    // Focus the field gets or loses by itself shows on the bar.
+    tap(window.get(), centreOf(field));
+    EXPECT_TRUE(bar->isFirstResponder());
+    field->resignFirstResponder();
+    EXPECT_FALSE(bar->isFirstResponder());
+    // Leaving the window takes the focus with it.
+    ASSERT_TRUE(bar->becomeFirstResponder());
+    Ref<UISearchBar> keep(bar);
+    bar->removeFromSuperview();
+    EXPECT_FALSE(field->isFirstResponder());
 }
 
 TEST_F(SearchBarTest, PropertiesThatTheAgentReads)

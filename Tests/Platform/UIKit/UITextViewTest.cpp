@@ -86,6 +86,37 @@ TEST_F(TextViewTest, LongTextScrollsToTheCaretAndProgrammaticTextTellsNobody)
     EXPECT_TRUE(NSString::create(text(textView->text()))->hasSuffix("line!"));
 }
 
+// A long text typed and edited piece by piece, as the agent sets it one
+// character after another, takes the size the whole text takes at once; the
+// caret follows the text set last.
+TEST_F(TextViewTest, ALongTextSetAgainAndAgainTakesTheSizeOfTheWholeText)
+{
+    std::string hebrew;
+    for (int i = 0; i < 120; ++i)
+        hebrew += "\u05D0\u05D1\u05D2\u05D3\u05D4\u05D5\u05D6\u05D7 ";
+    std::string typed;
+    for (size_t at = 0; at < hebrew.size(); at += 2 * 37) {
+        typed = hebrew.substr(0, at);
+        textView->setText(typed);
+        textView->layoutIfNeeded();
+    }
+    textView->setText(hebrew + "\nabc");
+    textView->layoutIfNeeded();
+    auto fresh = make<UITextView>(textView->frame());
+    window->addSubview(fresh.get());
+    fresh->setText(hebrew + "\nabc");
+    fresh->layoutIfNeeded();
+    EXPECT_EQ(textView->contentSize(), fresh->contentSize());
+    EXPECT_GT(textView->contentSize().height, 5 * textView->bounds().size.height);
+    EXPECT_EQ(textView->selectedRange(), NSMakeRange(8 * 120 + 120 + 4, 0)) << "the caret at the end, in UTF-16 units";
+
+    textView->setText(hebrew.substr(0, hebrew.size() / 2) + "x" + hebrew.substr(hebrew.size() / 2));
+    fresh->setText(hebrew.substr(0, hebrew.size() / 2) + "x" + hebrew.substr(hebrew.size() / 2));
+    textView->layoutIfNeeded();
+    fresh->layoutIfNeeded();
+    EXPECT_EQ(textView->contentSize(), fresh->contentSize());
+}
+
 TEST_F(TextViewTest, PropertiesReadThroughTheRuntime)
 {
     textView->setText("abc");
