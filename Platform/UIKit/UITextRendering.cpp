@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -187,20 +188,50 @@ bool hasRightToLeft(std::string_view text)
     return false;
 }
 
+// How many bytes the two texts share from their starts. A text being typed
+// is compared with the last one at every change: memcmp takes whole blocks
+// where a loop would take each byte.
+size_t commonPrefix(std::string_view a, std::string_view b)
+{
+    size_t most = std::min(a.size(), b.size());
+    size_t at = 0;
+    for (size_t block : { size_t(4096), size_t(64) }) {
+        while (most - at >= block && std::memcmp(a.data() + at, b.data() + at, block) == 0)
+            at += block;
+    }
+    while (at < most && a[at] == b[at])
+        ++at;
+    return at;
+}
+
 // Embeddings, overrides and isolates: the order of what follows one
 // depends on how far before it the text was cut.
-bool isExplicitBidi(FriBidiCharType type)
+// The first embedding, override or isolate in [from, to), or noPosition.
+// They are U+202A to U+202E and U+2066 to U+2069: found by their first
+// byte at the speed of memchr, since a long text is searched at every
+// layout.
+size_t findExplicitBidi(std::string_view text, size_t from, size_t to)
 {
-    return FRIBIDI_IS_EXPLICIT(type) || FRIBIDI_IS_ISOLATE(type);
+    const char* data = text.data();
+    for (size_t at = from; at < to;) {
+        const void* found = std::memchr(data + at, 0xE2, to - at);
+        if (!found)
+            break;
+        at = static_cast<size_t>(static_cast<const char*>(found) - data);
+        if (at + 2 < text.size()) {
+            auto second = static_cast<unsigned char>(data[at + 1]);
+            auto third = static_cast<unsigned char>(data[at + 2]);
+            if ((second == 0x80 && third >= 0xAA && third <= 0xAE) || (second == 0x81 && third >= 0xA6 && third <= 0xA9))
+                return at;
+        }
+        ++at;
+    }
+    return noPosition;
 }
 
 bool hasExplicitBidi(std::string_view text)
 {
-    for (size_t at = 0; at < text.size(); at = nextCodePoint(text, at)) {
-        if (static_cast<unsigned char>(text[at]) >= 0x80 && isExplicitBidi(bidiTypeAt(text, at)))
-            return true;
-    }
-    return false;
+    return findExplicitBidi(text, 0, text.size()) != noPosition;
 }
 
 // The direction of the text's first strong character, as Pango finds a
@@ -351,17 +382,17 @@ private:
         pango_find_paragraph_boundary(m_text.data() + p.start, static_cast<int>(m_text.size() - p.start), &delimiter, &next);
         p.end = p.start + static_cast<size_t>(delimiter);
         p.next = p.start + static_cast<size_t>(next);
+        p.firstExplicit = findExplicitBidi(m_text, p.start, p.end);
         for (size_t at = p.start; at < p.end; at = nextCodePoint(m_text, at)) {
-            // Nothing below 'A' is strong or explicit.
+            // Nothing below 'A' is strong.
             if (static_cast<unsigned char>(m_text[at]) < 0x41)
                 continue;
             FriBidiCharType type = bidiTypeAt(m_text, at);
-            if (p.firstStrong == noPosition && FRIBIDI_IS_STRONG(type)) {
+            if (FRIBIDI_IS_STRONG(type)) {
                 p.firstStrong = at;
                 p.direction = directionOf(type);
+                break;
             }
-            if (p.firstExplicit == noPosition && isExplicitBidi(type))
-                p.firstExplicit = at;
         }
         if (p.firstStrong == noPosition) {
             size_t first = textFirstStrong();
@@ -824,9 +855,8 @@ struct PieceCache {
             && width == newWidth && bidi == newBidi;
         size_t common = 0;
         if (same) {
-            size_t most = std::min(text.size(), newText.size());
-            common = static_cast<size_t>(std::mismatch(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(most), newText.begin()).first - text.begin());
-            if (text.size() == newText.size() && common == most)
+            common = commonPrefix(text, newText);
+            if (text.size() == newText.size() && common == text.size())
                 common = noPosition;
         } else {
             if (font)

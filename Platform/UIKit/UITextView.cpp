@@ -39,15 +39,17 @@ UITextView::~UITextView() = default;
 
 void UITextView::setText(NSString* text)
 {
-    setText(text ? text->UTF8String() : std::string());
+    // Kept, not copied: a text is immutable, and one being typed is set
+    // again after each character.
+    m_text = text ? Ref<NSString>(text) : NSString::create(std::string());
+    // Counted when asked for, likewise.
+    m_selectionAtEnd = true;
+    textDidChange();
 }
 
 void UITextView::setText(const std::string& text)
 {
-    m_text = NSString::create(text);
-    // Counted when asked for: a text being typed is set again after each character.
-    m_selectionAtEnd = true;
-    textDidChange();
+    setText(NSString::create(text).get());
 }
 
 void UITextView::setFont(UIFont* font)

@@ -122,6 +122,7 @@ TEST_F(VitrelloLongText, TypingSixteenTimesTheTextCostsAboutSixteenTimesAsMuch)
     ASSERT_GT(small, 0) << "typing 1,000 characters failed\n" << session.app().log();
     double large = typing(field, std::string(16000, 'y'), 1);
     ASSERT_GT(large, 0) << "typing 16,000 characters failed or did not answer\n" << session.app().log();
+    RecordProperty("ratio", std::to_string(large / small));
     EXPECT_LT(large, 64 * small) << "1,000 characters: " << small << " s; 16,000: " << large << " s";
     EXPECT_EQ(session.value(field), std::string(16000, 'y'));
 }
@@ -149,6 +150,7 @@ TEST_F(VitrelloLongText, RightToLeftTextWithoutSpacesInATextViewCostsInStepWithI
     double large = typing(textView, hebrew(32000), 1);
     ASSERT_GT(large, 0) << "typing 32,000 characters failed or did not answer\n" << session.app().log();
     // In step with the length, 16 times as much; with its square, 256.
+    RecordProperty("ratio", std::to_string(large / small));
     EXPECT_LT(large, 64 * small) << "2,000 characters: " << small << " s; 32,000: " << large << " s";
     EXPECT_EQ(session.value(textView), hebrew(32000));
 
